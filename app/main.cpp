@@ -1,0 +1,5 @@
+#include "app/console.h"
+
+int main(int argc, char* argv[]) {
+    return ce::runConsole(argc, argv);
+}

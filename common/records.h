@@ -1,0 +1,21 @@
+// The records that pass between the stages of an encoding run.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace ce {
+
+// One character in the tool's own one-byte code.
+using Code = std::uint8_t;
+
+// A growable sequence of codes: the whole coded text, one line, a name or a data line.
+using CodeString = std::vector<Code>;
+
+// One contract: its name line and the data lines below it, each ended by the field separator.
+struct Contract {
+    CodeString name;
+    std::vector<CodeString> dataLines;
+};
+
+}  // namespace ce
