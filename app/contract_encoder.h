@@ -12,9 +12,6 @@
 
 namespace ce {
 
-// Status of a stage: 0 for success, 1 for a failure that has already been reported.
-using Status = int;
-
 // One encoding run's stages and the resources they share. Every stage reports its own
 // failures on standard output and returns a status; callers only pass the status on.
 class ContractEncoder {

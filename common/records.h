@@ -6,6 +6,9 @@
 
 namespace ce {
 
+// Result of a stage: 0 for success, 1 for a failure that has already been reported.
+using Status = int;
+
 // One character in the tool's own one-byte code.
 using Code = std::uint8_t;
 

@@ -14,18 +14,14 @@
 #include <array>
 #include <cstdint>
 #include <iostream>
-#include <limits>
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "output/contracts_file.h"
 
 namespace ce {
 
 namespace {
-
-constexpr std::uint64_t maxCount = std::numeric_limits<std::uint16_t>::max();
-constexpr std::uint64_t maxSize = std::numeric_limits<std::uint32_t>::max();
-constexpr std::size_t headerSize = 8;
 
 std::uint64_t fileSize(const std::vector<Contract>& contracts) {
     std::uint64_t size = headerSize;
@@ -39,8 +35,8 @@ std::uint64_t fileSize(const std::vector<Contract>& contracts) {
 }
 
 std::array<Code, headerSize> header(std::uint32_t size, std::uint16_t count) {
-    return {0x70,
-            0x62,
+    return {magic[0],
+            magic[1],
             static_cast<Code>(size),
             static_cast<Code>(size >> 8),
             static_cast<Code>(size >> 16),
@@ -74,20 +70,26 @@ bool writeFile(ReplacementFile& file, const std::vector<Contract>& contracts, st
 
 }  // namespace
 
-Status ContractEncoder::writeContracts(const std::vector<Contract>& contracts,
-                                       const std::string& outputPath) {
-    if (contracts.size() > maxCount) {
-        std::cout << " Too many contracts: " << contracts.size() << ", at most " << maxCount
+Status checkHeaderLimits(std::uint64_t count, std::uint64_t size) {
+    if (count > maxContracts) {
+        std::cout << " Too many contracts: " << count << ", at most " << maxContracts << " fit";
+        lineEnd();
+        return 1;
+    }
+    if (size > maxFileSize) {
+        std::cout << " Contracts file too large: " << size << " bytes, at most " << maxFileSize
                   << " fit";
         lineEnd();
         return 1;
     }
+    return 0;
+}
+
+Status ContractEncoder::writeContracts(const std::vector<Contract>& contracts,
+                                       const std::string& outputPath) {
     const std::uint64_t size = fileSize(contracts);
-    if (size > maxSize) {
-        std::cout << " Contracts file too large: " << size << " bytes, at most " << maxSize
-                  << " fit";
-        lineEnd();
-        return 1;
+    if (const Status status = checkHeaderLimits(contracts.size(), size)) {
+        return status;
     }
 
     const bool written =

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "app/contract_encoder.h"
+#include "common/line_end.h"
+#include "support/capture.h"
+#include "support/files.h"
+#include "support/ucs2.h"
+
+namespace ce {
+namespace {
+
+struct Decoded {
+    Status status;
+    CodeString codes;
+    std::string printed;
+};
+
+Decoded decode(const std::string& path) {
+    test::CapturedOutput out;
+    ContractEncoder encoder;
+    Decoded result;
+    result.status = encoder.readCodes(path, result.codes);
+    result.printed = out.text();
+    return result;
+}
+
+// The decoder at its simplest: two bytes at a time through the stream.
+Decoded referenceDecode(const std::string& path) {
+    test::CapturedOutput out;
+    Decoded result{1, {}, {}};
+    std::ifstream in(path, std::ios::binary);
+    const int first = in.get();
+    const int second = in.get();
+    if (first != 0xFE || second != 0xFF) {
+        std::cout << " " << path << " is not it UC2-BE-BOM format";
+        lineEnd();
+    } else {
+        while (true) {
+            const int high = in.get();
+            if (high == EOF) {
+                result.status = 0;
+                break;
+            }
+            const int low = in.get();
+            if (low == EOF) {
+                std::cout << " Error while reading " << path;
+                lineEnd();
+                break;
+            }
+            result.codes.push_back(
+                ContractEncoder::encodeChar(static_cast<char16_t>(high << 8 | low)));
+        }
+    }
+    result.printed = out.text();
+    return result;
+}
+
+class ReadCodes : public testing::Test {
+  protected:
+    Decoded decodeBytes(const std::string& bytes) {
+        test::writeFile(path(), bytes);
+        return decode(path());
+    }
+    std::string path() const { return (dir / "in.txt").string(); }
+
+    test::ScratchDirectory dir;
+};
+
+TEST_F(ReadCodes, DecodesEveryUnitHighByteFirst) {
+    const Decoded result = decodeBytes(test::ucs2File(u"אב\r\n1A"));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.codes, (CodeString{30, 31, 2, 3, 11, 255}));
+    EXPECT_EQ(result.printed, "Unexpected wchar: 65\n");
+}
+
+TEST_F(ReadCodes, MarkAloneIsAnEmptyText) {
+    const Decoded result = decodeBytes("\xFE\xFF");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.codes.empty());
+    EXPECT_EQ(result.printed, "");
+}
+
+TEST_F(ReadCodes, WithoutTheBigEndianMarkFails) {
+    for (const std::string& bytes :
+         {std::string(), std::string("\xFE"), std::string("\xFF\xFE\x05\xD0"),
+          std::string("\x05\xD0\x05\xD1"), std::string("\xFE\xFE")}) {
+        const std::string inputPath = path();
+        const Decoded result = decodeBytes(bytes);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.printed, " " + inputPath + " is not it UC2-BE-BOM format\n");
+    }
+}
+
+TEST_F(ReadCodes, OddTrailingByteFailsAfterTheWholeUnitsBefore) {
+    const Decoded result = decodeBytes(std::string("\xFE\xFF\x00\x41\x05", 5));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.printed, "Unexpected wchar: 65\n Error while reading " + path() + "\n");
+}
+
+TEST_F(ReadCodes, MissingFileOrDirectoryCannotBeOpened) {
+    for (const std::string& missing : {path(), dir.path().string(), std::string()}) {
+        const Decoded result = decode(missing);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.printed, " Could not open file " + missing + "\n");
+    }
+}
+
+TEST_F(ReadCodes, DeviceErrorIsAReadErrorNotAShortText) {
+    // Reading this process's memory at address 0 fails with an I/O error.
+    const Decoded result = decode("/proc/self/mem");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.printed, " Error while reading /proc/self/mem\n");
+}
+
+TEST_F(ReadCodes, AgreesWithTheReferenceDecoderAcrossBlockBoundaries) {
+    std::mt19937 random(20261218);
+    // Characters from the table and outside it; sizes around the block size of the reader.
+    const std::u16string pool = u"אבךץ 0189\r\n\"()A\t\xFEFF";
+    for (const std::size_t size :
+         {0u, 1u, 2u, 3u, 32767u, 32768u, 32769u, 65535u, 65536u, 65537u, 100000u, 131073u}) {
+        std::string bytes = "\xFE\xFF";
+        for (std::size_t i = 0; i + 1 < size; i += 2) {
+            bytes += test::bigEndian(std::u16string(1, pool[random() % pool.size()]));
+        }
+        if (size % 2) {
+            bytes += '\x07';
+        }
+        test::writeFile(path(), bytes);
+        const Decoded fast = decode(path());
+        const Decoded reference = referenceDecode(path());
+        EXPECT_EQ(fast.status, reference.status) << size;
+        EXPECT_EQ(fast.codes, reference.codes) << size;
+        EXPECT_EQ(fast.printed, reference.printed) << size;
+    }
+}
+
+}  // namespace
+}  // namespace ce

@@ -1,0 +1,32 @@
+// Running a program the way a user or a script does, and collecting what it did.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ce::test {
+
+struct ProcessOptions {
+    std::filesystem::path workingDirectory = ".";
+    // Bytes for standard input; without them standard input is closed.
+    std::optional<std::string> input = std::nullopt;
+    // A limit on the size of files the program writes; writes past it fail with an error.
+    std::optional<unsigned long> fileSizeLimit = std::nullopt;
+    // Sends SIGKILL after this long, if the program still runs.
+    std::optional<std::chrono::microseconds> killAfter = std::nullopt;
+};
+
+struct ProcessResult {
+    std::string out;
+    std::string err;
+    int exitStatus = -1;  // -1 when ended by a signal
+    int signal = 0;
+};
+
+// Runs argv[0] (searched on PATH) with argv and waits for it to end.
+ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+}  // namespace ce::test
