@@ -6,13 +6,13 @@ function(ce_defaults target)
     endif()
 endfunction()
 
-# An executable of the tool: linked against the stages, statically on Windows so that the
-# .exe runs alone.
+# An executable of the tool: linked against the stages; on Windows statically and stripped,
+# so that the .exe runs alone.
 function(ce_add_tool name)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE encoder)
     ce_defaults(${name})
     if(MINGW)
-        target_link_options(${name} PRIVATE -static)
+        target_link_options(${name} PRIVATE -static -s)
     endif()
 endfunction()

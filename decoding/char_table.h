@@ -135,6 +135,31 @@ constexpr bool isDigitCode(Code code) {
     return detail::digitCodes[code];
 }
 
+namespace detail {
+
+consteval std::array<char16_t, 256> buildCharacters() {
+    std::array<char16_t, 256> characters{};
+    for (const CharCode& row : charTable) {
+        characters[row.code] = row.ch;
+    }
+    return characters;
+}
+
+// 0 for codes no row has; U+0000 itself is not in the table.
+inline constexpr std::array<char16_t, 256> characters = buildCharacters();
+
+}  // namespace detail
+
+// Whether code is one that the table gives to a character.
+constexpr bool isTableCode(Code code) {
+    return detail::characters[code] != 0;
+}
+
+// The character whose code is code; only for table codes.
+constexpr char16_t charOf(Code code) {
+    return detail::characters[code];
+}
+
 static_assert(lineFeedCode != unmappedCode && carriageReturnCode != unmappedCode);
 static_assert(!isDigitCode(unmappedCode), "every digit must be in the table");
 

@@ -142,7 +142,6 @@ bool ReplacementFile::open(const std::string& targetPath) {
     }
     failed_ = false;
     buffer_.clear();
-    buffer_.reserve(bufferCapacity);
     return true;
 }
 

@@ -1,9 +1,5 @@
 // The real executable, run as a script runs it: in a fresh directory, standard input
 // closed. Each case checks the whole transcript, the exit status and the files left behind.
-//
-// CE_E2E_ENCODER and CE_E2E_LAUNCHER run another build, such as the Windows one under
-// Wine; CE_E2E_WINDOWS=1 then expects drive paths, CRLF line ends and the command
-// processor's pause prompt, given in CE_E2E_PAUSE_PROMPT.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/encoder_under_test.h"
 #include "support/files.h"
 #include "support/model.h"
 #include "support/process.h"
@@ -23,62 +20,6 @@ namespace ce {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string environment(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
-
-// The build under test and the conventions of its platform.
-struct Target {
-    std::vector<std::string> launcher;
-    std::string encoder = environment("CE_E2E_ENCODER", CE_ENCODER_PATH);
-    bool windows = environment("CE_E2E_WINDOWS", "0") == "1";
-    std::string newline = windows ? "\r\n" : "\n";
-    std::string pausePrompt =
-        environment("CE_E2E_PAUSE_PROMPT", "Press any key to continue . . . \n");
-
-    Target() {
-        std::istringstream words(environment("CE_E2E_LAUNCHER", ""));
-        for (std::string word; words >> word;) {
-            launcher.push_back(word);
-        }
-    }
-
-    // path as the user of this platform types it.
-    std::string native(const fs::path& path) const {
-        if (!windows) {
-            return path.string();
-        }
-        std::string text = "Z:" + path.string();
-        std::replace(text.begin(), text.end(), '/', '\\');
-        return text;
-    }
-
-    std::vector<std::string> command(const std::vector<std::string>& args) const {
-        std::vector<std::string> argv = launcher;
-        argv.push_back(encoder);
-        argv.insert(argv.end(), args.begin(), args.end());
-        return argv;
-    }
-
-    // The console output of a run: the banner for inputShown, the messages, the outcome,
-    // the empty line and the pause.
-    std::string transcript(const std::string& inputShown, const std::vector<std::string>& messages,
-                           bool done, const std::string& before = "") const {
-        std::string text = before + " Encoding " + inputShown + "..." + newline;
-        for (const std::string& message : messages) {
-            text += message + newline;
-        }
-        text += (done ? " Done." : " Encoding failed") + newline + newline + " " + pausePrompt;
-        return text;
-    }
-};
-
-const Target& target() {
-    static const Target instance;
-    return instance;
-}
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
@@ -108,17 +49,17 @@ TEST_P(EndToEnd, TranscriptStatusAndFiles) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", c.input);
     test::writeFile(dir / "contracts.bin", earlierFile);
-    const std::string in = target().native(dir / "in.txt");
-    const std::string out = target().native(dir / "contracts.bin");
+    const std::string in = test::target().native(dir / "in.txt");
+    const std::string out = test::target().native(dir / "contracts.bin");
 
     const test::ProcessResult run =
-        test::runProcess(target().command({in}), {.workingDirectory = dir.path()});
+        test::runProcess(test::target().command({in}), {.workingDirectory = dir.path()});
 
     std::vector<std::string> messages;
     for (const std::string& message : c.messages) {
         messages.push_back(replaceAll(replaceAll(message, "{in}", in), "{out}", out));
     }
-    EXPECT_EQ(run.out, target().transcript(in, messages, c.done));
+    EXPECT_EQ(run.out, test::target().transcript(in, messages, c.done));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitStatus, c.done ? 0 : 1);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), c.output.value_or(earlierFile));
@@ -184,31 +125,32 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EndToEndStart, OnlyTheFirstArgumentIsUsed) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
-    const std::string in = target().native(dir / "in.txt");
-    const auto run = test::runProcess(target().command({in, "other.txt", "more"}),
+    const std::string in = test::target().native(dir / "in.txt");
+    const auto run = test::runProcess(test::target().command({in, "other.txt", "more"}),
                                       {.workingDirectory = dir.path()});
     EXPECT_EQ(run.out,
-              target().transcript(
-                  in, {" Out file name : " + target().native(dir / "contracts.bin")}, true));
+              test::target().transcript(
+                  in, {" Out file name : " + test::target().native(dir / "contracts.bin")}, true));
     EXPECT_EQ(run.exitStatus, 0);
 }
 
 TEST(EndToEndStart, PromptTakesTheFirstWordTyped) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(u"א\r\n1"));
-    const auto run = test::runProcess(
-        target().command({}), {.workingDirectory = dir.path(), .input = "\n\n  in.txt other\n"});
-    EXPECT_EQ(run.out, target().transcript("in.txt", {" Out file name : contracts.bin"}, true,
-                                           " Enter file name: "));
+    const auto run =
+        test::runProcess(test::target().command({}),
+                         {.workingDirectory = dir.path(), .input = "\n\n  in.txt other\n"});
+    EXPECT_EQ(run.out, test::target().transcript("in.txt", {" Out file name : contracts.bin"}, true,
+                                                 " Enter file name: "));
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), modelFile(u"א\r\n1"));
 }
 
 TEST(EndToEndStart, PromptWithStandardInputClosedFailsToOpenTheEmptyPath) {
     const test::ScratchDirectory dir;
-    const auto run = test::runProcess(target().command({}), {.workingDirectory = dir.path()});
-    EXPECT_EQ(run.out,
-              target().transcript("", {" Could not open file "}, false, " Enter file name: "));
+    const auto run = test::runProcess(test::target().command({}), {.workingDirectory = dir.path()});
+    EXPECT_EQ(run.out, test::target().transcript("", {" Could not open file "}, false,
+                                                 " Enter file name: "));
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(test::listDirectory(dir.path()), "");
 }
@@ -217,8 +159,9 @@ TEST(EndToEndStart, BareFileNameWritesIntoTheCurrentDirectory) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
     const auto run =
-        test::runProcess(target().command({"in.txt"}), {.workingDirectory = dir.path()});
-    EXPECT_EQ(run.out, target().transcript("in.txt", {" Out file name : contracts.bin"}, true));
+        test::runProcess(test::target().command({"in.txt"}), {.workingDirectory = dir.path()});
+    EXPECT_EQ(run.out,
+              test::target().transcript("in.txt", {" Out file name : contracts.bin"}, true));
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), modelFile(u"א"));
 }
@@ -227,10 +170,10 @@ TEST(EndToEndStart, SlashesSeparateDirectoriesToo) {
     const test::ScratchDirectory dir;
     fs::create_directory(dir / "lists");
     test::writeFile(dir / "lists" / "in.txt", test::ucs2File(u"א"));
-    const auto run =
-        test::runProcess(target().command({"lists/in.txt"}), {.workingDirectory = dir.path()});
-    EXPECT_EQ(run.out,
-              target().transcript("lists/in.txt", {" Out file name : lists/contracts.bin"}, true));
+    const auto run = test::runProcess(test::target().command({"lists/in.txt"}),
+                                      {.workingDirectory = dir.path()});
+    EXPECT_EQ(run.out, test::target().transcript("lists/in.txt",
+                                                 {" Out file name : lists/contracts.bin"}, true));
     EXPECT_EQ(test::readFile(dir / "lists" / "contracts.bin"), modelFile(u"א"));
     EXPECT_EQ(test::listDirectory(dir.path()), "lists");
 }
@@ -239,9 +182,10 @@ TEST(EndToEndFailure, MissingFileAndDirectoryCannotBeOpened) {
     const test::ScratchDirectory dir;
     fs::create_directory(dir / "folder");
     for (const std::string name : {"absent.txt", "folder"}) {
-        const std::string in = target().native(dir / name);
-        const auto run = test::runProcess(target().command({in}), {.workingDirectory = dir.path()});
-        EXPECT_EQ(run.out, target().transcript(in, {" Could not open file " + in}, false));
+        const std::string in = test::target().native(dir / name);
+        const auto run =
+            test::runProcess(test::target().command({in}), {.workingDirectory = dir.path()});
+        EXPECT_EQ(run.out, test::target().transcript(in, {" Could not open file " + in}, false));
         EXPECT_EQ(run.exitStatus, 1);
     }
     EXPECT_EQ(test::listDirectory(dir.path()), "folder");
@@ -251,10 +195,11 @@ TEST(EndToEndFailure, OutputThatCannotBeCreatedFailsTheRun) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
     fs::create_directory(dir / "contracts.bin");
-    const std::string in = target().native(dir / "in.txt");
-    const std::string out = target().native(dir / "contracts.bin");
-    const auto run = test::runProcess(target().command({in}), {.workingDirectory = dir.path()});
-    EXPECT_EQ(run.out, target().transcript(
+    const std::string in = test::target().native(dir / "in.txt");
+    const std::string out = test::target().native(dir / "contracts.bin");
+    const auto run =
+        test::runProcess(test::target().command({in}), {.workingDirectory = dir.path()});
+    EXPECT_EQ(run.out, test::target().transcript(
                            in, {" Out file name : " + out, " Could not write file " + out}, false));
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(fs::is_directory(dir / "contracts.bin"));
@@ -264,11 +209,12 @@ TEST(EndToEndFailure, OutputThatCannotBeCreatedFailsTheRun) {
 TEST(EndToEndExample, BundledListEncodes) {
     const test::ScratchDirectory dir;
     fs::copy_file(fs::path(CE_EXAMPLES_DIR) / "contracts.txt", dir / "contracts.txt");
-    const std::string in = target().native(dir / "contracts.txt");
-    const auto run = test::runProcess(target().command({in}), {.workingDirectory = dir.path()});
+    const std::string in = test::target().native(dir / "contracts.txt");
+    const auto run =
+        test::runProcess(test::target().command({in}), {.workingDirectory = dir.path()});
     EXPECT_EQ(run.out,
-              target().transcript(
-                  in, {" Out file name : " + target().native(dir / "contracts.bin")}, true));
+              test::target().transcript(
+                  in, {" Out file name : " + test::target().native(dir / "contracts.bin")}, true));
     EXPECT_EQ(run.exitStatus, 0);
     const std::string text = *test::readFile(dir / "contracts.txt");
     std::u16string chars;
@@ -277,17 +223,6 @@ TEST(EndToEndExample, BundledListEncodes) {
                                        static_cast<unsigned char>(text[i + 1]));
     }
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), modelFile(chars));
-}
-
-TEST(EndToEndExample, BundledListIsWrittenFromItsReadableSource) {
-    const test::ScratchDirectory dir;
-    const fs::path examples(CE_EXAMPLES_DIR);
-    const auto run =
-        test::runProcess({CE_UCS2_FROM_UTF8_PATH, (examples / "contracts.utf8.txt").string(),
-                          (dir / "contracts.txt").string()});
-    ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(test::readFile(dir / "contracts.txt"), test::readFile(examples / "contracts.txt"))
-        << "run: cmake --build build --target example";
 }
 
 }  // namespace

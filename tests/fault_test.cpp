@@ -1,0 +1,170 @@
+// The real executable under faults and at the limits: a full disk, a kill in the middle of
+// a run, the header's limits and unusual but valid input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "support/encoder_under_test.h"
+#include "support/files.h"
+#include "support/model.h"
+#include "support/process.h"
+#include "support/ucs2.h"
+
+namespace ce {
+namespace {
+
+namespace fs = std::filesystem;
+using test::target;
+
+// A list of contracts names, each with dataLines data lines, made of table characters.
+std::u16string generatedList(int contracts, int dataLines, char16_t variant = u'א') {
+    std::u16string text;
+    for (int c = 0; c < contracts; ++c) {
+        text += variant;
+        text += u" כהן ";
+        text += static_cast<char16_t>(u'ב' + c % 20);
+        text += u"\r\n";
+        for (int d = 0; d < dataLines; ++d) {
+            text += static_cast<char16_t>(u'0' + (c + d) % 10);
+            text += u"821-0051234 ש\"ח\r\n";
+        }
+    }
+    return text;
+}
+
+struct EncoderRun {
+    test::ProcessResult result;
+    std::string in;
+    std::string out;
+};
+
+EncoderRun encodeIn(const test::ScratchDirectory& dir, test::ProcessOptions options = {}) {
+    EncoderRun run{{}, target().native(dir / "in.txt"), target().native(dir / "contracts.bin")};
+    options.workingDirectory = dir.path();
+    run.result = test::runProcess(target().command({run.in}), options);
+    return run;
+}
+
+TEST(Fault, FullDiskFailsTheRunAndKeepsTheEarlierFile) {
+    if (target().windows) {
+        GTEST_SKIP() << "file size limits are a POSIX feature";
+    }
+    const test::ScratchDirectory dir;
+    test::writeFile(dir / "in.txt", test::ucs2File(generatedList(300, 20)));
+    test::writeFile(dir / "contracts.bin", "earlier");
+    const EncoderRun run = encodeIn(dir, {.fileSizeLimit = 64 * 1024});
+    EXPECT_EQ(
+        run.result.out,
+        target().transcript(
+            run.in, {" Out file name : " + run.out, " Could not write file " + run.out}, false));
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_EQ(test::readFile(dir / "contracts.bin"), "earlier");
+    EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
+}
+
+TEST(Fault, KilledRunLeavesTheOldFileOrTheCompleteNewOne) {
+    if (target().windows) {
+        GTEST_SKIP() << "SIGKILL is a POSIX feature";
+    }
+    const test::ScratchDirectory dir;
+    const std::u16string oldList = generatedList(2000, 50, u'ת');
+    const std::u16string newList = generatedList(2000, 50, u'א');
+    const std::string oldFile = *test::modelContractsFile(oldList);
+    const std::string newFile = *test::modelContractsFile(newList);
+    test::writeFile(dir / "in.txt", test::ucs2File(newList));
+
+    test::writeFile(dir / "contracts.bin", oldFile);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(encodeIn(dir).result.exitStatus, 0);
+    const auto whole = std::chrono::steady_clock::now() - started;
+
+    int sawOld = 0;
+    int sawNew = 0;
+    constexpr int moments = 40;
+    for (int i = 0; i <= moments; ++i) {
+        test::writeFile(dir / "contracts.bin", oldFile);
+        const auto killAfter =
+            std::chrono::duration_cast<std::chrono::microseconds>(whole * 1.2 * i / moments);
+        encodeIn(dir, {.killAfter = killAfter});
+        const std::string left = test::readFile(dir / "contracts.bin").value_or("(none)");
+        ASSERT_TRUE(left == oldFile || left == newFile)
+            << "after " << killAfter.count() << " us: " << left.size() << " bytes";
+        (left == oldFile ? sawOld : sawNew) += 1;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            if (entry.path().filename().string().starts_with("contracts.bin.")) {
+                fs::remove(entry.path());
+            }
+        }
+    }
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+}
+
+TEST(Limit, SixteenBitCountOfContracts) {
+    const test::ScratchDirectory dir;
+    test::writeFile(dir / "in.txt", test::ucs2File(generatedList(65535, 0)));
+    EncoderRun run = encodeIn(dir);
+    EXPECT_EQ(run.result.out, target().transcript(run.in, {" Out file name : " + run.out}, true));
+    EXPECT_EQ(test::readFile(dir / "contracts.bin"),
+              test::modelContractsFile(generatedList(65535, 0)));
+
+    test::writeFile(dir / "in.txt", test::ucs2File(generatedList(65536, 0)));
+    run = encodeIn(dir);
+    EXPECT_EQ(run.result.out, target().transcript(run.in,
+                                                  {" Out file name : " + run.out,
+                                                   " Too many contracts: 65536, at most 65535 fit"},
+                                                  false));
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_EQ(test::readFile(dir / "contracts.bin"),
+              test::modelContractsFile(generatedList(65535, 0)));
+}
+
+struct InputCase {
+    const char* name;
+    std::u16string text;
+    std::vector<std::string> unmapped;
+    friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnusualInput : public testing::TestWithParam<InputCase> {};
+
+TEST_P(UnusualInput, EncodesLikeTheModel) {
+    const test::ScratchDirectory dir;
+    test::writeFile(dir / "in.txt", test::ucs2File(GetParam().text));
+    const EncoderRun run = encodeIn(dir);
+    std::vector<std::string> messages = GetParam().unmapped;
+    messages.push_back(" Out file name : " + run.out);
+    EXPECT_EQ(run.result.out, target().transcript(run.in, messages, true));
+    EXPECT_EQ(run.result.exitStatus, 0);
+    EXPECT_EQ(test::readFile(dir / "contracts.bin"), test::modelContractsFile(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, UnusualInput,
+    testing::Values(
+        InputCase{"LineOfSeveralMegabytes", u"א" + std::u16string(3'000'000, u'ב') + u"\r\n1", {}},
+        InputCase{"LoneSurrogates",
+                  u"א\xD800\r\n1\xDC00",
+                  {"Unexpected wchar: 55296", "Unexpected wchar: 56320"}},
+        InputCase{"MarkInsideTheText",
+                  u"\xFEFFא\r\n\xFEFF",
+                  {"Unexpected wchar: 65279", "Unexpected wchar: 65279"}},
+        InputCase{"OnlyLineBreaks", u"\n\n\r\n\r\r\n", {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Fault, DeviceErrorFailsTheReadInsteadOfCuttingTheTextShort) {
+    if (target().windows) {
+        GTEST_SKIP() << "uses a Linux file that cannot be read";
+    }
+    const test::ScratchDirectory dir;
+    const auto run =
+        test::runProcess(target().command({"/proc/self/mem"}), {.workingDirectory = dir.path()});
+    EXPECT_EQ(run.out, target().transcript("/proc/self/mem",
+                                           {" Error while reading /proc/self/mem"}, false));
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+}  // namespace
+}  // namespace ce
