@@ -225,5 +225,19 @@ TEST(EndToEndExample, BundledListEncodes) {
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), modelFile(chars));
 }
 
+TEST(EndToEndExample, DumpShowsTheBundledListAsItsReadableSource) {
+    const test::ScratchDirectory dir;
+    fs::copy_file(fs::path(CE_EXAMPLES_DIR) / "contracts.txt", dir / "contracts.txt");
+    ASSERT_EQ(
+        test::runProcess(test::target().command({test::target().native(dir / "contracts.txt")}),
+                         {.workingDirectory = dir.path()})
+            .exitStatus,
+        0);
+    const auto dump = test::runProcess({CE_DUMP_PATH, (dir / "contracts.bin").string()});
+    EXPECT_EQ(dump.exitStatus, 0);
+    EXPECT_EQ(dump.out, test::readFile(fs::path(CE_EXAMPLES_DIR) / "contracts.utf8.txt"));
+    EXPECT_EQ(dump.err, "");
+}
+
 }  // namespace
 }  // namespace ce

@@ -80,18 +80,20 @@ TEST(Fault, KilledRunLeavesTheOldFileOrTheCompleteNewOne) {
     ASSERT_EQ(encodeIn(dir).result.exitStatus, 0);
     const auto whole = std::chrono::steady_clock::now() - started;
 
+    // Kill ever later, a fortieth of a whole run further each time, until a run gets to
+    // finish: the moments cover reading, building, writing and the rename.
+    const auto step = std::chrono::duration_cast<std::chrono::microseconds>(whole) / 40;
     int sawOld = 0;
-    int sawNew = 0;
-    constexpr int moments = 40;
-    for (int i = 0; i <= moments; ++i) {
+    bool sawNew = false;
+    for (int i = 0; !sawNew; ++i) {
+        ASSERT_LT(i, 2000) << "no run got to finish";
         test::writeFile(dir / "contracts.bin", oldFile);
-        const auto killAfter =
-            std::chrono::duration_cast<std::chrono::microseconds>(whole * 1.2 * i / moments);
-        encodeIn(dir, {.killAfter = killAfter});
+        encodeIn(dir, {.killAfter = step * i});
         const std::string left = test::readFile(dir / "contracts.bin").value_or("(none)");
         ASSERT_TRUE(left == oldFile || left == newFile)
-            << "after " << killAfter.count() << " us: " << left.size() << " bytes";
-        (left == oldFile ? sawOld : sawNew) += 1;
+            << "after " << (step * i).count() << " us: " << left.size() << " bytes";
+        sawNew = left == newFile;
+        sawOld += !sawNew;
         for (const auto& entry : fs::directory_iterator(dir.path())) {
             if (entry.path().filename().string().starts_with("contracts.bin.")) {
                 fs::remove(entry.path());
@@ -99,7 +101,6 @@ TEST(Fault, KilledRunLeavesTheOldFileOrTheCompleteNewOne) {
         }
     }
     EXPECT_GT(sawOld, 0);
-    EXPECT_GT(sawNew, 0);
 }
 
 TEST(Limit, SixteenBitCountOfContracts) {

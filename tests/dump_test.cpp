@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/contract_encoder.h"
+#include "dump/contract_dump.h"
+#include "support/capture.h"
+#include "support/files.h"
+#include "support/model.h"
+#include "support/ucs2.h"
+
+namespace ce {
+namespace {
+
+using namespace std::string_literals;
+
+struct DumpRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+DumpRun dump(std::vector<std::string> args) {
+    args.insert(args.begin(), "contract-dump");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = runDump(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+class Dump : public testing::Test {
+  protected:
+    // Encodes text with the encoder and returns the path of its contracts.bin.
+    std::string encode(const std::u16string& text) {
+        test::writeFile(dir / "in.txt", test::ucs2File(text));
+        test::CapturedOutput quiet;
+        ContractEncoder encoder;
+        EXPECT_EQ(encoder.encodeFile((dir / "in.txt").string()), 0);
+        return (dir / "contracts.bin").string();
+    }
+
+    test::ScratchDirectory dir;
+};
+
+TEST_F(Dump, ShowsEveryLineAsUtf8) {
+    const DumpRun run = dump({encode(u"כהן משה\r\n4821-0051234 ש\"ח\r\n\r\nלוי A\r\n8")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "כהן משה\n4821-0051234 ש\"ח\nלוי \uFFFD\n8\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(Dump, InfoShowsTheHeaderAndWhatTheFileHolds) {
+    const DumpRun run = dump({"--info", encode(u"אבג\r\n01")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "magic: pb\nsize: 16\ncount: 1\ncontracts: 1\ndata lines: 1\n");
+}
+
+TEST_F(Dump, DamagedFileNamesTheOffsetOnStandardError) {
+    const std::string path = (dir / "bad.bin").string();
+    test::writeFile(path, "pb\x0B\x00\x00\x00\x01\x00\x1E\x1F\x01"s);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{path},
+                                                 {"--info", path},
+                                                 {"--ucs2", (dir / "out.txt").string(), path}}) {
+        const DumpRun run = dump(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "contract-dump: " + path + ": at byte 10: line not ended by 0x00\n");
+    }
+    EXPECT_FALSE(test::readFile(dir / "out.txt"));
+}
+
+TEST_F(Dump, MissingFileCannotBeRead) {
+    const std::string path = (dir / "absent.bin").string();
+    const DumpRun run = dump({path});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "contract-dump: cannot read " + path + "\n");
+}
+
+TEST(DumpArguments, WrongArgumentsGetTheUsageLineAndStatus2) {
+    const std::string usage =
+        "usage: contract-dump [--info] FILE | contract-dump --ucs2 OUT FILE | contract-dump "
+        "--help\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"a", "b"},
+                                                 {"--info"},
+                                                 {"--ucs2", "out"},
+                                                 {"--bogus"},
+                                                 {"--info", "a", "b"},
+                                                 {"--help", "x"}}) {
+        const DumpRun run = dump(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, usage);
+    }
+    EXPECT_EQ(dump({"--help"}).out.substr(0, usage.size()), usage);
+    EXPECT_EQ(dump({"--version"}).out, "contract-dump " CE_VERSION "\n");
+}
+
+TEST_F(Dump, RoundTripThroughUcs2IsExact) {
+    std::mt19937 random(11);
+    // 'A' is outside the table: stored as 255, shown and written back as U+FFFD.
+    const std::u16string letters = u"אבגדהוזחטיכלמנסעפצקרשתךםןףץ \"'(),-.A";
+    const std::u16string digits = u"0123456789";
+    for (int round = 0; round < 100; ++round) {
+        std::u16string text;
+        for (int line = 0, lines = 1 + random() % 25; line < lines; ++line) {
+            const std::u16string& first = line > 0 && random() % 2 ? digits : letters;
+            text += first[random() % first.size()];
+            for (unsigned n = random() % 15; n > 0; --n) {
+                const std::u16string& pool = random() % 2 ? digits : letters;
+                text += pool[random() % pool.size()];
+            }
+            text += random() % 5 ? u"\r\n" : u"\n\n";
+        }
+        const std::string first = *test::readFile(encode(text));
+
+        const std::string ucs2 = (dir / "again.txt").string();
+        ASSERT_EQ(dump({"--ucs2", ucs2, (dir / "contracts.bin").string()}).status, 0);
+        test::writeFile(dir / "in.txt", *test::readFile(ucs2));
+        {
+            test::CapturedOutput quiet;
+            ContractEncoder encoder;
+            ASSERT_EQ(encoder.encodeFile((dir / "in.txt").string()), 0);
+        }
+        ASSERT_EQ(test::readFile(dir / "contracts.bin"), first) << round;
+
+        std::string expected;
+        for (std::u16string line : test::modelNonEmptyLines(text)) {
+            std::replace(line.begin(), line.end(), u'A', u'\uFFFD');
+            expected += utf8Line(line) + "\n";
+        }
+        ASSERT_EQ(dump({(dir / "contracts.bin").string()}).out, expected) << round;
+    }
+}
+
+}  // namespace
+}  // namespace ce
