@@ -22,7 +22,9 @@ Status ContractEncoder::encodeFile(const std::string& inputPath) {
         if (const Status status = readCodes(inputPath, codes)) {
             return status;
         }
-        std::vector<CodeString> lines;
+        // Every line lives in one arena that the run releases at once.
+        std::pmr::monotonic_buffer_resource lineMemory;
+        LineSequence lines(&lineMemory);
         splitLines(codes, lines);
         // The lines hold every code now; the text would only double the memory of a run.
         CodeString().swap(codes);
@@ -31,7 +33,6 @@ Status ContractEncoder::encodeFile(const std::string& inputPath) {
         if (const Status status = groupContracts(std::move(lines), contracts)) {
             return status;
         }
-        std::vector<CodeString>().swap(lines);
 
         std::cout << " Out file name : " << outputPath;
         lineEnd();

@@ -42,12 +42,12 @@ class ContractEncoder {
 
     // Cuts codes into lines at every line feed, dropping carriage returns, and appends them to
     // lines: always one line more than codes has line feeds. Always returns 0.
-    static Status splitLines(const CodeString& codes, std::vector<CodeString>& lines);
+    static Status splitLines(const CodeString& codes, LineSequence& lines);
 
     // Groups lines into contracts, one per name line with the data lines below it; empty lines
     // belong to none. Moves the lines' codes into contracts. Fails if the first non-empty
     // line is a data line.
-    Status groupContracts(std::vector<CodeString>&& lines, std::vector<Contract>& contracts);
+    Status groupContracts(LineSequence&& lines, std::vector<Contract>& contracts);
 
     // Builds one contract from rawData, a name line and its data lines (empty lines skipped),
     // moving their codes; fails, appending nothing, if it begins with a data line.

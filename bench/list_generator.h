@@ -15,12 +15,12 @@ namespace ce::bench {
 namespace detail {
 
 inline constexpr std::array<std::u16string_view, 24> words = {
-    u"כהן",  u"לוי",   u"מזרחי", u"פרץ",   u"ביטון", u"אברהם", u"דהן",  u"אגודת",
-    u"משה",  u"שרה",   u"יוסף",  u"רחל",   u"דוד",   u"מרים",  u"חיים", u"אסתר",
-    u"בע\"מ", u"ושות'", u"הגפן",  u"השקד",  u"צפון",  u"גליל",  u"נגב",  u"מרכז"};
+    u"כהן",   u"לוי",   u"מזרחי", u"פרץ",  u"ביטון", u"אברהם", u"דהן",  u"אגודת",
+    u"משה",   u"שרה",   u"יוסף",  u"רחל",  u"דוד",   u"מרים",  u"חיים", u"אסתר",
+    u"בע\"מ", u"ושות'", u"הגפן",  u"השקד", u"צפון",  u"גליל",  u"נגב",  u"מרכז"};
 
 class Writer {
-public:
+  public:
     void put(char16_t c) {
         bytes_ += static_cast<char>(c >> 8);
         bytes_ += static_cast<char>(c & 0xFF);
@@ -39,7 +39,7 @@ public:
     }
     std::string take() { return std::move(bytes_); }
 
-private:
+  private:
     std::string bytes_ = "\xFE\xFF";
 };
 

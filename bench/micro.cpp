@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory_resource>
 #include <sstream>
 #include <string>
 
@@ -18,7 +19,8 @@ struct Fixture {
     Fixture() {
         path = (std::filesystem::temp_directory_path() / "ce-bench-list.txt").string();
         const std::string list = ce::bench::generateList(6000, 50);
-        std::ofstream(path, std::ios::binary).write(list.data(), static_cast<std::streamsize>(list.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(list.data(), static_cast<std::streamsize>(list.size()));
         characters = static_cast<std::int64_t>(list.size() - 2) / 2;
         ce::ContractEncoder encoder;
         encoder.readCodes(path, codes);
@@ -29,7 +31,7 @@ struct Fixture {
     std::string path;
     std::int64_t characters;
     ce::CodeString codes;
-    std::vector<ce::CodeString> lines;
+    ce::LineSequence lines;
 };
 
 const Fixture& fixture() {
@@ -51,7 +53,8 @@ void readCodes(benchmark::State& state) {
 void splitLines(benchmark::State& state) {
     const Fixture& f = fixture();
     for (auto _ : state) {
-        std::vector<ce::CodeString> lines;
+        std::pmr::monotonic_buffer_resource arena;
+        ce::LineSequence lines(&arena);
         ce::ContractEncoder::splitLines(f.codes, lines);
         benchmark::DoNotOptimize(lines.data());
     }
@@ -63,11 +66,16 @@ void groupContracts(benchmark::State& state) {
     const Fixture& f = fixture();
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<ce::CodeString> lines = f.lines;
+        {
+            std::pmr::monotonic_buffer_resource arena;
+            ce::LineSequence lines(f.lines, &arena);
+            state.ResumeTiming();
+            ce::ContractEncoder encoder;
+            std::vector<ce::Contract> contracts;
+            benchmark::DoNotOptimize(encoder.groupContracts(std::move(lines), contracts));
+            state.PauseTiming();
+        }
         state.ResumeTiming();
-        ce::ContractEncoder encoder;
-        std::vector<ce::Contract> contracts;
-        benchmark::DoNotOptimize(encoder.groupContracts(std::move(lines), contracts));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(f.lines.size()));
     state.SetLabel("items are lines");

@@ -9,8 +9,7 @@
 
 namespace ce {
 
-Status ContractEncoder::groupContracts(std::vector<CodeString>&& lines,
-                                       std::vector<Contract>& contracts) {
+Status ContractEncoder::groupContracts(LineSequence&& lines, std::vector<Contract>& contracts) {
     const std::span<CodeString> all(lines);
     std::optional<std::size_t> groupStart;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -45,8 +44,8 @@ Status ContractEncoder::buildContract(std::span<CodeString> rawData,
         lineEnd();
         return 1;
     }
-    Contract contract;
-    contract.name = std::move(*line);
+    // Moved, not assigned: assignment would copy the codes out of the lines' arena.
+    Contract contract{std::move(*line), {}};
     contract.name.push_back(fieldSeparator);
     contract.dataLines.reserve(rawData.end() - line - 1);
     for (++line; line != rawData.end(); ++line) {

@@ -6,19 +6,29 @@
 
 namespace ce {
 
-Status ContractEncoder::splitLines(const CodeString& codes, std::vector<CodeString>& lines) {
+namespace {
+
+// The first occurrence of code in [from, to), or nullptr.
+const Code* find(const Code* from, const Code* to, Code code) {
+    return from == to ? nullptr : static_cast<const Code*>(std::memchr(from, code, to - from));
+}
+
+}  // namespace
+
+Status ContractEncoder::splitLines(const CodeString& codes, LineSequence& lines) {
     lines.reserve(lines.size() + std::count(codes.begin(), codes.end(), lineFeedCode) + 1);
     const Code* const end = codes.data() + codes.size();
     const Code* start = codes.data();
     while (true) {
-        const auto* lineFeed = static_cast<const Code*>(
-            start == end ? nullptr : std::memchr(start, lineFeedCode, end - start));
+        const Code* const lineFeed = find(start, end, lineFeedCode);
         const Code* const lineEnd = lineFeed ? lineFeed : end;
-        CodeString line;
+        CodeString& line = lines.emplace_back();
         // One code of room for the separator that building a contract appends.
         line.reserve(lineEnd - start + 1);
-        std::remove_copy(start, lineEnd, std::back_inserter(line), carriageReturnCode);
-        lines.push_back(std::move(line));
+        for (const Code* cr; (cr = find(start, lineEnd, carriageReturnCode)); start = cr + 1) {
+            line.insert(line.end(), start, cr);
+        }
+        line.insert(line.end(), start, lineEnd);
         if (!lineFeed) {
             return 0;
         }

@@ -60,21 +60,19 @@ Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& code
     int pendingHigh = -1;
     while (input) {
         input.read(block.data(), blockSize);
-        const std::streamsize count = input.gcount();
-        std::streamsize i = 0;
-        if (pendingHigh >= 0 && count > 0) {
-            const auto low = static_cast<unsigned char>(block[0]);
-            codes.push_back(encodeChar(static_cast<char16_t>(pendingHigh << 8 | low)));
+        const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+        const auto* const end = bytes + input.gcount();
+        if (pendingHigh >= 0 && bytes < end) {
+            codes.push_back(encodeChar(static_cast<char16_t>(pendingHigh << 8 | *bytes++)));
             pendingHigh = -1;
-            i = 1;
         }
-        for (; i + 1 < count; i += 2) {
-            const auto high = static_cast<unsigned char>(block[i]);
-            const auto low = static_cast<unsigned char>(block[i + 1]);
-            codes.push_back(encodeChar(static_cast<char16_t>(high << 8 | low)));
+        const std::size_t first = codes.size();
+        codes.resize(first + (end - bytes) / 2);
+        for (Code* code = codes.data() + first; end - bytes >= 2; bytes += 2) {
+            *code++ = encodeChar(static_cast<char16_t>(bytes[0] << 8 | bytes[1]));
         }
-        if (i < count) {
-            pendingHigh = static_cast<unsigned char>(block[i]);
+        if (bytes < end) {
+            pendingHigh = *bytes;
         }
     }
     // An odd byte at the end, or a failure of the device, must not pass as a shorter text.

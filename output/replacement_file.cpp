@@ -1,5 +1,6 @@
 #include "output/replacement_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -127,7 +128,7 @@ ReplacementFile::~ReplacementFile() {
     discard();
 }
 
-bool ReplacementFile::open(const std::string& targetPath) {
+bool ReplacementFile::open(const std::string& targetPath, std::size_t expectedSize) {
     discard();
     targetPath_ = targetPath;
     for (int attempt = 0; attempt < createAttempts && fd_ < 0; ++attempt) {
@@ -141,28 +142,28 @@ bool ReplacementFile::open(const std::string& targetPath) {
         return false;
     }
     failed_ = false;
-    buffer_.clear();
+    capacity_ = std::max<std::size_t>(1, std::min(bufferCapacity, expectedSize));
+    buffer_ = std::make_unique_for_overwrite<Code[]>(capacity_);
+    used_ = 0;
     return true;
 }
 
-bool ReplacementFile::write(const Code* data, std::size_t size) {
-    if (failed_ || fd_ < 0) {
+bool ReplacementFile::writeSlow(const Code* data, std::size_t size) {
+    if (failed_ || fd_ < 0 || !flushBuffer()) {
         return false;
     }
-    if (buffer_.size() + size > bufferCapacity && !flushBuffer()) {
-        return false;
-    }
-    if (size >= bufferCapacity) {
+    if (size >= capacity_) {
         failed_ = !writeAll(fd_, data, size);
         return !failed_;
     }
-    buffer_.insert(buffer_.end(), data, data + size);
+    std::memcpy(buffer_.get(), data, size);
+    used_ = size;
     return true;
 }
 
 bool ReplacementFile::flushBuffer() {
-    failed_ = failed_ || !writeAll(fd_, buffer_.data(), buffer_.size());
-    buffer_.clear();
+    failed_ = failed_ || !writeAll(fd_, buffer_.get(), used_);
+    used_ = 0;
     return !failed_;
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "common/records.h"
 
@@ -21,13 +23,22 @@ class ReplacementFile {
     ~ReplacementFile();
 
     // Creates the temporary file for targetPath exclusively; false if it cannot be created.
-    bool open(const std::string& targetPath);
+    // expectedSize, the bytes the caller means to write, keeps the buffer no larger.
+    bool open(const std::string& targetPath, std::size_t expectedSize = SIZE_MAX);
 
     // Whether a temporary file is open and neither committed nor discarded yet.
     bool isOpen() const { return fd_ >= 0; }
 
     // Appends size bytes; false if this or an earlier write failed.
-    bool write(const Code* data, std::size_t size);
+    bool write(const Code* data, std::size_t size) {
+        // Most writes are one short line: a copy into the buffer, no call.
+        if (size <= capacity_ - used_ && fd_ >= 0 && !failed_) {
+            std::memcpy(buffer_.get() + used_, data, size);
+            used_ += size;
+            return true;
+        }
+        return writeSlow(data, size);
+    }
 
     // Writes out what is buffered, flushes the file to disk, closes it and renames it over
     // the target. False if any step failed; the temporary file is then removed.
@@ -37,13 +48,16 @@ class ReplacementFile {
     void discard();
 
   private:
+    bool writeSlow(const Code* data, std::size_t size);
     bool flushBuffer();
 
     int fd_ = -1;
     bool failed_ = false;
     std::string targetPath_;
     std::string temporaryPath_;
-    std::vector<Code> buffer_;
+    std::unique_ptr<Code[]> buffer_;  // the first used_ of capacity_ bytes wait to be written
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
 };
 
 }  // namespace ce

@@ -93,7 +93,7 @@ Status ContractEncoder::writeContracts(const std::vector<Contract>& contracts,
     }
 
     const bool written =
-        output.open(outputPath) &&
+        output.open(outputPath, size) &&
         writeFile(output, contracts, static_cast<std::uint32_t>(size), contractTerminator);
     if (!written || !output.commit()) {
         output.discard();

@@ -39,7 +39,7 @@ struct GroupCase {
 class GroupContracts : public testing::TestWithParam<GroupCase> {};
 
 TEST_P(GroupContracts, OneContractPerNameLine) {
-    std::vector<CodeString> lines;
+    LineSequence lines;
     for (const std::string& text : GetParam().lines) {
         lines.push_back(line(text));
     }
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GroupContractsFailure, TextBeginningWithADataLineFailsWhateverFollows) {
     for (const std::vector<std::string>& texts :
          {std::vector<std::string>{"1"}, {"12", "34"}, {"1", "a", "b"}, {"", "8", "a"}}) {
-        std::vector<CodeString> lines;
+        LineSequence lines;
         for (const std::string& text : texts) {
             lines.push_back(line(text));
         }

@@ -10,14 +10,14 @@ namespace {
 struct SplitCase {
     const char* name;
     CodeString codes;
-    std::vector<CodeString> lines;
+    LineSequence lines;
     friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SplitLines : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitLines, CutsAtLineFeedsAndDropsCarriageReturns) {
-    std::vector<CodeString> lines;
+    LineSequence lines;
     EXPECT_EQ(ContractEncoder::splitLines(GetParam().codes, lines), 0);
     EXPECT_EQ(lines, GetParam().lines);
 }
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(SplitLines, LeavesRoomForTheSeparatorInEveryLine) {
-    std::vector<CodeString> lines;
+    LineSequence lines;
     ContractEncoder::splitLines({30, 31, 2, 3, 10}, lines);
     for (const CodeString& line : lines) {
         EXPECT_GT(line.capacity(), line.size());
