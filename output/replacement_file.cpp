@@ -40,17 +40,9 @@ int createExclusive(const std::string& path) {
     return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
-bool writeAll(int fd, const Code* data, std::size_t size) {
-    while (size > 0) {
-        const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
-        const int written = _write(fd, data, chunk);
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+// Writes up to size bytes; returns how many, or -1.
+long writeSome(int fd, const Code* data, std::size_t size) {
+    return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
 
 bool syncToDisk(int fd) {
@@ -81,19 +73,13 @@ int createExclusive(const std::string& path) {
     return fd;
 }
 
-bool writeAll(int fd, const Code* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+// Writes up to size bytes; returns how many, or -1.
+long writeSome(int fd, const Code* data, std::size_t size) {
+    ssize_t written;
+    do {
+        written = ::write(fd, data, size);
+    } while (written < 0 && errno == EINTR);
+    return written;
 }
 
 bool syncToDisk(int fd) {
@@ -121,6 +107,18 @@ void syncDirectoryOf(const std::string& path) {
 }
 
 #endif
+
+bool writeAll(int fd, const Code* data, std::size_t size) {
+    while (size > 0) {
+        const long written = writeSome(fd, data, size);
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
 
 }  // namespace
 
