@@ -45,8 +45,8 @@ class ContractEncoder {
     static Status splitLines(const CodeString& codes, LineSequence& lines);
 
     // Groups lines into contracts, one per name line with the data lines below it; empty lines
-    // belong to none. Moves the lines' codes into contracts. Fails if the first non-empty
-    // line is a data line.
+    // belong to none. Moves the lines' codes into contracts, which then live in the lines'
+    // memory resource. Fails if the first non-empty line is a data line.
     Status groupContracts(LineSequence&& lines, std::vector<Contract>& contracts);
 
     // Builds one contract from rawData, a name line and its data lines (empty lines skipped),
