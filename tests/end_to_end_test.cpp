@@ -52,8 +52,7 @@ TEST_P(EndToEnd, TranscriptStatusAndFiles) {
     const std::string in = test::target().native(dir / "in.txt");
     const std::string out = test::target().native(dir / "contracts.bin");
 
-    const test::ProcessResult run =
-        test::runProcess(test::target().command({in}), {.workingDirectory = dir.path()});
+    const test::ProcessResult run = test::target().run({in}, dir.path());
 
     std::vector<std::string> messages;
     for (const std::string& message : c.messages) {
@@ -126,8 +125,7 @@ TEST(EndToEndStart, OnlyTheFirstArgumentIsUsed) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
     const std::string in = test::target().native(dir / "in.txt");
-    const auto run = test::runProcess(test::target().command({in, "other.txt", "more"}),
-                                      {.workingDirectory = dir.path()});
+    const auto run = test::target().run({in, "other.txt", "more"}, dir.path());
     EXPECT_EQ(run.out,
               test::target().transcript(
                   in, {" Out file name : " + test::target().native(dir / "contracts.bin")}, true));
@@ -137,9 +135,7 @@ TEST(EndToEndStart, OnlyTheFirstArgumentIsUsed) {
 TEST(EndToEndStart, PromptTakesTheFirstWordTyped) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(u"א\r\n1"));
-    const auto run =
-        test::runProcess(test::target().command({}),
-                         {.workingDirectory = dir.path(), .input = "\n\n  in.txt other\n"});
+    const auto run = test::target().run({}, dir.path(), {.input = "\n\n  in.txt other\n"});
     EXPECT_EQ(run.out, test::target().transcript("in.txt", {" Out file name : contracts.bin"}, true,
                                                  " Enter file name: "));
     EXPECT_EQ(run.exitStatus, 0);
@@ -148,7 +144,7 @@ TEST(EndToEndStart, PromptTakesTheFirstWordTyped) {
 
 TEST(EndToEndStart, PromptWithStandardInputClosedFailsToOpenTheEmptyPath) {
     const test::ScratchDirectory dir;
-    const auto run = test::runProcess(test::target().command({}), {.workingDirectory = dir.path()});
+    const auto run = test::target().run({}, dir.path());
     EXPECT_EQ(run.out, test::target().transcript("", {" Could not open file "}, false,
                                                  " Enter file name: "));
     EXPECT_EQ(run.exitStatus, 1);
@@ -158,8 +154,7 @@ TEST(EndToEndStart, PromptWithStandardInputClosedFailsToOpenTheEmptyPath) {
 TEST(EndToEndStart, BareFileNameWritesIntoTheCurrentDirectory) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
-    const auto run =
-        test::runProcess(test::target().command({"in.txt"}), {.workingDirectory = dir.path()});
+    const auto run = test::target().run({"in.txt"}, dir.path());
     EXPECT_EQ(run.out,
               test::target().transcript("in.txt", {" Out file name : contracts.bin"}, true));
     EXPECT_EQ(run.exitStatus, 0);
@@ -170,8 +165,7 @@ TEST(EndToEndStart, SlashesSeparateDirectoriesToo) {
     const test::ScratchDirectory dir;
     fs::create_directory(dir / "lists");
     test::writeFile(dir / "lists" / "in.txt", test::ucs2File(u"א"));
-    const auto run = test::runProcess(test::target().command({"lists/in.txt"}),
-                                      {.workingDirectory = dir.path()});
+    const auto run = test::target().run({"lists/in.txt"}, dir.path());
     EXPECT_EQ(run.out, test::target().transcript("lists/in.txt",
                                                  {" Out file name : lists/contracts.bin"}, true));
     EXPECT_EQ(test::readFile(dir / "lists" / "contracts.bin"), modelFile(u"א"));
@@ -183,8 +177,7 @@ TEST(EndToEndFailure, MissingFileAndDirectoryCannotBeOpened) {
     fs::create_directory(dir / "folder");
     for (const std::string name : {"absent.txt", "folder"}) {
         const std::string in = test::target().native(dir / name);
-        const auto run =
-            test::runProcess(test::target().command({in}), {.workingDirectory = dir.path()});
+        const auto run = test::target().run({in}, dir.path());
         EXPECT_EQ(run.out, test::target().transcript(in, {" Could not open file " + in}, false));
         EXPECT_EQ(run.exitStatus, 1);
     }
@@ -197,8 +190,7 @@ TEST(EndToEndFailure, OutputThatCannotBeCreatedFailsTheRun) {
     fs::create_directory(dir / "contracts.bin");
     const std::string in = test::target().native(dir / "in.txt");
     const std::string out = test::target().native(dir / "contracts.bin");
-    const auto run =
-        test::runProcess(test::target().command({in}), {.workingDirectory = dir.path()});
+    const auto run = test::target().run({in}, dir.path());
     EXPECT_EQ(run.out, test::target().transcript(
                            in, {" Out file name : " + out, " Could not write file " + out}, false));
     EXPECT_EQ(run.exitStatus, 1);
@@ -210,28 +202,20 @@ TEST(EndToEndExample, BundledListEncodes) {
     const test::ScratchDirectory dir;
     fs::copy_file(fs::path(CE_EXAMPLES_DIR) / "contracts.txt", dir / "contracts.txt");
     const std::string in = test::target().native(dir / "contracts.txt");
-    const auto run =
-        test::runProcess(test::target().command({in}), {.workingDirectory = dir.path()});
+    const auto run = test::target().run({in}, dir.path());
     EXPECT_EQ(run.out,
               test::target().transcript(
                   in, {" Out file name : " + test::target().native(dir / "contracts.bin")}, true));
     EXPECT_EQ(run.exitStatus, 0);
-    const std::string text = *test::readFile(dir / "contracts.txt");
-    std::u16string chars;
-    for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
-        chars += static_cast<char16_t>(static_cast<unsigned char>(text[i]) << 8 |
-                                       static_cast<unsigned char>(text[i + 1]));
-    }
-    EXPECT_EQ(test::readFile(dir / "contracts.bin"), modelFile(chars));
+    EXPECT_EQ(test::readFile(dir / "contracts.bin"),
+              modelFile(*test::textOf(*test::readFile(dir / "contracts.txt"))));
 }
 
 TEST(EndToEndExample, DumpShowsTheBundledListAsItsReadableSource) {
     const test::ScratchDirectory dir;
     fs::copy_file(fs::path(CE_EXAMPLES_DIR) / "contracts.txt", dir / "contracts.txt");
     ASSERT_EQ(
-        test::runProcess(test::target().command({test::target().native(dir / "contracts.txt")}),
-                         {.workingDirectory = dir.path()})
-            .exitStatus,
+        test::target().run({test::target().native(dir / "contracts.txt")}, dir.path()).exitStatus,
         0);
     const auto dump = test::runProcess({CE_DUMP_PATH, (dir / "contracts.bin").string()});
     EXPECT_EQ(dump.exitStatus, 0);

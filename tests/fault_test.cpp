@@ -42,8 +42,7 @@ struct EncoderRun {
 
 EncoderRun encodeIn(const test::ScratchDirectory& dir, test::ProcessOptions options = {}) {
     EncoderRun run{{}, target().native(dir / "in.txt"), target().native(dir / "contracts.bin")};
-    options.workingDirectory = dir.path();
-    run.result = test::runProcess(target().command({run.in}), options);
+    run.result = target().run({run.in}, dir.path(), options);
     return run;
 }
 
@@ -160,8 +159,7 @@ TEST(Fault, DeviceErrorFailsTheReadInsteadOfCuttingTheTextShort) {
         GTEST_SKIP() << "uses a Linux file that cannot be read";
     }
     const test::ScratchDirectory dir;
-    const auto run =
-        test::runProcess(target().command({"/proc/self/mem"}), {.workingDirectory = dir.path()});
+    const auto run = target().run({"/proc/self/mem"}, dir.path());
     EXPECT_EQ(run.out, target().transcript("/proc/self/mem",
                                            {" Error while reading /proc/self/mem"}, false));
     EXPECT_EQ(run.exitStatus, 1);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/process.h"
+
 namespace ce::test {
 
 namespace fs = std::filesystem;
@@ -45,6 +47,13 @@ struct Target {
         std::string text = "Z:" + path.string();
         std::replace(text.begin(), text.end(), '/', '\\');
         return text;
+    }
+
+    // Runs the encoder with args in directory, as options say otherwise.
+    ProcessResult run(const std::vector<std::string>& args, const fs::path& directory,
+                      ProcessOptions options = {}) const {
+        options.workingDirectory = directory;
+        return runProcess(command(args), options);
     }
 
     std::vector<std::string> command(const std::vector<std::string>& args) const {

@@ -8,6 +8,7 @@
 #include "output/contracts_reader.h"
 #include "support/files.h"
 #include "support/model.h"
+#include "support/ucs2.h"
 
 namespace ce::test {
 
@@ -17,19 +18,6 @@ class NullBuffer : public std::streambuf {
   protected:
     int overflow(int c) override { return c; }
 };
-
-// The text after the mark, or nothing when the run must fail in decoding.
-std::optional<std::u16string> decodable(std::string_view content) {
-    if (content.size() < 2 || content[0] != '\xFE' || content[1] != '\xFF' || content.size() % 2) {
-        return std::nullopt;
-    }
-    std::u16string text;
-    for (std::size_t i = 2; i < content.size(); i += 2) {
-        text += static_cast<char16_t>(static_cast<unsigned char>(content[i]) << 8 |
-                                      static_cast<unsigned char>(content[i + 1]));
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -49,7 +37,7 @@ std::string checkRun(std::string_view content, const std::filesystem::path& dire
     }
 
     const std::optional<std::string> written = readFile(output);
-    const std::optional<std::u16string> text = decodable(content);
+    const std::optional<std::u16string> text = textOf(content);  // nothing: decoding fails
     const std::optional<std::string> expected = text ? modelContractsFile(*text) : std::nullopt;
     if (status != 0 && status != 1) {
         return "status " + std::to_string(status);
