@@ -1,31 +1,31 @@
 #include "app/console.h"
 
-#include <iostream>
 #include <string>
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "system/key_wait.h"
 
 namespace ce {
 
-int runConsole(int argc, char* argv[]) {
-    ContractEncoder encoder;
+int runConsole(int argc, char* argv[], std::istream& in, std::ostream& out) {
+    ContractEncoder encoder(out);
     std::string inputPath;
     if (argc >= 2) {
         inputPath = argv[1];
     } else {
-        std::cout << " Enter file name: " << std::flush;
-        std::cin >> inputPath;
+        out << " Enter file name: " << std::flush;
+        in >> inputPath;
     }
-    std::cout << " Encoding " << inputPath << "...";
-    lineEnd();
+    out << " Encoding " << inputPath << "...";
+    lineEnd(out);
 
     const Status status = encoder.encodeFile(inputPath);
-    std::cout << (status > 0 ? " Encoding failed" : " Done.");
-    lineEnd();
-    lineEnd();
-    std::cout << " ";
-    waitForKey();
+    out << (status > 0 ? " Encoding failed" : " Done.");
+    lineEnd(out);
+    lineEnd(out);
+    out << " ";
+    waitForKey(out);
     return status > 0 ? 1 : 0;
 }
 

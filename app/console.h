@@ -2,13 +2,13 @@
 // double-click.
 #pragma once
 
+#include <iostream>
+
 namespace ce {
 
-// Takes the input path from argv[1] or from a prompt, encodes it, prints the outcome and
-// waits for a key. Returns the exit status: 0 after " Done.", 1 after " Encoding failed".
-int runConsole(int argc, char* argv[]);
-
-// Prints the key prompt after the single space that precedes it and waits for one key.
-void waitForKey();
+// Takes the input path from argv[1] or from a prompt on in, encodes it, prints the outcome
+// on out and waits for a key. Returns the exit status: 0 after " Done.", 1 after
+// " Encoding failed".
+int runConsole(int argc, char* argv[], std::istream& in = std::cin, std::ostream& out = std::cout);
 
 }  // namespace ce

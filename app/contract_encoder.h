@@ -1,72 +1,84 @@
 // The encoder: turns a UCS-2 big-endian contracts list into contracts.bin.
+//
+// A map of one run. encodeFile calls the stages in this order; each stage reports its own
+// failures on the encoder's message stream and returns a status, and the first failure ends
+// the run. The stages are methods of this class, so their folders include this header: the
+// one include that runs from a stage up to app/.
+//
+//   encodeFile      derives the output path, runs the stages     app/contract_encoder.cpp
+//   readCodes       the file's characters as codes               decoding/read_codes.cpp
+//     encodeChar    one character's code                         decoding/encode_char.cpp
+//   splitLines      the coded text cut into lines, in place      contracts/split_lines.cpp
+//   groupContracts  the lines grouped into contracts             contracts/group_contracts.cpp
+//     buildContract one group checked and made a contract        contracts/group_contracts.cpp
+//   writeContracts  contracts.bin written and put in place       output/write_contracts.cpp
+//
+// The coded text is the one buffer the run owns; lines and contracts are views into it.
 #pragma once
 
 #include <fstream>
+#include <iostream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "common/records.h"
-#include "decoding/char_table.h"
-#include "output/replacement_file.h"
+#include "format/contracts_format.h"
+#include "system/replacement_file.h"
 
 namespace ce {
 
-// One encoding run's stages and the resources they share. Every stage reports its own
-// failures on standard output and returns a status; callers only pass the status on.
 class ContractEncoder {
   public:
-    ContractEncoder() = default;
+    // Messages of every stage go to messages.
+    explicit ContractEncoder(std::ostream& messages = std::cout) : messages(messages) {}
     ContractEncoder(const ContractEncoder&) = delete;
     ContractEncoder& operator=(const ContractEncoder&) = delete;
-    // Closes the input and discards an unfinished output, whichever is still open.
-    ~ContractEncoder();
 
     // Encodes the file at inputPath into contracts.bin in its directory; stops at the first
     // stage that fails and returns its status.
     Status encodeFile(const std::string& inputPath);
 
-    // The code of c; reports "Unexpected wchar: " and returns unmappedCode if c is not in the
-    // table.
-    static Code encodeChar(char16_t c) {
-        const Code code = codeOf(c);
-        if (code == unmappedCode) {
-            reportUnmapped(c);
-        }
-        return code;
-    }
-
     // Reads the file at inputPath, checks its byte-order mark FE FF and its even length, and
     // appends the code of every character to codes.
     Status readCodes(const std::string& inputPath, CodeString& codes);
 
-    // Cuts codes into lines at every line feed, dropping carriage returns, and appends them to
-    // lines: always one line more than codes has line feeds. Always returns 0.
-    static Status splitLines(const CodeString& codes, LineSequence& lines);
+    // The code of c; reports "Unexpected wchar: " on out and returns unmappedCode if c is
+    // not in the table.
+    static Code encodeChar(char16_t c, std::ostream& out = std::cout);
 
-    // Groups lines into contracts, one per name line with the data lines below it; empty lines
-    // belong to none. Moves the lines' codes into contracts, which then live in the lines'
-    // memory resource. Fails if the first non-empty line is a data line.
-    Status groupContracts(LineSequence&& lines, std::vector<Contract>& contracts);
+    // Cuts codes into lines at every line feed, dropping carriage returns in place, and
+    // appends them to lines: always one line more than codes has line feeds. Appends one
+    // spare code to codes, so that every line has a byte after it. Always returns 0.
+    static Status splitLines(CodeString& codes, LineSequence& lines);
 
-    // Builds one contract from rawData, a name line and its data lines (empty lines skipped),
-    // moving their codes; fails, appending nothing, if it begins with a data line.
-    Status buildContract(std::span<CodeString> rawData, std::vector<Contract>& contracts);
+    // Groups lines into contracts, one per name line with the data lines below it; empty
+    // lines belong to none and are dropped from lines. Fails if the first non-empty line is
+    // a data line.
+    Status groupContracts(CodeString& codes, LineSequence& lines, std::vector<Contract>& contracts);
+
+    // Builds one contract from rawData, a name line and its data lines, writing the field
+    // separator after each line's codes; fails, appending nothing, if it begins with a data
+    // line.
+    Status buildContract(CodeString& codes, std::span<Line> rawData,
+                         std::vector<Contract>& contracts);
 
     // Writes contracts to outputPath, replacing any earlier file only once the new one is
     // complete; fails if the header cannot hold them or the file cannot be written.
-    Status writeContracts(const std::vector<Contract>& contracts, const std::string& outputPath);
+    Status writeContracts(const CodeString& codes, const std::vector<Contract>& contracts,
+                          const std::string& outputPath);
 
     // Ends every name and data line in contracts.bin.
-    const Code fieldSeparator = 0x00;
+    const Code fieldSeparator = lineSeparator;
     // Ends every contract in contracts.bin.
-    const Code contractTerminator = 0x01;
+    const Code contractTerminator = contractEnd;
 
   private:
-    static void reportUnmapped(char16_t c);
-
-    std::ifstream input;
+    std::ostream& messages;
+    // Members are destroyed in reverse order: the input closes before the output, and an
+    // unfinished output file is removed.
     ReplacementFile output;
+    std::ifstream input;
 };
 
 }  // namespace ce

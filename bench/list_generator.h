@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/ucs2.h"
+
 namespace ce::bench {
 
 namespace detail {
@@ -21,10 +23,7 @@ inline constexpr std::array<std::u16string_view, 24> words = {
 
 class Writer {
   public:
-    void put(char16_t c) {
-        bytes_ += static_cast<char>(c >> 8);
-        bytes_ += static_cast<char>(c & 0xFF);
-    }
+    void put(char16_t c) { test::appendUnit(bytes_, c); }
     void put(std::u16string_view text) {
         for (char16_t c : text) {
             put(c);
@@ -40,7 +39,7 @@ class Writer {
     std::string take() { return std::move(bytes_); }
 
   private:
-    std::string bytes_ = "\xFE\xFF";
+    std::string bytes_ = test::byteOrderMark;
 };
 
 }  // namespace detail

@@ -1,12 +1,10 @@
-// Microbenchmarks of the hot stages on a generated list of 6,000 contracts with 50 data
-// lines each (about 11 MB): decoding in characters per second, splitting and grouping in
-// lines per second.
+// Microbenchmarks of the stages on a generated list of 6,000 contracts with 50 data lines
+// each (about 11 MB): decoding in characters per second, splitting and grouping in lines
+// per second, writing in bytes per second.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <memory_resource>
 #include <sstream>
 #include <string>
 
@@ -17,32 +15,47 @@ namespace {
 
 struct Fixture {
     Fixture() {
-        path = (std::filesystem::temp_directory_path() / "ce-bench-list.txt").string();
+        const std::filesystem::path directory = std::filesystem::temp_directory_path();
+        path = (directory / "ce-bench-list.txt").string();
+        outputPath = (directory / "ce-bench-contracts.bin").string();
         const std::string list = ce::bench::generateList(6000, 50);
         std::ofstream(path, std::ios::binary)
             .write(list.data(), static_cast<std::streamsize>(list.size()));
         characters = static_cast<std::int64_t>(list.size() - 2) / 2;
-        ce::ContractEncoder encoder;
+        ce::ContractEncoder encoder(quiet);
         encoder.readCodes(path, codes);
-        ce::ContractEncoder::splitLines(codes, lines);
+        splitCodes = codes;
+        ce::ContractEncoder::splitLines(splitCodes, lines);
+        groupedCodes = splitCodes;
+        groupedLines = lines;
+        encoder.groupContracts(groupedCodes, groupedLines, contracts);
     }
-    ~Fixture() { std::filesystem::remove(path); }
+    ~Fixture() {
+        std::filesystem::remove(path);
+        std::filesystem::remove(outputPath);
+    }
 
+    std::ostringstream quiet;
     std::string path;
+    std::string outputPath;
     std::int64_t characters;
     ce::CodeString codes;
+    ce::CodeString splitCodes;
     ce::LineSequence lines;
+    ce::CodeString groupedCodes;
+    ce::LineSequence groupedLines;
+    std::vector<ce::Contract> contracts;
 };
 
-const Fixture& fixture() {
-    static const Fixture instance;
+Fixture& fixture() {
+    static Fixture instance;
     return instance;
 }
 
 void readCodes(benchmark::State& state) {
-    const Fixture& f = fixture();
+    Fixture& f = fixture();
     for (auto _ : state) {
-        ce::ContractEncoder encoder;
+        ce::ContractEncoder encoder(f.quiet);
         ce::CodeString codes;
         benchmark::DoNotOptimize(encoder.readCodes(f.path, codes));
     }
@@ -51,11 +64,13 @@ void readCodes(benchmark::State& state) {
 }
 
 void splitLines(benchmark::State& state) {
-    const Fixture& f = fixture();
+    Fixture& f = fixture();
     for (auto _ : state) {
-        std::pmr::monotonic_buffer_resource arena;
-        ce::LineSequence lines(&arena);
-        ce::ContractEncoder::splitLines(f.codes, lines);
+        state.PauseTiming();
+        ce::CodeString codes = f.codes;
+        ce::LineSequence lines;
+        state.ResumeTiming();
+        ce::ContractEncoder::splitLines(codes, lines);
         benchmark::DoNotOptimize(lines.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(f.lines.size()));
@@ -63,27 +78,34 @@ void splitLines(benchmark::State& state) {
 }
 
 void groupContracts(benchmark::State& state) {
-    const Fixture& f = fixture();
+    Fixture& f = fixture();
     for (auto _ : state) {
         state.PauseTiming();
-        {
-            std::pmr::monotonic_buffer_resource arena;
-            ce::LineSequence lines(f.lines, &arena);
-            state.ResumeTiming();
-            ce::ContractEncoder encoder;
-            std::vector<ce::Contract> contracts;
-            benchmark::DoNotOptimize(encoder.groupContracts(std::move(lines), contracts));
-            state.PauseTiming();
-        }
+        ce::CodeString codes = f.splitCodes;
+        ce::LineSequence lines = f.lines;
+        std::vector<ce::Contract> contracts;
         state.ResumeTiming();
+        ce::ContractEncoder encoder(f.quiet);
+        benchmark::DoNotOptimize(encoder.groupContracts(codes, lines, contracts));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(f.lines.size()));
     state.SetLabel("items are lines");
 }
 
+void writeContracts(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        ce::ContractEncoder encoder(f.quiet);
+        benchmark::DoNotOptimize(encoder.writeContracts(f.groupedCodes, f.contracts, f.outputPath));
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(f.outputPath)));
+}
+
 BENCHMARK(readCodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(splitLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(groupContracts)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeContracts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

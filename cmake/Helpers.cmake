@@ -1,17 +1,21 @@
-# Settings every target of the project shares.
-function(ce_defaults target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
-    if(CE_WERROR)
-        target_compile_options(${target} PRIVATE -Werror)
-    endif()
+# Warnings every target of the project is built with, linked PRIVATE.
+add_library(ce_warnings INTERFACE)
+target_compile_options(ce_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<BOOL:${CE_WERROR}>:-Werror>)
+
+# A program of the project's own, for the build or the tests: C++20 and the warnings.
+function(ce_add_program name)
+    add_executable(${name} ${ARGN})
+    target_compile_features(${name} PRIVATE cxx_std_20)
+    target_link_libraries(${name} PRIVATE ce_warnings)
 endfunction()
 
-# An executable of the tool: linked against the stages; on Windows statically and stripped,
-# so that the .exe runs alone.
+# An executable of the tool: linked against the stages, written to the top of the build
+# folder where scripts and the README expect it; on Windows static and stripped, so that
+# the .exe runs alone.
 function(ce_add_tool name)
-    add_executable(${name} ${ARGN})
+    ce_add_program(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE encoder)
-    ce_defaults(${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
     if(MINGW)
         target_link_options(${name} PRIVATE -static -s)
     endif()

@@ -1,8 +1,12 @@
 // The records that pass between the stages of an encoding run.
+//
+// The coded text is the one buffer a run owns. Lines and contracts are views into it:
+// splitting, grouping and writing never copy a line's codes.
 #pragma once
 
 #include <cstdint>
-#include <memory_resource>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace ce {
@@ -13,18 +17,50 @@ using Status = int;
 // One character in the tool's own one-byte code.
 using Code = std::uint8_t;
 
-// A growable sequence of codes: the whole coded text, one line, a name or a data line.
-// Its memory comes from a resource of the owner's choice, so that a run can keep millions
-// of short lines in one arena instead of one heap block each.
-using CodeString = std::pmr::vector<Code>;
-
-// The lines of a text. Lines made in place in it take their memory from its resource.
-using LineSequence = std::pmr::vector<CodeString>;
-
-// One contract: its name line and the data lines below it, each ended by the field separator.
-struct Contract {
-    CodeString name;
-    std::vector<CodeString> dataLines;
+// Leaves new elements uninitialised, so that sizing a buffer before filling it does not
+// write it twice.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
 };
+
+// A growable sequence of codes: the whole coded text of a run.
+using CodeString = std::vector<Code, UninitialisedAllocator<Code>>;
+
+// One line: where its codes lie in the coded text. 32 bits keep millions of lines small; a
+// text longer than maxTextLength is refused before it is read.
+struct Line {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    friend bool operator==(const Line&, const Line&) = default;
+};
+
+inline constexpr std::uint64_t maxTextLength = UINT32_MAX;
+
+// The lines of a text, in order.
+using LineSequence = std::vector<Line>;
+
+// One contract: its name line and the data lines below it. Once built, each line's length
+// takes in the field separator that follows its codes in the text.
+struct Contract {
+    Line name;
+    std::span<const Line> dataLines;
+};
+
+// The codes of line in text.
+inline std::span<const Code> codesOf(std::span<const Code> text, Line line) {
+    return text.subspan(line.offset, line.length);
+}
 
 }  // namespace ce

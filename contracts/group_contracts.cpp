@@ -1,7 +1,7 @@
 // Grouping lines into contracts: a contract starts at every name line and takes the data
 // lines below it.
-#include <iostream>
 #include <optional>
+#include <ostream>
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
@@ -9,52 +9,48 @@
 
 namespace ce {
 
-Status ContractEncoder::groupContracts(LineSequence&& lines, std::vector<Contract>& contracts) {
-    const std::span<CodeString> all(lines);
+Status ContractEncoder::groupContracts(CodeString& codes, LineSequence& lines,
+                                       std::vector<Contract>& contracts) {
+    // Empty lines belong to no contract: the others move down over them, so that each
+    // contract's lines lie side by side, and lines[0, kept) are final.
+    std::size_t kept = 0;
     std::optional<std::size_t> groupStart;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i].empty()) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line line = lines[i];
+        if (line.length == 0) {
             continue;
         }
-        if (!groupStart) {
-            groupStart = i;
-        } else if (isNameLine(all[i])) {
-            if (const Status status =
-                    buildContract(all.subspan(*groupStart, i - *groupStart), contracts)) {
+        if (groupStart && isNameLine(codesOf(codes, line))) {
+            const std::span<Line> rawData(lines.data() + *groupStart, kept - *groupStart);
+            if (const Status status = buildContract(codes, rawData, contracts)) {
                 return status;
             }
-            groupStart = i;
+            groupStart.reset();
         }
+        if (!groupStart) {
+            groupStart = kept;
+        }
+        lines[kept++] = line;
     }
+    // Shrinking keeps the built contracts' views valid.
+    lines.resize(kept);
     // A text without a non-empty line holds no contract, which is no failure.
-    return groupStart ? buildContract(all.subspan(*groupStart), contracts) : 0;
+    return groupStart ? buildContract(codes, std::span(lines).subspan(*groupStart), contracts) : 0;
 }
 
-Status ContractEncoder::buildContract(std::span<CodeString> rawData,
+Status ContractEncoder::buildContract(CodeString& codes, std::span<Line> rawData,
                                       std::vector<Contract>& contracts) {
-    auto line = rawData.begin();
-    while (line != rawData.end() && line->empty()) {
-        ++line;
-    }
-    if (line == rawData.end()) {
-        return 0;
-    }
-    if (isDataLine(*line)) {
-        std::cout << " Contract rawData is not beginning with name";
-        lineEnd();
+    if (isDataLine(codesOf(codes, rawData.front()))) {
+        messages << " Contract rawData is not beginning with name";
+        lineEnd(messages);
         return 1;
     }
-    // Moved, not assigned: assignment would copy the codes out of the lines' arena.
-    Contract contract{std::move(*line), {}};
-    contract.name.push_back(fieldSeparator);
-    contract.dataLines.reserve(rawData.end() - line - 1);
-    for (++line; line != rawData.end(); ++line) {
-        if (!line->empty()) {
-            contract.dataLines.push_back(std::move(*line));
-            contract.dataLines.back().push_back(fieldSeparator);
-        }
+    // Each line's separator takes the byte its line break left free.
+    for (Line& line : rawData) {
+        codes[line.offset + line.length] = fieldSeparator;
+        ++line.length;
     }
-    contracts.push_back(std::move(contract));
+    contracts.push_back({rawData.front(), rawData.subspan(1)});
     return 0;
 }
 

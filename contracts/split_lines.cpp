@@ -1,38 +1,50 @@
-// Cutting the coded text into lines.
+// Cutting the coded text into lines, in place.
 #include <algorithm>
 #include <cstring>
 
 #include "app/contract_encoder.h"
+#include "decoding/char_table.h"
 
 namespace ce {
 
 namespace {
 
-// The first occurrence of code in [from, to), or nullptr.
-const Code* find(const Code* from, const Code* to, Code code) {
-    return from == to ? nullptr : static_cast<const Code*>(std::memchr(from, code, to - from));
+// Drops the carriage returns from the length codes at line, moving the rest to the left;
+// returns the new length.
+std::size_t dropCarriageReturns(Code* line, std::size_t length) {
+    Code* write = static_cast<Code*>(std::memchr(line, carriageReturnCode, length));
+    if (!write) {
+        return length;
+    }
+    for (const Code* read = write; read != line + length; ++read) {
+        if (*read != carriageReturnCode) {
+            *write++ = *read;
+        }
+    }
+    return static_cast<std::size_t>(write - line);
 }
 
 }  // namespace
 
-Status ContractEncoder::splitLines(const CodeString& codes, LineSequence& lines) {
+Status ContractEncoder::splitLines(CodeString& codes, LineSequence& lines) {
+    const std::size_t textLength = codes.size();
     lines.reserve(lines.size() + std::count(codes.begin(), codes.end(), lineFeedCode) + 1);
-    const Code* const end = codes.data() + codes.size();
-    const Code* start = codes.data();
+    // Every line has a byte after its codes for the separator that building a contract puts
+    // there: its line feed, or for the last line this spare code.
+    codes.push_back(lineFeedCode);
+    Code* const text = codes.data();
+    std::size_t start = 0;
     while (true) {
-        const Code* const lineFeed = find(start, end, lineFeedCode);
-        const Code* const lineEnd = lineFeed ? lineFeed : end;
-        CodeString& line = lines.emplace_back();
-        // One code of room for the separator that building a contract appends.
-        line.reserve(lineEnd - start + 1);
-        for (const Code* cr; (cr = find(start, lineEnd, carriageReturnCode)); start = cr + 1) {
-            line.insert(line.end(), start, cr);
-        }
-        line.insert(line.end(), start, lineEnd);
+        const auto* lineFeed =
+            static_cast<const Code*>(std::memchr(text + start, lineFeedCode, textLength - start));
+        const std::size_t end = lineFeed ? static_cast<std::size_t>(lineFeed - text) : textLength;
+        lines.push_back(
+            {static_cast<std::uint32_t>(start),
+             static_cast<std::uint32_t>(dropCarriageReturns(text + start, end - start))});
         if (!lineFeed) {
             return 0;
         }
-        start = lineFeed + 1;
+        start = end + 1;
     }
 }
 

@@ -1,29 +1,33 @@
 // Reading a UCS-2 big-endian file: the mark FE FF, then 16-bit units, high byte first.
-#include <array>
 #include <filesystem>
-#include <iostream>
+#include <memory>
+#include <ostream>
 #include <system_error>
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "decoding/char_table.h"
+#include "decoding/decode_units.h"
 
 namespace ce {
 
-void ContractEncoder::reportUnmapped(char16_t c) {
-    std::cout << "Unexpected wchar: " << static_cast<unsigned>(c);
-    lineEnd();
-}
-
 namespace {
 
-Status reportReadError(const std::string& inputPath) {
-    std::cout << " Error while reading " << inputPath;
-    lineEnd();
+// Big enough that a read call costs little, small enough to stay in the cache while its
+// characters are decoded.
+constexpr std::size_t chunkSize = std::size_t{256} << 10;
+
+Status reportReadError(const std::string& inputPath, std::ostream& out) {
+    out << " Error while reading " << inputPath;
+    lineEnd(out);
     return 1;
 }
 
-// Large blocks keep the stream out of the per-character path.
-constexpr std::streamsize blockSize = 1 << 16;
+Status reportTooLong(std::uint64_t characters, std::ostream& out) {
+    out << " List too long: " << characters << " characters, at most " << maxTextLength << " fit";
+    lineEnd(out);
+    return 1;
+}
 
 }  // namespace
 
@@ -34,50 +38,67 @@ Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& code
         input.open(inputPath, std::ios::binary);
     }
     if (!input.is_open()) {
-        std::cout << " Could not open file " << inputPath;
-        lineEnd();
+        messages << " Could not open file " << inputPath;
+        lineEnd(messages);
         return 1;
     }
 
-    std::array<char, blockSize> block;
-    input.read(block.data(), 2);
+    const auto chunk = std::make_unique_for_overwrite<unsigned char[]>(chunkSize);
+    char* const chunkBytes = reinterpret_cast<char*>(chunk.get());
+    input.read(chunkBytes, 2);
     if (input.bad()) {
-        return reportReadError(inputPath);
+        return reportReadError(inputPath, messages);
     }
-    if (input.gcount() < 2 || static_cast<unsigned char>(block[0]) != 0xFE ||
-        static_cast<unsigned char>(block[1]) != 0xFF) {
-        std::cout << " " << inputPath << " is not it UC2-BE-BOM format";
-        lineEnd();
+    if (input.gcount() < 2 || chunk[0] != 0xFE || chunk[1] != 0xFF) {
+        messages << " " << inputPath << " is not it UC2-BE-BOM format";
+        lineEnd(messages);
         return 1;
     }
 
     const auto fileSize = std::filesystem::file_size(inputPath, error);
     if (!error && fileSize > 2) {
-        codes.reserve(codes.size() + (fileSize - 2) / 2);
+        const std::uint64_t characters = codes.size() + (fileSize - 2) / 2;
+        if (characters > maxTextLength) {
+            return reportTooLong(characters, messages);
+        }
+        // One code more: splitting adds room for the last line's separator.
+        codes.reserve(characters + 1);
     }
 
-    // A character may straddle two blocks: its high byte waits in pendingHigh.
+    // A character may straddle two chunks: its high byte waits in pendingHigh.
     int pendingHigh = -1;
     while (input) {
-        input.read(block.data(), blockSize);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
-        const auto* const end = bytes + input.gcount();
+        input.read(chunkBytes, chunkSize);
+        const unsigned char* bytes = chunk.get();
+        const unsigned char* const end = bytes + input.gcount();
         if (pendingHigh >= 0 && bytes < end) {
-            codes.push_back(encodeChar(static_cast<char16_t>(pendingHigh << 8 | *bytes++)));
+            codes.push_back(
+                encodeChar(static_cast<char16_t>(pendingHigh << 8 | *bytes++), messages));
             pendingHigh = -1;
         }
+        const std::size_t count = static_cast<std::size_t>(end - bytes) / 2;
         const std::size_t first = codes.size();
-        codes.resize(first + (end - bytes) / 2);
-        for (Code* code = codes.data() + first; end - bytes >= 2; bytes += 2) {
-            *code++ = encodeChar(static_cast<char16_t>(bytes[0] << 8 | bytes[1]));
+        if (first + count > maxTextLength) {
+            return reportTooLong(first + count, messages);
         }
+        codes.resize(first + count);
+        if (decodeUnits(bytes, count, codes.data() + first)) {
+            // Reported after the chunk's decoding, still one message per character in order.
+            for (std::size_t i = 0; i < count; ++i) {
+                if (codes[first + i] == unmappedCode) {
+                    reportUnmapped(static_cast<char16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]),
+                                   messages);
+                }
+            }
+        }
+        bytes += 2 * count;
         if (bytes < end) {
             pendingHigh = *bytes;
         }
     }
     // An odd byte at the end, or a failure of the device, must not pass as a shorter text.
     if (input.bad() || pendingHigh >= 0) {
-        return reportReadError(inputPath);
+        return reportReadError(inputPath, messages);
     }
     input.close();
     return 0;

@@ -1,15 +1,19 @@
 #include "dump/contract_dump.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "decoding/char_table.h"
-#include "output/contracts_reader.h"
-#include "output/replacement_file.h"
+#include "format/contracts_reader.h"
+#include "system/replacement_file.h"
 
 #ifndef CE_VERSION
 #error "CE_VERSION must name the project's version"
@@ -20,7 +24,8 @@ namespace ce {
 namespace {
 
 constexpr std::string_view usage =
-    "usage: contract-dump [--info] FILE | contract-dump --ucs2 OUT FILE | contract-dump --help";
+    "usage: contract-dump [--info] FILE | contract-dump --ucs2 OUT FILE | contract-dump --help"
+    " | contract-dump --version";
 
 constexpr std::string_view help =
     "Checks a contracts.bin and shows what it holds.\n"
@@ -31,11 +36,14 @@ constexpr std::string_view help =
     "  contract-dump --ucs2 OUT FILE\n"
     "                               writes the contracts as a UCS-2 big-endian list (mark\n"
     "                               FE FF, CRLF line ends) that contract-encoder turns back\n"
-    "                               into the same contracts.bin\n"
+    "                               into the same contracts.bin; OUT - is standard output\n"
     "  contract-dump --help | --version\n"
     "\n"
-    "Exit status: 0 when the file is sound, 1 when it cannot be read or breaks the layout\n"
-    "(the message names the byte offset), 2 for wrong arguments.\n";
+    "-- ends the options, for a FILE whose name begins with a dash.\n"
+    "\n"
+    "Exit status: 0 when the file is sound, 1 when it cannot be read, breaks the layout\n"
+    "(the message names the byte offset) or the output cannot be written, 2 for wrong\n"
+    "arguments.\n";
 
 // The character a code stands for; 255 and anything else outside the table show as U+FFFD,
 // which the encoder codes as 255 again.
@@ -45,82 +53,159 @@ char16_t characterFor(Code code) {
     return isTableCode(code) ? charOf(code) : replacementCharacter;
 }
 
-// A line's characters, without its separator.
-std::u16string characters(const CodeString& field) {
+std::u16string characters(std::span<const Code> line) {
     std::u16string text;
-    text.reserve(field.size());
-    for (std::size_t i = 0; i + 1 < field.size(); ++i) {
-        text += characterFor(field[i]);
+    text.reserve(line.size());
+    for (const Code code : line) {
+        text += characterFor(code);
     }
     return text;
 }
 
-template <typename Visit>
-void forEachLine(const ContractsFile& file, Visit visit) {
-    for (const Contract& contract : file.contracts) {
-        visit(contract.name);
-        for (const CodeString& line : contract.dataLines) {
-            visit(line);
+std::string reasonOf(std::errc error) {
+    return std::make_error_code(error).message();
+}
+
+struct Loaded {
+    std::vector<Code> bytes;
+    std::string failure;  // why the file could not be read; empty when it was
+};
+
+// Reads the file at path, but never more of it than a contracts file can hold: a larger
+// regular file is refused before reading, and reading stops once the header shows the
+// bytes to be no contracts file or says how long the file must be.
+Loaded load(const std::string& path) {
+    Loaded loaded;
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error) {
+        loaded.failure = error.message();
+        return loaded;
+    }
+    if (std::filesystem::is_directory(status)) {
+        loaded.failure = reasonOf(std::errc::is_a_directory);
+        return loaded;
+    }
+    std::uint64_t limit = maxFileSize + 1;
+    if (std::filesystem::is_regular_file(status)) {
+        const std::uint64_t size = std::filesystem::file_size(path, error);
+        if (!error && size > maxFileSize) {
+            loaded.failure =
+                "larger than " + std::to_string(maxFileSize) + " bytes, which no contracts file is";
+            return loaded;
+        }
+        loaded.bytes.reserve(size);
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        loaded.failure = errno ? std::strerror(errno) : "cannot be opened";
+        return loaded;
+    }
+    constexpr std::size_t chunk = std::size_t{64} << 10;
+    while (in && loaded.bytes.size() < limit) {
+        const std::size_t before = loaded.bytes.size();
+        const std::size_t wanted = std::min<std::uint64_t>(chunk, limit - before);
+        loaded.bytes.resize(before + wanted);
+        in.read(reinterpret_cast<char*>(loaded.bytes.data() + before),
+                static_cast<std::streamsize>(wanted));
+        loaded.bytes.resize(before + static_cast<std::size_t>(in.gcount()));
+        if (before < headerSize && loaded.bytes.size() >= headerSize) {
+            const bool pb = loaded.bytes[0] == magic[0] && loaded.bytes[1] == magic[1];
+            // One byte past what the size field says is enough to tell the file is longer.
+            limit =
+                pb ? std::uint64_t{decodeHeader(std::span(loaded.bytes).first<headerSize>()).size} +
+                         1
+                   : headerSize;
         }
     }
+    if (in.bad()) {
+        loaded.failure = errno ? std::strerror(errno) : "read error";
+    }
+    return loaded;
 }
 
-std::optional<ContractsFile> load(const std::string& path, std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<Code> bytes;
-    if (in) {
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    if (!in && !in.eof()) {
-        err << "contract-dump: cannot read " << path << "\n";
-        return std::nullopt;
-    }
-    ReadResult result = readContractsFile(bytes);
-    if (result.error) {
-        err << "contract-dump: " << path << ": at byte " << result.error->offset << ": "
-            << result.error->message << "\n";
-        return std::nullopt;
-    }
-    return std::move(result.file);
+int cannotWrite(std::string_view what, std::ostream& err, const std::string& reason) {
+    err << "contract-dump: cannot write " << what << ": " << reason << "\n";
+    return 1;
 }
 
-int showText(const ContractsFile& file, std::ostream& out) {
-    forEachLine(file, [&](const CodeString& line) { out << utf8Line(characters(line)) << '\n'; });
-    return out.flush() ? 0 : 1;
+int finish(std::ostream& out, std::ostream& err) {
+    if (!out.flush()) {
+        return cannotWrite("standard output", err, std::strerror(errno ? errno : EIO));
+    }
+    return 0;
 }
 
-int showInfo(const ContractsFile& file, std::ostream& out) {
-    std::size_t dataLines = 0;
-    for (const Contract& contract : file.contracts) {
-        dataLines += contract.dataLines.size();
-    }
+int showText(std::span<const Code> file, std::ostream& out, std::ostream& err) {
+    forEachLine(
+        file, [&](std::span<const Code> line, bool) { out << utf8Line(characters(line)) << '\n'; });
+    return finish(out, err);
+}
+
+int showInfo(const ContractsSummary& summary, std::ostream& out, std::ostream& err) {
     out << "magic: pb\n"
-        << "size: " << file.size << "\n"
-        << "count: " << file.count << "\n"
-        << "contracts: " << file.contracts.size() << "\n"
-        << "data lines: " << dataLines << "\n";
-    return out.flush() ? 0 : 1;
+        << "size: " << summary.header.size << "\n"
+        << "count: " << summary.header.count << "\n"
+        << "contracts: " << summary.contracts << "\n"
+        << "data lines: " << summary.dataLines << "\n";
+    return finish(out, err);
 }
 
-int writeUcs2(const ContractsFile& file, const std::string& outPath, std::ostream& err) {
+int writeUcs2(std::span<const Code> file, const std::string& outPath, std::ostream& err) {
+    ReplacementFile out;
+    if (outPath == "-") {
+        out.openDescriptor(1);
+    } else if (!out.open(outPath)) {
+        return cannotWrite(outPath, err, out.failure());
+    }
     std::vector<Code> text = {0xFE, 0xFF};
+    bool written = true;
     const auto put = [&](char16_t c) {
         text.push_back(static_cast<Code>(c >> 8));
         text.push_back(static_cast<Code>(c & 0xFF));
     };
-    forEachLine(file, [&](const CodeString& line) {
-        for (char16_t c : characters(line)) {
-            put(c);
+    forEachLine(file, [&](std::span<const Code> line, bool) {
+        for (const Code code : line) {
+            put(characterFor(code));
         }
         put(u'\r');
         put(u'\n');
+        written = written && out.write(text.data(), text.size());
+        text.clear();
     });
-    ReplacementFile out;
-    if (!out.open(outPath) || !out.write(text.data(), text.size()) || !out.commit()) {
-        err << "contract-dump: cannot write " << outPath << "\n";
-        return 1;
+    if (!(written && out.write(text.data(), text.size()) && out.commit())) {
+        const std::string reason = out.failure();
+        out.discard();
+        return cannotWrite(outPath == "-" ? "standard output" : outPath, err, reason);
     }
     return 0;
+}
+
+enum class Mode { text, info, ucs2 };
+
+int dumpFile(Mode mode, const std::string& path, const std::string& outPath, std::ostream& out,
+             std::ostream& err) {
+    const Loaded loaded = load(path);
+    if (!loaded.failure.empty()) {
+        err << "contract-dump: cannot read " << path << ": " << loaded.failure << "\n";
+        return 1;
+    }
+    const ReadResult result = checkContractsFile(loaded.bytes);
+    if (result.error) {
+        err << "contract-dump: " << path << ": at byte " << result.error->offset << ": "
+            << result.error->message << "\n";
+        return 1;
+    }
+    switch (mode) {
+        case Mode::info:
+            return showInfo(result.summary, out, err);
+        case Mode::ucs2:
+            return writeUcs2(loaded.bytes, outPath, err);
+        case Mode::text:
+            break;
+    }
+    return showText(loaded.bytes, out, err);
 }
 
 }  // namespace
@@ -143,36 +228,48 @@ std::string utf8Line(const std::u16string& text) {
 }
 
 int runDump(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    std::vector<std::string_view> options;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg.starts_with("-")) {
+            options.push_back(arg);
+        } else {
+            operands.emplace_back(arg);
+        }
+    }
     const auto wrongArguments = [&] {
         err << usage << "\n";
         return 2;
     };
-    if (args.size() == 1 && args[0] == "--help") {
-        out << usage << "\n\n" << help;
-        return 0;
-    }
-    if (args.size() == 1 && args[0] == "--version") {
-        out << "contract-dump " << CE_VERSION << "\n";
-        return 0;
-    }
-    const bool info = !args.empty() && args[0] == "--info";
-    const bool ucs2 = !args.empty() && args[0] == "--ucs2";
-    const std::size_t expected = info ? 2 : ucs2 ? 3 : 1;
-    if (args.size() != expected || (!info && !ucs2 && args[0].starts_with("-"))) {
+    if (options.size() > 1) {
         return wrongArguments();
     }
-    const std::optional<ContractsFile> file = load(std::string(args.back()), err);
-    if (!file) {
+    const std::string_view option = options.empty() ? "" : options[0];
+    if ((option == "--help" || option == "--version") && operands.empty()) {
+        if (option == "--help") {
+            out << usage << "\n\n" << help;
+        } else {
+            out << "contract-dump " << CE_VERSION << "\n";
+        }
+        return finish(out, err);
+    }
+    const Mode mode = option == "--info"   ? Mode::info
+                      : option == "--ucs2" ? Mode::ucs2
+                                           : Mode::text;
+    const std::size_t expected = mode == Mode::ucs2 ? 2 : 1;
+    if ((!option.empty() && mode == Mode::text) || operands.size() != expected) {
+        return wrongArguments();
+    }
+    try {
+        return dumpFile(mode, operands.back(), operands.front(), out, err);
+    } catch (const std::bad_alloc&) {
+        err << "contract-dump: " << operands.back() << ": not enough memory\n";
         return 1;
     }
-    if (info) {
-        return showInfo(*file, out);
-    }
-    if (ucs2) {
-        return writeUcs2(*file, std::string(args[1]), err);
-    }
-    return showText(*file, out);
 }
 
 }  // namespace ce

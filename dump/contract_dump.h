@@ -7,11 +7,11 @@
 namespace ce {
 
 // Runs contract-dump with argv, printing results on out and complaints on err. Returns
-// the exit status: 0 for success, 1 for a file that cannot be read or breaks the layout,
-// 2 for wrong arguments.
+// the exit status: 0 for success, 1 for a file that cannot be read, breaks the layout or
+// cannot be written, 2 for wrong arguments.
 int runDump(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
 
-// text as UTF-8; a code 255 shows as U+FFFD.
+// text as UTF-8.
 std::string utf8Line(const std::u16string& text);
 
 }  // namespace ce

@@ -11,10 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const ce::test::ScratchDirectory workspace;
-    const std::string broken =
+    const auto broken =
         ce::test::checkRun({reinterpret_cast<const char*>(data), size}, workspace.path());
-    if (!broken.empty()) {
-        std::fprintf(stderr, "broken promise: %s\n", broken.c_str());
+    if (broken) {
+        std::fprintf(stderr, "broken promise: %s\n", broken->c_str());
         std::abort();
     }
     return 0;

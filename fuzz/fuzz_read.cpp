@@ -1,18 +1,17 @@
 // libFuzzer target: arbitrary bytes as a contracts.bin for the reader behind contract-dump.
-// A file it accepts must be exactly what the writer makes of the contracts it read.
+// A file it accepts must come back byte for byte through --ucs2 and the encoder.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <sstream>
+#include <string>
 
-#include "app/contract_encoder.h"
-#include "output/contracts_reader.h"
+#include "format/contracts_reader.h"
 #include "support/files.h"
+#include "support/run_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const ce::test::ScratchDirectory workspace;
-    const ce::ReadResult read = ce::readContractsFile({data, size});
+    const ce::ReadResult read = ce::checkContractsFile({data, size});
     if (read.error) {
         if (read.error->offset > size || read.error->message.empty()) {
             std::fprintf(stderr, "error at byte %zu of %zu\n", read.error->offset, size);
@@ -20,15 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    const std::string path = (workspace.path() / "contracts.bin").string();
-    std::ostringstream quiet;
-    std::streambuf* const saved = std::cout.rdbuf(quiet.rdbuf());
-    ce::ContractEncoder encoder;
-    const ce::Status status = encoder.writeContracts(read.file.contracts, path);
-    std::cout.rdbuf(saved);
-    if (status != 0 ||
-        ce::test::readFile(path) != std::string(reinterpret_cast<const char*>(data), size)) {
-        std::fprintf(stderr, "an accepted file does not write back the same\n");
+    const auto broken =
+        ce::test::checkRoundTrip({reinterpret_cast<const char*>(data), size}, workspace.path());
+    if (broken) {
+        std::fprintf(stderr, "broken promise: %s\n", broken->c_str());
         std::abort();
     }
     return 0;

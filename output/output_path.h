@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/platform.h"
+
 namespace ce {
 
 // Which characters separate directories in a path.
@@ -12,11 +14,8 @@ enum class PathSeparators {
     slashOrBackslash,  // Windows
 };
 
-#ifdef _WIN32
-inline constexpr PathSeparators nativeSeparators = PathSeparators::slashOrBackslash;
-#else
-inline constexpr PathSeparators nativeSeparators = PathSeparators::slash;
-#endif
+inline constexpr PathSeparators nativeSeparators =
+    windowsPaths ? PathSeparators::slashOrBackslash : PathSeparators::slash;
 
 // The name of the file the tool writes.
 inline constexpr std::string_view outputFileName = "contracts.bin";

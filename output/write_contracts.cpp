@@ -1,23 +1,10 @@
-// The contracts file, read by a program outside this tool; its layout is exact to the byte.
-//
-//   file       = magic size count contract{count}
-//   magic      = 0x70 0x62                       ; "pb"
-//   size       = u32le                           ; length of the whole file, header included
-//   count      = u16le                           ; number of contracts
-//   contract   = name dataLine* 0x01
-//   name       = code+ 0x00                      ; the name line
-//   dataLine   = code+ 0x00                      ; one line that begins with a digit
-//   code       = any table code, or 255 for a character outside the table
-//
-// No padding, alignment or checksum. The table never yields 0x00 or 0x01, so they only
-// ever mark ends.
-#include <array>
-#include <cstdint>
-#include <iostream>
+// Writing contracts.bin in the layout of format/contracts_format.h.
+#include <ostream>
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
-#include "output/contracts_file.h"
+#include "format/contracts_format.h"
+#include "output/header_limits.h"
 
 namespace ce {
 
@@ -26,38 +13,28 @@ namespace {
 std::uint64_t fileSize(const std::vector<Contract>& contracts) {
     std::uint64_t size = headerSize;
     for (const Contract& contract : contracts) {
-        size += contract.name.size() + 1;  // the terminator; separators are in the lines
-        for (const CodeString& line : contract.dataLines) {
-            size += line.size();
+        size += contract.name.length + 1;  // the terminator; separators are in the lines
+        for (const Line& line : contract.dataLines) {
+            size += line.length;
         }
     }
     return size;
 }
 
-std::array<Code, headerSize> header(std::uint32_t size, std::uint16_t count) {
-    return {magic[0],
-            magic[1],
-            static_cast<Code>(size),
-            static_cast<Code>(size >> 8),
-            static_cast<Code>(size >> 16),
-            static_cast<Code>(size >> 24),
-            static_cast<Code>(count),
-            static_cast<Code>(count >> 8)};
-}
-
 // Writes the header and every contract into the open file; false at the first failed write.
-bool writeFile(ReplacementFile& file, const std::vector<Contract>& contracts, std::uint32_t size,
-               Code terminator) {
-    const auto head = header(size, static_cast<std::uint16_t>(contracts.size()));
-    if (!file.write(head.data(), head.size())) {
+bool writeBody(ReplacementFile& file, const CodeString& codes,
+               const std::vector<Contract>& contracts, std::uint32_t size, Code terminator) {
+    const auto header = encodeHeader({size, static_cast<std::uint16_t>(contracts.size())});
+    const auto put = [&](Line line) { return file.write(codes.data() + line.offset, line.length); };
+    if (!file.write(header.data(), header.size())) {
         return false;
     }
     for (const Contract& contract : contracts) {
-        if (!file.write(contract.name.data(), contract.name.size())) {
+        if (!put(contract.name)) {
             return false;
         }
-        for (const CodeString& line : contract.dataLines) {
-            if (!file.write(line.data(), line.size())) {
+        for (const Line& line : contract.dataLines) {
+            if (!put(line)) {
                 return false;
             }
         }
@@ -70,35 +47,36 @@ bool writeFile(ReplacementFile& file, const std::vector<Contract>& contracts, st
 
 }  // namespace
 
-Status checkHeaderLimits(std::uint64_t count, std::uint64_t size) {
+Status checkHeaderLimits(std::uint64_t count, std::uint64_t size, std::ostream& out) {
     if (count > maxContracts) {
-        std::cout << " Too many contracts: " << count << ", at most " << maxContracts << " fit";
-        lineEnd();
+        out << " Too many contracts: " << count << ", at most " << maxContracts << " fit";
+        lineEnd(out);
         return 1;
     }
     if (size > maxFileSize) {
-        std::cout << " Contracts file too large: " << size << " bytes, at most " << maxFileSize
-                  << " fit";
-        lineEnd();
+        out << " Contracts file too large: " << size << " bytes, at most " << maxFileSize << " fit";
+        lineEnd(out);
         return 1;
     }
     return 0;
 }
 
-Status ContractEncoder::writeContracts(const std::vector<Contract>& contracts,
+Status ContractEncoder::writeContracts(const CodeString& codes,
+                                       const std::vector<Contract>& contracts,
                                        const std::string& outputPath) {
     const std::uint64_t size = fileSize(contracts);
-    if (const Status status = checkHeaderLimits(contracts.size(), size)) {
+    if (const Status status = checkHeaderLimits(contracts.size(), size, messages)) {
         return status;
     }
 
     const bool written =
         output.open(outputPath, size) &&
-        writeFile(output, contracts, static_cast<std::uint32_t>(size), contractTerminator);
+        writeBody(output, codes, contracts, static_cast<std::uint32_t>(size), contractTerminator);
     if (!written || !output.commit()) {
+        const std::string reason = output.failure();
         output.discard();
-        std::cout << " Could not write file " << outputPath;
-        lineEnd();
+        messages << " Could not write file " << outputPath << ": " << reason;
+        lineEnd(messages);
         return 1;
     }
     return 0;

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include <sstream>
 #include "app/contract_encoder.h"
-#include "support/capture.h"
+
+#include "decoding/char_table.h"
 #include "support/model.h"
 
 namespace ce {
@@ -48,9 +50,9 @@ struct UnmappedCase {
 class EncodeCharUnmapped : public testing::TestWithParam<UnmappedCase> {};
 
 TEST_P(EncodeCharUnmapped, ReportsItsDecimalValueAndYields255) {
-    test::CapturedOutput out;
-    EXPECT_EQ(ContractEncoder::encodeChar(GetParam().c), unmappedCode);
-    EXPECT_EQ(out.text(), GetParam().message);
+    std::ostringstream out;
+    EXPECT_EQ(ContractEncoder::encodeChar(GetParam().c, out), unmappedCode);
+    EXPECT_EQ(out.str(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutsideTheTable, EncodeCharUnmapped,
@@ -64,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(OutsideTheTable, EncodeCharUnmapped,
                                          UnmappedCase{0xFFFF, "Unexpected wchar: 65535\n"}));
 
 TEST(EncodeChar, MappedCharactersPrintNothing) {
-    test::CapturedOutput out;
+    std::ostringstream out;
     for (const CharCode& row : charTable) {
-        EXPECT_EQ(ContractEncoder::encodeChar(row.ch), row.code) << row.name;
+        EXPECT_EQ(ContractEncoder::encodeChar(row.ch, out), row.code) << row.name;
     }
-    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace

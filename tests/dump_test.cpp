@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -8,7 +9,6 @@
 
 #include "app/contract_encoder.h"
 #include "dump/contract_dump.h"
-#include "support/capture.h"
 #include "support/files.h"
 #include "support/model.h"
 #include "support/ucs2.h"
@@ -41,8 +41,8 @@ class Dump : public testing::Test {
     // Encodes text with the encoder and returns the path of its contracts.bin.
     std::string encode(const std::u16string& text) {
         test::writeFile(dir / "in.txt", test::ucs2File(text));
-        test::CapturedOutput quiet;
-        ContractEncoder encoder;
+        std::ostringstream quiet;
+        ContractEncoder encoder(quiet);
         EXPECT_EQ(encoder.encodeFile((dir / "in.txt").string()), 0);
         return (dir / "contracts.bin").string();
     }
@@ -69,6 +69,7 @@ TEST_F(Dump, DamagedFileNamesTheOffsetOnStandardError) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{path},
                                                  {"--info", path},
                                                  {"--ucs2", (dir / "out.txt").string(), path}}) {
+        SCOPED_TRACE(args.front());
         const DumpRun run = dump(args);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
@@ -77,24 +78,49 @@ TEST_F(Dump, DamagedFileNamesTheOffsetOnStandardError) {
     EXPECT_FALSE(test::readFile(dir / "out.txt"));
 }
 
-TEST_F(Dump, MissingFileCannotBeRead) {
-    const std::string path = (dir / "absent.bin").string();
-    const DumpRun run = dump({path});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "contract-dump: cannot read " + path + "\n");
+TEST_F(Dump, UnreadableInputsSayWhy) {
+    test::writeFile(dir / "huge.bin", "pb");
+    std::filesystem::resize_file(dir / "huge.bin", std::uintmax_t{1} << 32);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {(dir / "absent.bin").string(), "No such file or directory"},
+        {dir.path().string(), "Is a directory"},
+        {(dir / "huge.bin").string(), "larger than 4294967295 bytes, which no contracts file is"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const DumpRun run = dump({c.path});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "contract-dump: cannot read " + c.path + ": " + c.reason + "\n");
+    }
+}
+
+TEST_F(Dump, DoubleDashEndsTheOptions) {
+    const std::string path = encode(u"א");
+    std::filesystem::copy_file(path, dir / "--info");
+    std::filesystem::current_path(dir.path());
+    const DumpRun run = dump({"--", "--info"});
+    std::filesystem::current_path("/");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "א\n");
 }
 
 TEST(DumpArguments, WrongArgumentsGetTheUsageLineAndStatus2) {
     const std::string usage =
         "usage: contract-dump [--info] FILE | contract-dump --ucs2 OUT FILE | contract-dump "
-        "--help\n";
+        "--help | contract-dump --version\n";
     for (const std::vector<std::string>& args : {std::vector<std::string>{},
                                                  {"a", "b"},
                                                  {"--info"},
                                                  {"--ucs2", "out"},
                                                  {"--bogus"},
                                                  {"--info", "a", "b"},
-                                                 {"--help", "x"}}) {
+                                                 {"--help", "x"},
+                                                 {"--info", "--ucs2", "a"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
         const DumpRun run = dump(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
@@ -110,6 +136,7 @@ TEST_F(Dump, RoundTripThroughUcs2IsExact) {
     const std::u16string letters = u"אבגדהוזחטיכלמנסעפצקרשתךםןףץ \"'(),-.A";
     const std::u16string digits = u"0123456789";
     for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
         std::u16string text;
         for (int line = 0, lines = 1 + random() % 25; line < lines; ++line) {
             const std::u16string& first = line > 0 && random() % 2 ? digits : letters;
@@ -126,18 +153,18 @@ TEST_F(Dump, RoundTripThroughUcs2IsExact) {
         ASSERT_EQ(dump({"--ucs2", ucs2, (dir / "contracts.bin").string()}).status, 0);
         test::writeFile(dir / "in.txt", *test::readFile(ucs2));
         {
-            test::CapturedOutput quiet;
-            ContractEncoder encoder;
+            std::ostringstream quiet;
+            ContractEncoder encoder(quiet);
             ASSERT_EQ(encoder.encodeFile((dir / "in.txt").string()), 0);
         }
-        ASSERT_EQ(test::readFile(dir / "contracts.bin"), first) << round;
+        ASSERT_EQ(test::readFile(dir / "contracts.bin"), first);
 
         std::string expected;
         for (std::u16string line : test::modelNonEmptyLines(text)) {
             std::replace(line.begin(), line.end(), u'A', u'\uFFFD');
             expected += utf8Line(line) + "\n";
         }
-        ASSERT_EQ(dump({(dir / "contracts.bin").string()}).out, expected) << round;
+        ASSERT_EQ(dump({(dir / "contracts.bin").string()}).out, expected);
     }
 }
 

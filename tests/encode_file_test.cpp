@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "app/contract_encoder.h"
-#include "support/capture.h"
 #include "support/files.h"
 #include "support/model.h"
 #include "support/ucs2.h"
@@ -16,10 +16,10 @@ class EncodeFile : public testing::Test {
   protected:
     Status encode(const std::string& inputBytes) {
         test::writeFile(inputPath(), inputBytes);
-        test::CapturedOutput out;
-        ContractEncoder encoder;
+        std::ostringstream out;
+        ContractEncoder encoder(out);
         const Status status = encoder.encodeFile(inputPath());
-        printed = out.text();
+        printed = out.str();
         return status;
     }
     std::string inputPath() const { return (dir / "in.txt").string(); }
@@ -37,6 +37,7 @@ TEST_F(EncodeFile, GeneratedListsMatchTheModel) {
     const std::u16string digits = u"0123456789";
     const std::u16string odd = u"\r\nA\t\xFEFF";
     for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
         std::u16string text;
         const int lineCount = static_cast<int>(random() % 30);
         for (int i = 0; i < lineCount; ++i) {
@@ -52,9 +53,9 @@ TEST_F(EncodeFile, GeneratedListsMatchTheModel) {
             text += random() % 4 ? u"\r\n" : u"\n";
         }
         const auto expected = test::modelContractsFile(text);
-        ASSERT_TRUE(expected) << round;
-        ASSERT_EQ(encode(test::ucs2File(text)), 0) << round;
-        EXPECT_EQ(test::readFile(outputPath()), expected) << round;
+        ASSERT_TRUE(expected);
+        ASSERT_EQ(encode(test::ucs2File(text)), 0);
+        EXPECT_EQ(test::readFile(outputPath()), expected);
     }
 }
 
@@ -66,6 +67,7 @@ TEST_F(EncodeFile, PrintsTheOutputPathBeforeWriting) {
 TEST_F(EncodeFile, FailedRunsLeaveAnEarlierFileAsItWas) {
     for (const std::string& input :
          {std::string("no mark"), test::ucs2File(u"1\r\nא"), test::ucs2File(u"א") + "\x05"}) {
+        SCOPED_TRACE(testing::PrintToString(input));
         test::writeFile(outputPath(), "earlier");
         EXPECT_EQ(encode(input), 1);
         EXPECT_EQ(printed.find(" Out file name : "), std::string::npos) << printed;

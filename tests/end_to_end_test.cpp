@@ -49,16 +49,16 @@ TEST_P(EndToEnd, TranscriptStatusAndFiles) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", c.input);
     test::writeFile(dir / "contracts.bin", earlierFile);
-    const std::string in = test::target().native(dir / "in.txt");
-    const std::string out = test::target().native(dir / "contracts.bin");
+    const std::string in = test::encoderUnderTest().native(dir / "in.txt");
+    const std::string out = test::encoderUnderTest().native(dir / "contracts.bin");
 
-    const test::ProcessResult run = test::target().run({in}, dir.path());
+    const test::ProcessResult run = test::encoderUnderTest().run({in}, dir.path());
 
     std::vector<std::string> messages;
     for (const std::string& message : c.messages) {
         messages.push_back(replaceAll(replaceAll(message, "{in}", in), "{out}", out));
     }
-    EXPECT_EQ(run.out, test::target().transcript(in, messages, c.done));
+    EXPECT_EQ(run.out, test::encoderUnderTest().transcript(in, messages, c.done));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitStatus, c.done ? 0 : 1);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), c.output.value_or(earlierFile));
@@ -124,29 +124,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EndToEndStart, OnlyTheFirstArgumentIsUsed) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
-    const std::string in = test::target().native(dir / "in.txt");
-    const auto run = test::target().run({in, "other.txt", "more"}, dir.path());
-    EXPECT_EQ(run.out,
-              test::target().transcript(
-                  in, {" Out file name : " + test::target().native(dir / "contracts.bin")}, true));
+    const std::string in = test::encoderUnderTest().native(dir / "in.txt");
+    const auto run = test::encoderUnderTest().run({in, "other.txt", "more"}, dir.path());
+    EXPECT_EQ(
+        run.out,
+        test::encoderUnderTest().transcript(
+            in, {" Out file name : " + test::encoderUnderTest().native(dir / "contracts.bin")},
+            true));
     EXPECT_EQ(run.exitStatus, 0);
 }
 
 TEST(EndToEndStart, PromptTakesTheFirstWordTyped) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(u"א\r\n1"));
-    const auto run = test::target().run({}, dir.path(), {.input = "\n\n  in.txt other\n"});
-    EXPECT_EQ(run.out, test::target().transcript("in.txt", {" Out file name : contracts.bin"}, true,
-                                                 " Enter file name: "));
+    const auto run =
+        test::encoderUnderTest().run({}, dir.path(), {.input = "\n\n  in.txt other\n"});
+    EXPECT_EQ(run.out,
+              test::encoderUnderTest().transcript("in.txt", {" Out file name : contracts.bin"},
+                                                  true, " Enter file name: "));
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), modelFile(u"א\r\n1"));
 }
 
 TEST(EndToEndStart, PromptWithStandardInputClosedFailsToOpenTheEmptyPath) {
     const test::ScratchDirectory dir;
-    const auto run = test::target().run({}, dir.path());
-    EXPECT_EQ(run.out, test::target().transcript("", {" Could not open file "}, false,
-                                                 " Enter file name: "));
+    const auto run = test::encoderUnderTest().run({}, dir.path());
+    EXPECT_EQ(run.out, test::encoderUnderTest().transcript("", {" Could not open file "}, false,
+                                                           " Enter file name: "));
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(test::listDirectory(dir.path()), "");
 }
@@ -154,9 +158,9 @@ TEST(EndToEndStart, PromptWithStandardInputClosedFailsToOpenTheEmptyPath) {
 TEST(EndToEndStart, BareFileNameWritesIntoTheCurrentDirectory) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
-    const auto run = test::target().run({"in.txt"}, dir.path());
-    EXPECT_EQ(run.out,
-              test::target().transcript("in.txt", {" Out file name : contracts.bin"}, true));
+    const auto run = test::encoderUnderTest().run({"in.txt"}, dir.path());
+    EXPECT_EQ(run.out, test::encoderUnderTest().transcript(
+                           "in.txt", {" Out file name : contracts.bin"}, true));
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), modelFile(u"א"));
 }
@@ -165,9 +169,9 @@ TEST(EndToEndStart, SlashesSeparateDirectoriesToo) {
     const test::ScratchDirectory dir;
     fs::create_directory(dir / "lists");
     test::writeFile(dir / "lists" / "in.txt", test::ucs2File(u"א"));
-    const auto run = test::target().run({"lists/in.txt"}, dir.path());
-    EXPECT_EQ(run.out, test::target().transcript("lists/in.txt",
-                                                 {" Out file name : lists/contracts.bin"}, true));
+    const auto run = test::encoderUnderTest().run({"lists/in.txt"}, dir.path());
+    EXPECT_EQ(run.out, test::encoderUnderTest().transcript(
+                           "lists/in.txt", {" Out file name : lists/contracts.bin"}, true));
     EXPECT_EQ(test::readFile(dir / "lists" / "contracts.bin"), modelFile(u"א"));
     EXPECT_EQ(test::listDirectory(dir.path()), "lists");
 }
@@ -176,9 +180,10 @@ TEST(EndToEndFailure, MissingFileAndDirectoryCannotBeOpened) {
     const test::ScratchDirectory dir;
     fs::create_directory(dir / "folder");
     for (const std::string name : {"absent.txt", "folder"}) {
-        const std::string in = test::target().native(dir / name);
-        const auto run = test::target().run({in}, dir.path());
-        EXPECT_EQ(run.out, test::target().transcript(in, {" Could not open file " + in}, false));
+        const std::string in = test::encoderUnderTest().native(dir / name);
+        const auto run = test::encoderUnderTest().run({in}, dir.path());
+        EXPECT_EQ(run.out,
+                  test::encoderUnderTest().transcript(in, {" Could not open file " + in}, false));
         EXPECT_EQ(run.exitStatus, 1);
     }
     EXPECT_EQ(test::listDirectory(dir.path()), "folder");
@@ -188,11 +193,15 @@ TEST(EndToEndFailure, OutputThatCannotBeCreatedFailsTheRun) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
     fs::create_directory(dir / "contracts.bin");
-    const std::string in = test::target().native(dir / "in.txt");
-    const std::string out = test::target().native(dir / "contracts.bin");
-    const auto run = test::target().run({in}, dir.path());
-    EXPECT_EQ(run.out, test::target().transcript(
-                           in, {" Out file name : " + out, " Could not write file " + out}, false));
+    const std::string in = test::encoderUnderTest().native(dir / "in.txt");
+    const std::string out = test::encoderUnderTest().native(dir / "contracts.bin");
+    const auto run = test::encoderUnderTest().run({in}, dir.path());
+    EXPECT_EQ(run.out,
+              test::encoderUnderTest().transcript(
+                  in,
+                  {" Out file name : " + out, " Could not write file " + out + ": " +
+                                                  test::encoderUnderTest().directoryInTheWay},
+                  false));
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_TRUE(fs::is_directory(dir / "contracts.bin"));
     EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
@@ -201,11 +210,13 @@ TEST(EndToEndFailure, OutputThatCannotBeCreatedFailsTheRun) {
 TEST(EndToEndExample, BundledListEncodes) {
     const test::ScratchDirectory dir;
     fs::copy_file(fs::path(CE_EXAMPLES_DIR) / "contracts.txt", dir / "contracts.txt");
-    const std::string in = test::target().native(dir / "contracts.txt");
-    const auto run = test::target().run({in}, dir.path());
-    EXPECT_EQ(run.out,
-              test::target().transcript(
-                  in, {" Out file name : " + test::target().native(dir / "contracts.bin")}, true));
+    const std::string in = test::encoderUnderTest().native(dir / "contracts.txt");
+    const auto run = test::encoderUnderTest().run({in}, dir.path());
+    EXPECT_EQ(
+        run.out,
+        test::encoderUnderTest().transcript(
+            in, {" Out file name : " + test::encoderUnderTest().native(dir / "contracts.bin")},
+            true));
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"),
               modelFile(*test::textOf(*test::readFile(dir / "contracts.txt"))));
@@ -214,9 +225,10 @@ TEST(EndToEndExample, BundledListEncodes) {
 TEST(EndToEndExample, DumpShowsTheBundledListAsItsReadableSource) {
     const test::ScratchDirectory dir;
     fs::copy_file(fs::path(CE_EXAMPLES_DIR) / "contracts.txt", dir / "contracts.txt");
-    ASSERT_EQ(
-        test::target().run({test::target().native(dir / "contracts.txt")}, dir.path()).exitStatus,
-        0);
+    ASSERT_EQ(test::encoderUnderTest()
+                  .run({test::encoderUnderTest().native(dir / "contracts.txt")}, dir.path())
+                  .exitStatus,
+              0);
     const auto dump = test::runProcess({CE_DUMP_PATH, (dir / "contracts.bin").string()});
     EXPECT_EQ(dump.exitStatus, 0);
     EXPECT_EQ(dump.out, test::readFile(fs::path(CE_EXAMPLES_DIR) / "contracts.utf8.txt"));

@@ -16,7 +16,7 @@ namespace ce {
 namespace {
 
 namespace fs = std::filesystem;
-using test::target;
+using test::encoderUnderTest;
 
 // A list of contracts names, each with dataLines data lines, made of table characters.
 std::u16string generatedList(int contracts, int dataLines, char16_t variant = u'א') {
@@ -41,30 +41,33 @@ struct EncoderRun {
 };
 
 EncoderRun encodeIn(const test::ScratchDirectory& dir, test::ProcessOptions options = {}) {
-    EncoderRun run{{}, target().native(dir / "in.txt"), target().native(dir / "contracts.bin")};
-    run.result = target().run({run.in}, dir.path(), options);
+    EncoderRun run{{},
+                   encoderUnderTest().native(dir / "in.txt"),
+                   encoderUnderTest().native(dir / "contracts.bin")};
+    run.result = encoderUnderTest().run({run.in}, dir.path(), options);
     return run;
 }
 
 TEST(Fault, FullDiskFailsTheRunAndKeepsTheEarlierFile) {
-    if (target().windows) {
+    if (encoderUnderTest().windows) {
         GTEST_SKIP() << "file size limits are a POSIX feature";
     }
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(generatedList(300, 20)));
     test::writeFile(dir / "contracts.bin", "earlier");
     const EncoderRun run = encodeIn(dir, {.fileSizeLimit = 64 * 1024});
-    EXPECT_EQ(
-        run.result.out,
-        target().transcript(
-            run.in, {" Out file name : " + run.out, " Could not write file " + run.out}, false));
+    EXPECT_EQ(run.result.out, encoderUnderTest().transcript(
+                                  run.in,
+                                  {" Out file name : " + run.out,
+                                   " Could not write file " + run.out + ": File too large"},
+                                  false));
     EXPECT_EQ(run.result.exitStatus, 1);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), "earlier");
     EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
 }
 
 TEST(Fault, KilledRunLeavesTheOldFileOrTheCompleteNewOne) {
-    if (target().windows) {
+    if (encoderUnderTest().windows) {
         GTEST_SKIP() << "SIGKILL is a POSIX feature";
     }
     const test::ScratchDirectory dir;
@@ -106,16 +109,18 @@ TEST(Limit, SixteenBitCountOfContracts) {
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(generatedList(65535, 0)));
     EncoderRun run = encodeIn(dir);
-    EXPECT_EQ(run.result.out, target().transcript(run.in, {" Out file name : " + run.out}, true));
+    EXPECT_EQ(run.result.out,
+              encoderUnderTest().transcript(run.in, {" Out file name : " + run.out}, true));
     EXPECT_EQ(test::readFile(dir / "contracts.bin"),
               test::modelContractsFile(generatedList(65535, 0)));
 
     test::writeFile(dir / "in.txt", test::ucs2File(generatedList(65536, 0)));
     run = encodeIn(dir);
-    EXPECT_EQ(run.result.out, target().transcript(run.in,
-                                                  {" Out file name : " + run.out,
-                                                   " Too many contracts: 65536, at most 65535 fit"},
-                                                  false));
+    EXPECT_EQ(run.result.out,
+              encoderUnderTest().transcript(
+                  run.in,
+                  {" Out file name : " + run.out, " Too many contracts: 65536, at most 65535 fit"},
+                  false));
     EXPECT_EQ(run.result.exitStatus, 1);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"),
               test::modelContractsFile(generatedList(65535, 0)));
@@ -136,7 +141,7 @@ TEST_P(UnusualInput, EncodesLikeTheModel) {
     const EncoderRun run = encodeIn(dir);
     std::vector<std::string> messages = GetParam().unmapped;
     messages.push_back(" Out file name : " + run.out);
-    EXPECT_EQ(run.result.out, target().transcript(run.in, messages, true));
+    EXPECT_EQ(run.result.out, encoderUnderTest().transcript(run.in, messages, true));
     EXPECT_EQ(run.result.exitStatus, 0);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), test::modelContractsFile(GetParam().text));
 }
@@ -155,13 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Fault, DeviceErrorFailsTheReadInsteadOfCuttingTheTextShort) {
-    if (target().windows) {
+    if (encoderUnderTest().windows) {
         GTEST_SKIP() << "uses a Linux file that cannot be read";
     }
     const test::ScratchDirectory dir;
-    const auto run = target().run({"/proc/self/mem"}, dir.path());
-    EXPECT_EQ(run.out, target().transcript("/proc/self/mem",
-                                           {" Error while reading /proc/self/mem"}, false));
+    const auto run = encoderUnderTest().run({"/proc/self/mem"}, dir.path());
+    EXPECT_EQ(run.out, encoderUnderTest().transcript(
+                           "/proc/self/mem", {" Error while reading /proc/self/mem"}, false));
     EXPECT_EQ(run.exitStatus, 1);
 }
 

@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/contract_encoder.h"
-#include "support/capture.h"
+#include "decoding/char_table.h"
 
 namespace ce {
 namespace {
 
+using CodeList = std::vector<Code>;
+
 // Readable lines: a letter is a name code, a digit a data code; 'x' stands for code 255.
-CodeString line(const std::string& text) {
-    CodeString codes;
+CodeList line(const std::string& text) {
+    CodeList codes;
     for (char c : text) {
         codes.push_back(c == 'x'               ? 255
                         : c == ' '             ? 72
@@ -23,11 +26,49 @@ CodeString line(const std::string& text) {
     return codes;
 }
 
-CodeString field(const std::string& text) {
-    CodeString codes = line(text);
+CodeList field(const std::string& text) {
+    CodeList codes = line(text);
     codes.push_back(0x00);
     return codes;
 }
+
+// A coded text of lines, each ended by a line feed but the last, cut by splitLines.
+class Grouping : public testing::Test {
+  protected:
+    Status group(const std::vector<std::string>& texts) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const CodeList codes = line(texts[i]);
+            text.insert(text.end(), codes.begin(), codes.end());
+            if (i + 1 < texts.size()) {
+                text.push_back(lineFeedCode);
+            }
+        }
+        ContractEncoder::splitLines(text, lines);
+        return encoder.groupContracts(text, lines, contracts);
+    }
+
+    // Each contract as its fields: the name first, then the data lines.
+    std::vector<std::vector<CodeList>> fields() const {
+        std::vector<std::vector<CodeList>> all;
+        const auto codes = [&](Line l) {
+            const auto view = codesOf(text, l);
+            return CodeList(view.begin(), view.end());
+        };
+        for (const Contract& contract : contracts) {
+            all.push_back({codes(contract.name)});
+            for (const Line l : contract.dataLines) {
+                all.back().push_back(codes(l));
+            }
+        }
+        return all;
+    }
+
+    std::ostringstream printed;
+    ContractEncoder encoder{printed};
+    CodeString text;
+    LineSequence lines;
+    std::vector<Contract> contracts;
+};
 
 struct GroupCase {
     const char* name;
@@ -36,32 +77,19 @@ struct GroupCase {
     friend void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class GroupContracts : public testing::TestWithParam<GroupCase> {};
+class GroupContracts : public Grouping, public testing::WithParamInterface<GroupCase> {};
 
 TEST_P(GroupContracts, OneContractPerNameLine) {
-    LineSequence lines;
-    for (const std::string& text : GetParam().lines) {
-        lines.push_back(line(text));
-    }
-    std::vector<Contract> expected;
+    std::vector<std::vector<CodeList>> expected;
     for (const auto& contract : GetParam().contracts) {
-        Contract c{field(contract[0]), {}};
-        for (std::size_t i = 1; i < contract.size(); ++i) {
-            c.dataLines.push_back(field(contract[i]));
+        expected.emplace_back();
+        for (const std::string& text : contract) {
+            expected.back().push_back(field(text));
         }
-        expected.push_back(c);
     }
-
-    test::CapturedOutput out;
-    ContractEncoder encoder;
-    std::vector<Contract> contracts;
-    EXPECT_EQ(encoder.groupContracts(std::move(lines), contracts), 0);
-    ASSERT_EQ(contracts.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(contracts[i].name, expected[i].name) << i;
-        EXPECT_EQ(contracts[i].dataLines, expected[i].dataLines) << i;
-    }
-    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(group(GetParam().lines), 0);
+    EXPECT_EQ(fields(), expected);
+    EXPECT_EQ(printed.str(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,30 +114,34 @@ INSTANTIATE_TEST_SUITE_P(
                     GroupCase{"SingleEmptyLineGivesNoContract", {""}, {}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(GroupContractsFailure, TextBeginningWithADataLineFailsWhateverFollows) {
-    for (const std::vector<std::string>& texts :
-         {std::vector<std::string>{"1"}, {"12", "34"}, {"1", "a", "b"}, {"", "8", "a"}}) {
-        LineSequence lines;
-        for (const std::string& text : texts) {
-            lines.push_back(line(text));
-        }
-        test::CapturedOutput out;
-        ContractEncoder encoder;
-        std::vector<Contract> contracts;
-        EXPECT_EQ(encoder.groupContracts(std::move(lines), contracts), 1);
-        EXPECT_TRUE(contracts.empty());
-        EXPECT_EQ(out.text(), " Contract rawData is not beginning with name\n");
-    }
+struct FailCase {
+    const char* name;
+    std::vector<std::string> lines;
+    friend void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GroupContractsFailure : public Grouping, public testing::WithParamInterface<FailCase> {};
+
+TEST_P(GroupContractsFailure, TextBeginningWithADataLineFailsWhateverFollows) {
+    EXPECT_EQ(group(GetParam().lines), 1);
+    EXPECT_TRUE(contracts.empty());
+    EXPECT_EQ(printed.str(), " Contract rawData is not beginning with name\n");
 }
 
-TEST(BuildContract, RejectsAGroupThatBeginsWithADataLineAndAppendsNothing) {
-    std::vector<CodeString> rawData{line("1"), line("2")};
-    test::CapturedOutput out;
-    ContractEncoder encoder;
-    std::vector<Contract> contracts;
-    EXPECT_EQ(encoder.buildContract(rawData, contracts), 1);
+INSTANTIATE_TEST_SUITE_P(Texts, GroupContractsFailure,
+                         testing::Values(FailCase{"DataLineAlone", {"1"}},
+                                         FailCase{"DataLinesOnly", {"12", "34"}},
+                                         FailCase{"NamesAfterIt", {"1", "a", "b"}},
+                                         FailCase{"AfterAnEmptyLine", {"", "8", "a"}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Grouping, BuildContractRejectsAGroupThatBeginsWithADataLineAndAppendsNothing) {
+    text = {10, 3, 11};
+    ContractEncoder::splitLines(text, lines);
+    EXPECT_EQ(encoder.buildContract(text, lines, contracts), 1);
     EXPECT_TRUE(contracts.empty());
-    EXPECT_EQ(out.text(), " Contract rawData is not beginning with name\n");
+    EXPECT_EQ(printed.str(), " Contract rawData is not beginning with name\n");
+    EXPECT_EQ(text, (CodeString{10, 3, 11, lineFeedCode}));
 }
 
 }  // namespace

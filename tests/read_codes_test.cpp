@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
-#include "support/capture.h"
 #include "support/files.h"
 #include "support/ucs2.h"
 
@@ -20,24 +21,24 @@ struct Decoded {
 };
 
 Decoded decode(const std::string& path) {
-    test::CapturedOutput out;
-    ContractEncoder encoder;
+    std::ostringstream out;
+    ContractEncoder encoder(out);
     Decoded result;
     result.status = encoder.readCodes(path, result.codes);
-    result.printed = out.text();
+    result.printed = out.str();
     return result;
 }
 
 // The decoder at its simplest: two bytes at a time through the stream.
 Decoded referenceDecode(const std::string& path) {
-    test::CapturedOutput out;
+    std::ostringstream out;
     Decoded result{1, {}, {}};
     std::ifstream in(path, std::ios::binary);
     const int first = in.get();
     const int second = in.get();
     if (first != 0xFE || second != 0xFF) {
-        std::cout << " " << path << " is not it UC2-BE-BOM format";
-        lineEnd();
+        out << " " << path << " is not it UC2-BE-BOM format";
+        lineEnd(out);
     } else {
         while (true) {
             const int high = in.get();
@@ -47,15 +48,15 @@ Decoded referenceDecode(const std::string& path) {
             }
             const int low = in.get();
             if (low == EOF) {
-                std::cout << " Error while reading " << path;
-                lineEnd();
+                out << " Error while reading " << path;
+                lineEnd(out);
                 break;
             }
             result.codes.push_back(
-                ContractEncoder::encodeChar(static_cast<char16_t>(high << 8 | low)));
+                ContractEncoder::encodeChar(static_cast<char16_t>(high << 8 | low), out));
         }
     }
-    result.printed = out.text();
+    result.printed = out.str();
     return result;
 }
 
@@ -88,6 +89,7 @@ TEST_F(ReadCodes, WithoutTheBigEndianMarkFails) {
     for (const std::string& bytes :
          {std::string(), std::string("\xFE"), std::string("\xFF\xFE\x05\xD0"),
           std::string("\x05\xD0\x05\xD1"), std::string("\xFE\xFE")}) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
         const std::string inputPath = path();
         const Decoded result = decodeBytes(bytes);
         EXPECT_EQ(result.status, 1);
@@ -103,6 +105,7 @@ TEST_F(ReadCodes, OddTrailingByteFailsAfterTheWholeUnitsBefore) {
 
 TEST_F(ReadCodes, MissingFileOrDirectoryCannotBeOpened) {
     for (const std::string& missing : {path(), dir.path().string(), std::string()}) {
+        SCOPED_TRACE(missing);
         const Decoded result = decode(missing);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.printed, " Could not open file " + missing + "\n");
@@ -120,8 +123,9 @@ TEST_F(ReadCodes, AgreesWithTheReferenceDecoderAcrossBlockBoundaries) {
     std::mt19937 random(20261218);
     // Characters from the table and outside it; sizes around the block size of the reader.
     const std::u16string pool = u"אבךץ 0189\r\n\"()A\t\xFEFF";
-    for (const std::size_t size :
-         {0u, 1u, 2u, 3u, 32767u, 32768u, 32769u, 65535u, 65536u, 65537u, 100000u, 131073u}) {
+    for (const std::size_t size : {0u, 1u, 2u, 3u, 32767u, 32768u, 32769u, 65535u, 65536u, 65537u,
+                                   100000u, 131073u, 262143u, 262144u, 262145u, 524289u, 600000u}) {
+        SCOPED_TRACE(size);
         std::string bytes = "\xFE\xFF";
         for (std::size_t i = 0; i + 1 < size; i += 2) {
             bytes += test::bigEndian(std::u16string(1, pool[random() % pool.size()]));
@@ -132,10 +136,20 @@ TEST_F(ReadCodes, AgreesWithTheReferenceDecoderAcrossBlockBoundaries) {
         test::writeFile(path(), bytes);
         const Decoded fast = decode(path());
         const Decoded reference = referenceDecode(path());
-        EXPECT_EQ(fast.status, reference.status) << size;
-        EXPECT_EQ(fast.codes, reference.codes) << size;
-        EXPECT_EQ(fast.printed, reference.printed) << size;
+        EXPECT_EQ(fast.status, reference.status);
+        EXPECT_EQ(fast.codes, reference.codes);
+        EXPECT_EQ(fast.printed, reference.printed);
     }
+}
+
+TEST_F(ReadCodes, TextLongerThanLineOffsetsReachIsRefusedBeforeReading) {
+    // A sparse file: 2^32 characters after the mark, which would take minutes to decode.
+    test::writeFile(path(), "\xFE\xFF");
+    std::filesystem::resize_file(path(), 2 + 2 * (std::uintmax_t{1} << 32));
+    const Decoded result = decode(path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.printed, " List too long: 4294967296 characters, at most 4294967295 fit\n");
+    EXPECT_TRUE(result.codes.empty());
 }
 
 }  // namespace

@@ -7,19 +7,29 @@
 namespace ce {
 namespace {
 
+using CodeList = std::vector<Code>;
+
 struct SplitCase {
     const char* name;
-    CodeString codes;
-    LineSequence lines;
+    CodeList codes;
+    std::vector<CodeList> lines;
     friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SplitLines : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitLines, CutsAtLineFeedsAndDropsCarriageReturns) {
+    CodeString codes(GetParam().codes.begin(), GetParam().codes.end());
     LineSequence lines;
-    EXPECT_EQ(ContractEncoder::splitLines(GetParam().codes, lines), 0);
-    EXPECT_EQ(lines, GetParam().lines);
+    EXPECT_EQ(ContractEncoder::splitLines(codes, lines), 0);
+    std::vector<CodeList> got;
+    for (const Line line : lines) {
+        const auto view = codesOf(codes, line);
+        got.emplace_back(view.begin(), view.end());
+        // Every line is followed by a byte of its own, for the separator.
+        EXPECT_LT(line.offset + line.length, codes.size());
+    }
+    EXPECT_EQ(got, GetParam().lines);
 }
 
 // 3 is line feed, 2 carriage return.
@@ -33,17 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"CarriageReturnsAloneEndNoLine", {30, 2, 31, 2, 32}, {{30, 31, 32}}},
                     SplitCase{
                         "CarriageReturnsOnlyBetweenBreaks", {30, 3, 2, 2, 3, 31}, {{30}, {}, {31}}},
+                    SplitCase{"CarriageReturnsInsideLinesOfAText",
+                              {2, 30, 2, 31, 3, 10, 2, 2, 11, 2, 3, 2},
+                              {{30, 31}, {10, 11}, {}}},
                     SplitCase{"UnmappedStaysInItsLine", {255, 3, 10, 255}, {{255}, {10, 255}}},
                     SplitCase{"OnlyLineFeeds", {3, 3}, {{}, {}, {}}}),
     [](const auto& info) { return info.param.name; });
-
-TEST(SplitLines, LeavesRoomForTheSeparatorInEveryLine) {
-    LineSequence lines;
-    ContractEncoder::splitLines({30, 31, 2, 3, 10}, lines);
-    for (const CodeString& line : lines) {
-        EXPECT_GT(line.capacity(), line.size());
-    }
-}
 
 }  // namespace
 }  // namespace ce

@@ -8,14 +8,7 @@
 #include <iterator>
 #include <string>
 
-namespace {
-
-void put(std::string& out, char32_t c) {
-    out += static_cast<char>(c >> 8 & 0xFF);
-    out += static_cast<char>(c & 0xFF);
-}
-
-}  // namespace
+#include "support/ucs2.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
@@ -28,7 +21,7 @@ int main(int argc, char* argv[]) {
         std::cerr << "cannot read " << argv[1] << "\n";
         return 1;
     }
-    std::string out = "\xFE\xFF";
+    std::string out = ce::test::byteOrderMark;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
         const int length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : 0;
@@ -42,10 +35,10 @@ int main(int argc, char* argv[]) {
         }
         i += length;
         if (c == U'\n') {
-            put(out, U'\r');
+            ce::test::appendUnit(out, u'\r');
         }
         if (c != U'\r') {
-            put(out, c);
+            ce::test::appendUnit(out, static_cast<char16_t>(c));
         }
     }
     std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);

@@ -24,15 +24,17 @@ inline std::string environment(const char* name, const std::string& fallback) {
 }
 
 // The build under test and the conventions of its platform.
-struct Target {
+struct EncoderUnderTest {
     std::vector<std::string> launcher;
     std::string encoder = environment("CE_E2E_ENCODER", CE_ENCODER_PATH);
     bool windows = environment("CE_E2E_WINDOWS", "0") == "1";
     std::string newline = windows ? "\r\n" : "\n";
+    // Why a directory in the way of contracts.bin cannot be replaced, in the platform's words.
+    std::string directoryInTheWay = windows ? "Access denied" : "Is a directory";
     std::string pausePrompt =
         environment("CE_E2E_PAUSE_PROMPT", "Press any key to continue . . . \n");
 
-    Target() {
+    EncoderUnderTest() {
         std::istringstream words(environment("CE_E2E_LAUNCHER", ""));
         for (std::string word; words >> word;) {
             launcher.push_back(word);
@@ -76,8 +78,8 @@ struct Target {
     }
 };
 
-inline const Target& target() {
-    static const Target instance;
+inline const EncoderUnderTest& encoderUnderTest() {
+    static const EncoderUnderTest instance;
     return instance;
 }
 

@@ -1,11 +1,12 @@
 #include "support/run_check.h"
 
-#include <iostream>
 #include <optional>
-#include <streambuf>
+#include <sstream>
 
 #include "app/contract_encoder.h"
-#include "output/contracts_reader.h"
+#include "decoding/char_table.h"
+#include "dump/contract_dump.h"
+#include "format/contracts_reader.h"
 #include "support/files.h"
 #include "support/model.h"
 #include "support/ucs2.h"
@@ -14,28 +15,26 @@ namespace ce::test {
 
 namespace {
 
-class NullBuffer : public std::streambuf {
-  protected:
-    int overflow(int c) override { return c; }
-};
+std::span<const Code> codesOf(const std::string& bytes) {
+    return {reinterpret_cast<const Code*>(bytes.data()), bytes.size()};
+}
+
+Status encodeQuietly(const std::filesystem::path& input) {
+    std::ostringstream discarded;
+    ContractEncoder encoder(discarded);
+    return encoder.encodeFile(input.string());
+}
 
 }  // namespace
 
-std::string checkRun(std::string_view content, const std::filesystem::path& directory) {
+std::optional<std::string> checkRun(std::string_view content,
+                                    const std::filesystem::path& directory) {
     const std::filesystem::path input = directory / "in.txt";
     const std::filesystem::path output = directory / "contracts.bin";
     std::filesystem::remove(output);
     writeFile(input, std::string(content));
 
-    Status status;
-    {
-        NullBuffer discard;
-        std::streambuf* const saved = std::cout.rdbuf(&discard);
-        ContractEncoder encoder;
-        status = encoder.encodeFile(input.string());
-        std::cout.rdbuf(saved);
-    }
-
+    const Status status = encodeQuietly(input);
     const std::optional<std::string> written = readFile(output);
     const std::optional<std::u16string> text = textOf(content);  // nothing: decoding fails
     const std::optional<std::string> expected = text ? modelContractsFile(*text) : std::nullopt;
@@ -53,46 +52,65 @@ std::string checkRun(std::string_view content, const std::filesystem::path& dire
         return "left behind: " + left;
     }
     if (!written) {
-        return "";
+        return std::nullopt;
     }
     if (*written != *expected) {
         return "contracts.bin differs from the model";
     }
 
-    const ReadResult read =
-        readContractsFile({reinterpret_cast<const Code*>(written->data()), written->size()});
-    if (read.error) {
+    const std::span<const Code> file = codesOf(*written);
+    if (const ReadResult read = checkContractsFile(file); read.error) {
         return "contracts.bin breaks the layout at byte " + std::to_string(read.error->offset) +
                ": " + read.error->message;
     }
     // Back through the table, the lines must be the input's non-empty lines.
     const std::vector<std::u16string> lines = modelNonEmptyLines(*text);
     std::size_t next = 0;
-    const auto matches = [&](const CodeString& field) {
-        if (next == lines.size() || lines[next].size() + 1 != field.size()) {
-            return false;
+    std::optional<std::string> broken;
+    forEachLine(file, [&](std::span<const Code> line, bool) {
+        if (broken) {
+            return;
         }
-        for (std::size_t i = 0; i + 1 < field.size(); ++i) {
-            const Code code = field[i];
-            if (code == unmappedCode ? codeOf(lines[next][i]) != unmappedCode
-                                     : charOf(code) != lines[next][i]) {
-                return false;
-            }
+        bool same = next < lines.size() && lines[next].size() == line.size();
+        for (std::size_t i = 0; same && i < line.size(); ++i) {
+            same = line[i] == unmappedCode ? codeOf(lines[next][i]) == unmappedCode
+                                           : charOf(line[i]) == lines[next][i];
+        }
+        if (!same) {
+            broken = "a line does not decode to line " + std::to_string(next);
         }
         ++next;
-        return true;
-    };
-    for (const Contract& contract : read.file.contracts) {
-        if (!matches(contract.name)) {
-            return "a name does not decode to line " + std::to_string(next);
-        }
-        for (const CodeString& line : contract.dataLines) {
-            if (!matches(line)) {
-                return "a data line does not decode to line " + std::to_string(next);
-            }
-        }
+    });
+    if (broken) {
+        return broken;
     }
-    return next == lines.size() ? "" : "lines missing from contracts.bin";
+    return next == lines.size() ? std::nullopt
+                                : std::optional<std::string>("lines missing from contracts.bin");
+}
+
+std::optional<std::string> checkRoundTrip(std::string_view contracts,
+                                          const std::filesystem::path& directory) {
+    const std::filesystem::path original = directory / "original.bin";
+    const std::filesystem::path list = directory / "list.txt";
+    const std::filesystem::path output = directory / "contracts.bin";
+    writeFile(original, std::string(contracts));
+    std::filesystem::remove(output);
+
+    const std::string originalArg = original.string();
+    const std::string listArg = list.string();
+    const char* const argv[] = {"contract-dump", "--ucs2", listArg.c_str(), originalArg.c_str()};
+    std::ostringstream out;
+    std::ostringstream err;
+    if (runDump(4, argv, out, err) != 0) {
+        return "--ucs2 failed: " + err.str();
+    }
+    if (encodeQuietly(list) != 0) {
+        return "the encoder refused the list --ucs2 wrote";
+    }
+    if (readFile(output) != std::string(contracts)) {
+        return "encoding the list --ucs2 wrote gives another contracts.bin";
+    }
+    return std::nullopt;
 }
 
 }  // namespace ce::test

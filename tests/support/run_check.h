@@ -3,14 +3,21 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace ce::test {
 
 // Encodes content as the input file in directory (which holds nothing else) and checks the
-// outcome against the model. Returns "" when everything holds, otherwise what did not.
+// outcome against the model. Returns what did not hold, or nothing when everything did.
 // Console output of the run is discarded.
-std::string checkRun(std::string_view content, const std::filesystem::path& directory);
+std::optional<std::string> checkRun(std::string_view content,
+                                    const std::filesystem::path& directory);
+
+// Checks that contracts, the bytes of a file the reader accepts, come back the same through
+// contract-dump --ucs2 and the encoder. Returns what did not hold, or nothing.
+std::optional<std::string> checkRoundTrip(std::string_view contracts,
+                                          const std::filesystem::path& directory);
 
 }  // namespace ce::test

@@ -1,4 +1,5 @@
-// Building input files for tests from readable text.
+// UCS-2 big-endian text, the encoder's input format, for the tests, the benchmarks and the
+// tools that make input files.
 #pragma once
 
 #include <optional>
@@ -7,24 +8,32 @@
 
 namespace ce::test {
 
+// Appends c as a 16-bit unit, high byte first.
+inline void appendUnit(std::string& bytes, char16_t c) {
+    bytes += static_cast<char>(c >> 8);
+    bytes += static_cast<char>(c & 0xFF);
+}
+
 // The 16-bit units of text, high byte first, without a byte-order mark.
 inline std::string bigEndian(std::u16string_view text) {
     std::string bytes;
     for (char16_t c : text) {
-        bytes += static_cast<char>(c >> 8);
-        bytes += static_cast<char>(c & 0xFF);
+        appendUnit(bytes, c);
     }
     return bytes;
 }
 
+// The byte-order mark that begins every input file.
+inline const std::string byteOrderMark = "\xFE\xFF";
+
 // A complete input file: the mark FE FF, then text.
 inline std::string ucs2File(std::u16string_view text) {
-    return "\xFE\xFF" + bigEndian(text);
+    return byteOrderMark + bigEndian(text);
 }
 
 // The characters of an input file: nothing unless it has the mark FE FF and an even length.
 inline std::optional<std::u16string> textOf(std::string_view file) {
-    if (file.size() < 2 || file[0] != '\xFE' || file[1] != '\xFF' || file.size() % 2) {
+    if (!file.starts_with(byteOrderMark) || file.size() % 2) {
         return std::nullopt;
     }
     std::u16string text;

@@ -13,7 +13,12 @@ namespace ce {
 
 // Writes go to a new temporary file beside the target, named after the target plus a dot
 // and a random suffix. commit() flushes it to disk and renames it over the target, so the
-// target is always either the old file or the complete new one.
+// target is always either the old file or the complete new one. The new file keeps the old
+// one's permission bits, and its owner and group where the process may set them.
+//
+// A symbolic link stays a link: its final target is replaced, with the temporary file in
+// that target's directory. A target that exists and is no regular file (a FIFO, a device,
+// a terminal) is written in place, never renamed over.
 class ReplacementFile {
   public:
     ReplacementFile() = default;
@@ -22,12 +27,13 @@ class ReplacementFile {
     // Discards the temporary file if it was not committed.
     ~ReplacementFile();
 
-    // Creates the temporary file for targetPath exclusively; false if it cannot be created.
-    // expectedSize, the bytes the caller means to write, keeps the buffer no larger.
+    // Prepares to replace targetPath; false if that cannot be done. expectedSize, the bytes
+    // the caller means to write, keeps the buffer no larger.
     bool open(const std::string& targetPath, std::size_t expectedSize = SIZE_MAX);
 
-    // Whether a temporary file is open and neither committed nor discarded yet.
-    bool isOpen() const { return fd_ >= 0; }
+    // Writes into the descriptor fd as it is, for standard output; commit() then only
+    // flushes.
+    void openDescriptor(int fd);
 
     // Appends size bytes; false if this or an earlier write failed.
     bool write(const Code* data, std::size_t size) {
@@ -47,14 +53,22 @@ class ReplacementFile {
     // Closes and removes the temporary file, if one is open; the target is left as it was.
     void discard();
 
+    // Why the last open, write or commit failed, in words for a message.
+    const std::string& failure() const { return failure_; }
+
   private:
     bool writeSlow(const Code* data, std::size_t size);
     bool flushBuffer();
+    bool fail();
+    void allocateBuffer(std::size_t expectedSize);
 
     int fd_ = -1;
+    bool inPlace_ = false;  // writing straight into the target, which is no regular file
+    bool ownsFd_ = true;    // false for a descriptor handed in, which stays open
     bool failed_ = false;
-    std::string targetPath_;
-    std::string temporaryPath_;
+    std::string failure_;
+    std::string targetPath_;          // the file that is replaced, symbolic links followed
+    std::string temporaryPath_;       // empty unless a temporary file exists
     std::unique_ptr<Code[]> buffer_;  // the first used_ of capacity_ bytes wait to be written
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;

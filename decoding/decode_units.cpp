@@ -1,0 +1,21 @@
+#include "decoding/decode_units.h"
+
+#include "decoding/char_table.h"
+
+namespace ce {
+
+bool decodeUnitsReference(const unsigned char* bytes, std::size_t count, Code* codes) {
+    Code seen = 0;
+    for (std::size_t i = 0; i < count; ++i, bytes += 2) {
+        const Code code = codeOf(static_cast<char16_t>(bytes[0] << 8 | bytes[1]));
+        codes[i] = code;
+        seen |= code == unmappedCode;
+    }
+    return seen != 0;
+}
+
+bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes) {
+    return decodeUnitsReference(bytes, count, codes);
+}
+
+}  // namespace ce

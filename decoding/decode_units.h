@@ -1,0 +1,21 @@
+// Turning 16-bit big-endian units into codes, the hot loop of every run.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+
+#include "common/records.h"
+
+namespace ce {
+
+// Writes the code of each of the count units at bytes (two bytes each, high byte first) to
+// codes, without printing. Returns whether any unit was outside the table.
+bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes);
+
+// The same, one table lookup at a time: the oracle for decodeUnits.
+bool decodeUnitsReference(const unsigned char* bytes, std::size_t count, Code* codes);
+
+// Prints "Unexpected wchar: " and the decimal value of c.
+void reportUnmapped(char16_t c, std::ostream& out);
+
+}  // namespace ce

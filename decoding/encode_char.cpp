@@ -1,0 +1,23 @@
+#include <ostream>
+
+#include "app/contract_encoder.h"
+#include "common/line_end.h"
+#include "decoding/char_table.h"
+#include "decoding/decode_units.h"
+
+namespace ce {
+
+Code ContractEncoder::encodeChar(char16_t c, std::ostream& out) {
+    const Code code = codeOf(c);
+    if (code == unmappedCode) {
+        reportUnmapped(c, out);
+    }
+    return code;
+}
+
+void reportUnmapped(char16_t c, std::ostream& out) {
+    out << "Unexpected wchar: " << static_cast<unsigned>(c);
+    lineEnd(out);
+}
+
+}  // namespace ce

@@ -1,0 +1,52 @@
+// The calls a replacement file makes to the operating system, one implementation per
+// platform (disk_posix.cpp, disk_windows.cpp), so that the replacement logic has none.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "common/records.h"
+
+namespace ce::disk {
+
+// What is at the path a caller wants to replace.
+struct Target {
+    std::string path;         // where the new file goes: the final target of any symbolic links
+    bool exists = false;      // something is at path already
+    bool regular = false;     // ... and it is a regular file, to be replaced by rename
+    std::uint32_t mode = 0;   // the old file's permission bits
+    std::int64_t owner = -1;  // the old file's owner and group, -1 where unknown
+    std::int64_t group = -1;
+};
+
+// Follows path's symbolic links, dangling ones included, and says what is there.
+bool inspect(const std::string& path, Target& target);
+
+// Creates the new file at path exclusively, with target's old permissions, owner and group
+// where it may. Until replace() or removeTemporary(), a catchable ending signal removes it.
+int createTemporary(const std::string& path, const Target& target);
+
+// Opens an existing file that is no regular file for writing where it is.
+int openInPlace(const std::string& path);
+
+// Writes up to size bytes; returns how many, or -1.
+long writeSome(int fd, const Code* data, std::size_t size);
+
+// Flushes fd's data to the disk.
+bool syncToDisk(int fd);
+
+bool closeFile(int fd);
+
+// Renames the temporary file over to, replacing it.
+bool replace(const std::string& temporary, const std::string& to);
+
+// Removes the temporary file.
+void removeTemporary(const std::string& temporary);
+
+// Makes a rename in the directory of path durable, where the platform needs that.
+void syncDirectoryOf(const std::string& path);
+
+// The reason the last failed call gave, in words.
+std::string lastError();
+
+}  // namespace ce::disk

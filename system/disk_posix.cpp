@@ -1,0 +1,197 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "system/disk.h"
+
+namespace ce::disk {
+
+namespace {
+
+// The temporary file that a signal removes, kept where the handler may read it safely.
+char pendingTemporary[PATH_MAX + 1];
+volatile sig_atomic_t havePendingTemporary = 0;
+
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+extern "C" void removeAndEnd(int signalNumber) {
+    if (havePendingTemporary) {
+        unlink(pendingTemporary);
+    }
+    // SA_RESETHAND has put back the default action: the process ends by the same signal.
+    raise(signalNumber);
+}
+
+void installHandlers() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    struct sigaction action {};
+    action.sa_handler = removeAndEnd;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : endingSignals) {
+        struct sigaction previous {};
+        // A signal the caller ignores, as nohup does, stays ignored.
+        if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+            sigaction(signalNumber, &action, nullptr);
+        }
+    }
+}
+
+// Holds the ending signals back while the pending name and the file system change together.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signalNumber : endingSignals) {
+            sigaddset(&held, signalNumber);
+        }
+        sigprocmask(SIG_BLOCK, &held, &saved_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t saved_;
+};
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool inspect(const std::string& path, Target& target) {
+    target = Target{};
+    target.path = path;
+    struct stat info {};
+    if (stat(target.path.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            return false;
+        }
+        // Nothing there, or a dangling link: the new file goes where the links end.
+        for (int hops = 0; hops < 40; ++hops) {
+            char link[PATH_MAX + 1];
+            const ssize_t length = readlink(target.path.c_str(), link, PATH_MAX);
+            if (length < 0) {
+                return errno == EINVAL || errno == ENOENT;
+            }
+            const std::string next(link, static_cast<std::size_t>(length));
+            target.path = next.starts_with('/') ? next : directoryOf(target.path) + next;
+        }
+        errno = ELOOP;
+        return false;
+    }
+    target.exists = true;
+    target.regular = S_ISREG(info.st_mode);
+    target.mode = info.st_mode & 07777;
+    target.owner = info.st_uid;
+    target.group = info.st_gid;
+    if (!target.regular) {
+        return true;
+    }
+    char resolved[PATH_MAX + 1];
+    if (!realpath(path.c_str(), resolved)) {
+        return false;
+    }
+    target.path = resolved;
+    return true;
+}
+
+int createTemporary(const std::string& path, const Target& target) {
+    if (path.size() > PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    installHandlers();
+    const SignalsHeld held;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    target.exists ? (target.mode & 0777) : 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return -1;
+    }
+    std::memcpy(pendingTemporary, path.c_str(), path.size() + 1);
+    havePendingTemporary = 1;
+    if (target.exists) {
+        // Owner and group where the process may set them; changing them clears the set-id
+        // bits, so the mode comes last. Neither failing stops the replacement.
+        if (fchown(fd, static_cast<uid_t>(target.owner), static_cast<gid_t>(target.group)) != 0) {
+            static_cast<void>(fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(target.group)));
+        }
+        static_cast<void>(fchmod(fd, static_cast<mode_t>(target.mode)));
+    }
+    return fd;
+}
+
+int openInPlace(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+long writeSome(int fd, const Code* data, std::size_t size) {
+    ssize_t written;
+    do {
+        written = ::write(fd, data, size);
+    } while (written < 0 && errno == EINTR);
+    return written;
+}
+
+bool syncToDisk(int fd) {
+    return ::fsync(fd) == 0;
+}
+
+bool closeFile(int fd) {
+    return ::close(fd) == 0;
+}
+
+bool replace(const std::string& temporary, const std::string& to) {
+    const SignalsHeld held;
+    if (std::rename(temporary.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    havePendingTemporary = 0;
+    return true;
+}
+
+void removeTemporary(const std::string& temporary) {
+    const SignalsHeld held;
+    const int saved = errno;
+    unlink(temporary.c_str());
+    havePendingTemporary = 0;
+    errno = saved;
+}
+
+void syncDirectoryOf(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    const int fd =
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        // The new file is complete and in place already; a file system that cannot sync a
+        // directory leaves only the rename's durability to its own schedule.
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::string lastError() {
+    return std::strerror(errno);
+}
+
+}  // namespace ce::disk

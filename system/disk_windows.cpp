@@ -1,0 +1,119 @@
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "system/disk.h"
+
+namespace ce::disk {
+
+namespace {
+
+// Either the C runtime's errno or a Windows error code explains the last failure.
+DWORD lastWindowsError = 0;
+
+// The temporary file that Ctrl-C or closing the console removes. The console's handler
+// runs on a thread of its own, so the name is guarded.
+std::mutex pendingLock;
+std::string pendingTemporary;
+
+BOOL WINAPI removeOnConsoleEvent(DWORD) {
+    const std::lock_guard<std::mutex> lock(pendingLock);
+    if (!pendingTemporary.empty()) {
+        DeleteFileA(pendingTemporary.c_str());
+    }
+    // Not handled here: the default handler ends the process.
+    return FALSE;
+}
+
+}  // namespace
+
+bool inspect(const std::string& path, Target& target) {
+    target = Target{};
+    target.path = path;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return true;
+    }
+    target.exists = true;
+    target.regular = (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return true;
+}
+
+int createTemporary(const std::string& path, const Target&) {
+    static const bool installed = SetConsoleCtrlHandler(removeOnConsoleEvent, TRUE) != 0;
+    static_cast<void>(installed);
+    lastWindowsError = 0;
+    const int fd =
+        _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd >= 0) {
+        const std::lock_guard<std::mutex> lock(pendingLock);
+        pendingTemporary = path;
+    }
+    return fd;
+}
+
+int openInPlace(const std::string& path) {
+    lastWindowsError = 0;
+    return _open(path.c_str(), _O_WRONLY | _O_BINARY);
+}
+
+long writeSome(int fd, const Code* data, std::size_t size) {
+    lastWindowsError = 0;
+    return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+
+bool syncToDisk(int fd) {
+    lastWindowsError = 0;
+    return _commit(fd) == 0;
+}
+
+bool closeFile(int fd) {
+    lastWindowsError = 0;
+    return _close(fd) == 0;
+}
+
+bool replace(const std::string& temporary, const std::string& to) {
+    // The C runtime's rename refuses to replace an existing file. A move within one volume
+    // keeps the attributes the new file was given.
+    if (!MoveFileExA(temporary.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        lastWindowsError = GetLastError();
+        return false;
+    }
+    const std::lock_guard<std::mutex> lock(pendingLock);
+    pendingTemporary.clear();
+    return true;
+}
+
+void removeTemporary(const std::string& temporary) {
+    const std::lock_guard<std::mutex> lock(pendingLock);
+    DeleteFileA(temporary.c_str());
+    pendingTemporary.clear();
+}
+
+void syncDirectoryOf(const std::string&) {
+    // MOVEFILE_WRITE_THROUGH already waits until the rename is on disk.
+}
+
+std::string lastError() {
+    if (lastWindowsError == 0) {
+        return std::strerror(errno);
+    }
+    char text[512] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   lastWindowsError, 0, text, sizeof text, nullptr);
+    std::string reason = text;
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                               reason.back() == ' ' || reason.back() == '.')) {
+        reason.pop_back();
+    }
+    return reason.empty() ? "error " + std::to_string(lastWindowsError) : reason;
+}
+
+}  // namespace ce::disk

@@ -1,0 +1,86 @@
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/line_end.h"
+#include "system/key_wait.h"
+
+namespace ce {
+
+namespace {
+
+// The terminal's settings before the wait, put back on every way out of it.
+termios savedTerminal;
+
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction savedActions[sizeof endingSignals / sizeof endingSignals[0]];
+
+extern "C" void restoreAndEnd(int signalNumber) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    // SA_RESETHAND has put back the default action: the process ends by the same signal.
+    raise(signalNumber);
+}
+
+// One byte from the terminal, or -1 when none comes within timeoutMs (-1: no limit).
+int readByte(int timeoutMs) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&input, 1, timeoutMs)) < 0 && errno == EINTR) {
+    }
+    unsigned char byte;
+    if (ready <= 0 || read(STDIN_FILENO, &byte, 1) != 1) {
+        return -1;
+    }
+    return byte;
+}
+
+// How long the rest of an escape sequence or of a UTF-8 character may take to arrive.
+constexpr int restOfKeyMs = 50;
+
+// Reads one key press whole: an escape sequence (an arrow, a function key) or a UTF-8
+// character counts as one key, so nothing of it is left for the next program.
+void readOneKey() {
+    const int first = readByte(-1);
+    if (first == 0x1B) {
+        while (readByte(restOfKeyMs) >= 0) {
+        }
+    } else if (first >= 0xC0) {
+        const int continuation = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : 1;
+        for (int i = 0; i < continuation && readByte(restOfKeyMs) >= 0; ++i) {
+        }
+    }
+}
+
+}  // namespace
+
+void waitForKey(std::ostream& out) {
+    out << "Press any key to continue . . . " << std::flush;
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
+        struct sigaction action {};
+        action.sa_handler = restoreAndEnd;
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
+            sigaction(endingSignals[i], &action, &savedActions[i]);
+        }
+        termios keyAtATime = savedTerminal;
+        keyAtATime.c_lflag &= ~(ICANON | ECHO);
+        keyAtATime.c_cc[VMIN] = 1;
+        keyAtATime.c_cc[VTIME] = 0;
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &keyAtATime) == 0) {
+            // Straight from the terminal: what the prompt's read left buffered (the Enter
+            // after the file name) is no key press.
+            readOneKey();
+            tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+        }
+        for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
+            sigaction(endingSignals[i], &savedActions[i], nullptr);
+        }
+    }
+    lineEnd(out);
+}
+
+}  // namespace ce

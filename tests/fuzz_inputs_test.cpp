@@ -1,0 +1,42 @@
+// Every input the fuzz targets start from or have ever found a fault with, run through the
+// same check as in the fuzzer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/files.h"
+#include "support/run_check.h"
+
+namespace ce {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Check = std::optional<std::string> (*)(std::string_view, const fs::path&);
+
+void replayAll(const fs::path& directory, Check check) {
+    if (!fs::is_directory(directory)) {
+        return;
+    }
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const test::ScratchDirectory dir;
+        EXPECT_EQ(check(*test::readFile(entry.path()), dir.path()), std::nullopt);
+    }
+}
+
+const fs::path fuzzDirectory = CE_FUZZ_DIR;
+
+TEST(FuzzInputs, EncodeSeedsAndRegressions) {
+    replayAll(fuzzDirectory / "corpus" / "fuzz_encode", test::checkRun);
+    replayAll(fuzzDirectory / "regressions" / "fuzz_encode", test::checkRun);
+}
+
+TEST(FuzzInputs, ReadSeedsAndRegressionsComeBackThroughUcs2) {
+    replayAll(fuzzDirectory / "corpus" / "fuzz_read", test::checkRoundTrip);
+    replayAll(fuzzDirectory / "regressions" / "fuzz_read", test::checkRoundTrip);
+}
+
+}  // namespace
+}  // namespace ce
