@@ -1,5 +1,6 @@
 // Cutting the coded text into lines, in place.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "app/contract_encoder.h"
@@ -24,11 +25,26 @@ std::size_t dropCarriageReturns(Code* line, std::size_t length) {
     return static_cast<std::size_t>(write - line);
 }
 
+// The line feeds in codes, counted in byte-wide blocks that the compiler turns into vector
+// adds.
+std::size_t countLineFeeds(const CodeString& codes) {
+    std::size_t total = 0;
+    for (std::size_t at = 0; at < codes.size();) {
+        const std::size_t end = std::min(codes.size(), at + 255);
+        std::uint8_t block = 0;
+        for (; at < end; ++at) {
+            block += codes[at] == lineFeedCode;
+        }
+        total += block;
+    }
+    return total;
+}
+
 }  // namespace
 
 Status ContractEncoder::splitLines(CodeString& codes, LineSequence& lines) {
     const std::size_t textLength = codes.size();
-    lines.reserve(lines.size() + std::count(codes.begin(), codes.end(), lineFeedCode) + 1);
+    lines.reserve(lines.size() + countLineFeeds(codes) + 1);
     // Every line has a byte after its codes for the separator that building a contract puts
     // there: its line feed, or for the last line this spare code.
     codes.push_back(lineFeedCode);

@@ -72,9 +72,11 @@ struct Loaded {
 };
 
 // Reads the file at path, but never more of it than a contracts file can hold: a larger
-// regular file is refused before reading, and reading stops once the header shows the
-// bytes to be no contracts file or says how long the file must be.
+// regular file is refused before reading, and reading stops at once when the bytes do not
+// begin with the magic.
 Loaded load(const std::string& path) {
+    const std::string tooLarge =
+        "larger than " + std::to_string(maxFileSize) + " bytes, which no contracts file is";
     Loaded loaded;
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -111,16 +113,16 @@ Loaded load(const std::string& path) {
                 static_cast<std::streamsize>(wanted));
         loaded.bytes.resize(before + static_cast<std::size_t>(in.gcount()));
         if (before < headerSize && loaded.bytes.size() >= headerSize) {
-            const bool pb = loaded.bytes[0] == magic[0] && loaded.bytes[1] == magic[1];
-            // One byte past what the size field says is enough to tell the file is longer.
-            limit =
-                pb ? std::uint64_t{decodeHeader(std::span(loaded.bytes).first<headerSize>()).size} +
-                         1
-                   : headerSize;
+            // Bytes that are no contracts file from their first byte on need no more reading.
+            if (loaded.bytes[0] != magic[0] || loaded.bytes[1] != magic[1]) {
+                limit = headerSize;
+            }
         }
     }
     if (in.bad()) {
         loaded.failure = errno ? std::strerror(errno) : "read error";
+    } else if (loaded.bytes.size() > maxFileSize) {
+        loaded.failure = tooLarge;
     }
     return loaded;
 }

@@ -90,7 +90,7 @@ TEST(Fault, KilledRunLeavesTheOldFileOrTheCompleteNewOne) {
     for (int i = 0; !sawNew; ++i) {
         ASSERT_LT(i, 2000) << "no run got to finish";
         test::writeFile(dir / "contracts.bin", oldFile);
-        encodeIn(dir, {.killAfter = step * i});
+        encodeIn(dir, {.signalAfter = step * i});
         const std::string left = test::readFile(dir / "contracts.bin").value_or("(none)");
         ASSERT_TRUE(left == oldFile || left == newFile)
             << "after " << (step * i).count() << " us: " << left.size() << " bytes";

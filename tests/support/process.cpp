@@ -37,6 +37,10 @@ void check(bool ok, const char* what) {
         setrlimit(RLIMIT_FSIZE, &limit);
         signal(SIGXFSZ, SIG_IGN);
     }
+    if (options.memoryLimit) {
+        const rlimit limit{*options.memoryLimit, *options.memoryLimit};
+        setrlimit(RLIMIT_AS, &limit);
+    }
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -77,16 +81,16 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
-    bool killed = false;
+    bool signalled = false;
     while (open > 0) {
         int timeout = -1;
-        if (options.killAfter && !killed) {
-            const auto left = *options.killAfter - (std::chrono::steady_clock::now() - started);
+        if (options.signalAfter && !signalled) {
+            const auto left = *options.signalAfter - (std::chrono::steady_clock::now() - started);
             timeout = static_cast<int>(std::max<long>(
                 0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
             if (left <= std::chrono::microseconds(0)) {
-                kill(pid, SIGKILL);
-                killed = true;
+                kill(pid, options.signal);
+                signalled = true;
                 continue;
             }
         }

@@ -15,8 +15,11 @@ struct ProcessOptions {
     std::optional<std::string> input = std::nullopt;
     // A limit on the size of files the program writes; writes past it fail with an error.
     std::optional<unsigned long> fileSizeLimit = std::nullopt;
-    // Sends SIGKILL after this long, if the program still runs.
-    std::optional<std::chrono::microseconds> killAfter = std::nullopt;
+    // Sends signal after this long, if the program still runs.
+    std::optional<std::chrono::microseconds> signalAfter = std::nullopt;
+    int signal = 9;  // SIGKILL
+    // A limit on the program's address space, in bytes.
+    std::optional<unsigned long> memoryLimit = std::nullopt;
 };
 
 struct ProcessResult {

@@ -1,0 +1,102 @@
+// The real contract-dump on inputs that are no ordinary file, under a memory limit, and
+// with its standard output full.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/encoder_under_test.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/ucs2.h"
+
+namespace ce {
+namespace {
+
+namespace fs = std::filesystem;
+using test::encoderUnderTest;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+class DumpEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (encoderUnderTest().windows) {
+            GTEST_SKIP() << "Linux devices and limits";
+        }
+    }
+    test::ScratchDirectory dir;
+};
+
+TEST_F(DumpEndToEnd, EndlessInputStopsAtTheHeader) {
+    const test::ProcessResult run = test::runProcess({CE_DUMP_PATH, "/dev/zero"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "contract-dump: /dev/zero: at byte 0: magic is not \"pb\"\n");
+}
+
+TEST_F(DumpEndToEnd, PipedFileIsReadWhole) {
+    const test::ProcessResult run = test::runProcess(
+        {"sh", "-c",
+         "printf 'pb\\013\\000\\000\\000\\001\\000\\036\\000\\001xyz' | \"$0\" /dev/stdin",
+         CE_DUMP_PATH});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err,
+              "contract-dump: /dev/stdin: at byte 2: size field says 11 bytes, the file has 14\n");
+}
+
+TEST_F(DumpEndToEnd, LargeFileUnderAMemoryLimit) {
+    if (sanitized) {
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+    }
+    std::u16string list;
+    for (int c = 0; c < 40000; ++c) {
+        list += u"כהן משה\r\n";
+        for (int d = 0; d < 20; ++d) {
+            list += u"4821-0051234 ש\"ח\r\n";
+        }
+    }
+    test::writeFile(dir / "in.txt", test::ucs2File(list));
+    ASSERT_EQ(encoderUnderTest().run({(dir / "in.txt").string()}, dir.path()).exitStatus, 0);
+    const std::string file = (dir / "contracts.bin").string();
+    const auto size = fs::file_size(file);
+    ASSERT_GT(size, 10'000'000u);
+
+    // Room for the file and the program, not for a second copy of the file.
+    const test::ProcessResult fits =
+        test::runProcess({CE_DUMP_PATH, "--info", file}, {.memoryLimit = size + 40'000'000ul});
+    EXPECT_EQ(fits.exitStatus, 0) << fits.err;
+    EXPECT_EQ(fits.err, "");
+
+    const test::ProcessResult tight =
+        test::runProcess({CE_DUMP_PATH, "--info", file}, {.memoryLimit = size / 2 + 30'000'000ul});
+    EXPECT_EQ(tight.exitStatus, 1);
+    EXPECT_EQ(tight.err, "contract-dump: " + file + ": not enough memory\n");
+}
+
+TEST_F(DumpEndToEnd, FullStandardOutputFailsEveryMode) {
+    test::writeFile(dir / "in.txt", test::ucs2File(u"א\r\n1"));
+    ASSERT_EQ(encoderUnderTest().run({(dir / "in.txt").string()}, dir.path()).exitStatus, 0);
+    const std::string file = (dir / "contracts.bin").string();
+    for (const std::string& args : {std::string("--help"), std::string("--version"),
+                                    "--info " + file, file, "--ucs2 - " + file}) {
+        SCOPED_TRACE(args);
+        const test::ProcessResult run =
+            test::runProcess({"sh", "-c", "\"$0\" " + args + " >/dev/full", CE_DUMP_PATH});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err,
+                  "contract-dump: cannot write standard output: No space left on device\n");
+    }
+}
+
+}  // namespace
+}  // namespace ce

@@ -1,0 +1,161 @@
+// The final wait of the real executable: on a terminal one whole key ends it and the
+// terminal comes back as it was; from a pipe it reads nothing at all.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/encoder_under_test.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/ucs2.h"
+
+namespace ce {
+namespace {
+
+using test::encoderUnderTest;
+
+TEST(KeyWait, FromAPipeReadsNothingSoTheScriptKeepsItsInput) {
+    if (encoderUnderTest().windows) {
+        GTEST_SKIP() << "the command processor's Pause reads its own way";
+    }
+    const test::ScratchDirectory dir;
+    test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
+    const std::string script = "\"$0\" in.txt >/dev/null; cat";
+    const test::ProcessResult run =
+        test::runProcess({"sh", "-c", script, CE_ENCODER_PATH},
+                         {.workingDirectory = dir.path(), .input = "abc\ndef\n"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, "abc\ndef\n");
+    EXPECT_EQ(test::readFile(dir / "contracts.bin").has_value(), true);
+}
+
+// The encoder on the slave side of a pseudo-terminal, which this test keeps open too, to
+// see the terminal's settings and what is left in its input after the run.
+class OnATerminal : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (encoderUnderTest().windows) {
+            GTEST_SKIP() << "POSIX terminals";
+        }
+        test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(tcgetattr(slave, &before), 0);
+        const std::string input = (dir / "in.txt").string();
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+            dup2(slave, 0);
+            dup2(slave, 1);
+            dup2(slave, 2);
+            execl(CE_ENCODER_PATH, CE_ENCODER_PATH, input.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    void TearDown() override {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (master >= 0) {
+            close(master);
+            close(slave);
+        }
+    }
+
+    // Reads the terminal's output until the key prompt shows and the terminal is in
+    // key-at-a-time mode.
+    void awaitTheWait() {
+        std::string shown;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (shown.find("Press any key to continue . . . ") == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << shown;
+            pollfd fd{master, POLLIN, 0};
+            if (poll(&fd, 1, 100) > 0) {
+                char buffer[256];
+                const ssize_t count = read(master, buffer, sizeof buffer);
+                ASSERT_GT(count, 0);
+                shown.append(buffer, static_cast<std::size_t>(count));
+            }
+        }
+        for (termios now{}; tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON);) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    int waitForChild() {
+        int status = 0;
+        waitpid(child, &status, 0);
+        child = -1;
+        return status;
+    }
+
+    void expectTerminalAsBefore() {
+        termios after{};
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag & (ICANON | ECHO | ISIG), before.c_lflag & (ICANON | ECHO | ISIG));
+        EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+    }
+
+    int pendingInput() const {
+        int count = -1;
+        ioctl(slave, FIONREAD, &count);
+        return count;
+    }
+
+    test::ScratchDirectory dir;
+    int master = -1;
+    int slave = -1;
+    termios before{};
+    pid_t child = -1;
+};
+
+TEST_F(OnATerminal, OneWholeKeyEndsTheWaitAndNothingIsLeftOver) {
+    const struct {
+        const char* name;
+        std::string key;
+    } keys[] = {{"Letter", "x"},
+                {"Enter", "\n"},
+                {"ArrowUp", "\x1B[A"},
+                {"FunctionKey", "\x1B[15~"},
+                {"HebrewLetter", "\xD7\x90"},
+                {"ThreeByteCharacter", "\xE2\x80\x93"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        if (child < 0) {
+            TearDown();
+            SetUp();
+        }
+        awaitTheWait();
+        ASSERT_EQ(write(master, k.key.data(), k.key.size()), static_cast<ssize_t>(k.key.size()));
+        const int status = waitForChild();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        expectTerminalAsBefore();
+        EXPECT_EQ(pendingInput(), 0);
+    }
+}
+
+TEST_F(OnATerminal, CtrlCRestoresTheTerminalAndEndsTheProcessBySigint) {
+    awaitTheWait();
+    ASSERT_EQ(write(master, "\x03", 1), 1);
+    const int status = waitForChild();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    expectTerminalAsBefore();
+}
+
+}  // namespace
+}  // namespace ce
