@@ -13,15 +13,16 @@ namespace {
 
 TEST(CharTable, EveryCharacterAgreesWithTheModel) {
     for (unsigned c = 0; c <= 0xFFFF; ++c) {
-        ASSERT_EQ(codeOf(static_cast<char16_t>(c)), test::modelCode(static_cast<char16_t>(c)))
-            << "U+" << std::hex << c;
+        SCOPED_TRACE(c);
+        ASSERT_EQ(codeOf(static_cast<char16_t>(c)), test::modelCode(static_cast<char16_t>(c)));
     }
 }
 
 TEST(CharTable, DigitRowsAreNamedForTheirDigit) {
     for (const CharCode& row : charTable) {
+        SCOPED_TRACE(std::string(row.name));
         if (row.name.starts_with("digit ")) {
-            EXPECT_EQ(row.ch, u'0' + (row.name.back() - '0')) << row.name;
+            EXPECT_EQ(row.ch, u'0' + (row.name.back() - '0'));
         }
     }
 }
@@ -33,6 +34,7 @@ TEST(CharTable, DigitCodesAreTheTenDigits) {
     }
     EXPECT_EQ(digits, 10);
     for (char16_t d = u'0'; d <= u'9'; ++d) {
+        SCOPED_TRACE(static_cast<char>(d));
         EXPECT_TRUE(isDigitCode(codeOf(d)));
     }
     EXPECT_FALSE(isDigitCode(12));
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(OutsideTheTable, EncodeCharUnmapped,
 TEST(EncodeChar, MappedCharactersPrintNothing) {
     std::ostringstream out;
     for (const CharCode& row : charTable) {
-        EXPECT_EQ(ContractEncoder::encodeChar(row.ch, out), row.code) << row.name;
+        SCOPED_TRACE(std::string(row.name));
+        EXPECT_EQ(ContractEncoder::encodeChar(row.ch, out), row.code);
     }
     EXPECT_EQ(out.str(), "");
 }

@@ -180,6 +180,7 @@ TEST(EndToEndFailure, MissingFileAndDirectoryCannotBeOpened) {
     const test::ScratchDirectory dir;
     fs::create_directory(dir / "folder");
     for (const std::string name : {"absent.txt", "folder"}) {
+        SCOPED_TRACE(name);
         const std::string in = test::encoderUnderTest().native(dir / name);
         const auto run = test::encoderUnderTest().run({in}, dir.path());
         EXPECT_EQ(run.out,

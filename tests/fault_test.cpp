@@ -88,6 +88,7 @@ TEST(Fault, KilledRunLeavesTheOldFileOrTheCompleteNewOne) {
     int sawOld = 0;
     bool sawNew = false;
     for (int i = 0; !sawNew; ++i) {
+        SCOPED_TRACE("killed after " + std::to_string((step * i).count()) + " us");
         ASSERT_LT(i, 2000) << "no run got to finish";
         test::writeFile(dir / "contracts.bin", oldFile);
         encodeIn(dir, {.signalAfter = step * i});
