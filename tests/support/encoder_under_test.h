@@ -30,7 +30,7 @@ struct EncoderUnderTest {
     bool windows = environment("CE_E2E_WINDOWS", "0") == "1";
     std::string newline = windows ? "\r\n" : "\n";
     // Why a directory in the way of contracts.bin cannot be replaced, in the platform's words.
-    std::string directoryInTheWay = windows ? "Access denied" : "Is a directory";
+    std::string directoryInTheWay = windows ? "Permission denied" : "Is a directory";
     std::string pausePrompt =
         environment("CE_E2E_PAUSE_PROMPT", "Press any key to continue . . . \n");
 
