@@ -88,6 +88,8 @@ Loaded load(const std::string& path) {
         loaded.failure = reasonOf(std::errc::is_a_directory);
         return loaded;
     }
+    // Room for one more chunk than the file holds: the read that finds its end.
+    constexpr std::size_t chunk = std::size_t{64} << 10;
     std::uint64_t limit = maxFileSize + 1;
     if (std::filesystem::is_regular_file(status)) {
         const std::uint64_t size = std::filesystem::file_size(path, error);
@@ -96,7 +98,7 @@ Loaded load(const std::string& path) {
                 "larger than " + std::to_string(maxFileSize) + " bytes, which no contracts file is";
             return loaded;
         }
-        loaded.bytes.reserve(size);
+        loaded.bytes.reserve(size + chunk);
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
@@ -104,7 +106,6 @@ Loaded load(const std::string& path) {
         loaded.failure = errno ? std::strerror(errno) : "cannot be opened";
         return loaded;
     }
-    constexpr std::size_t chunk = std::size_t{64} << 10;
     while (in && loaded.bytes.size() < limit) {
         const std::size_t before = loaded.bytes.size();
         const std::size_t wanted = std::min<std::uint64_t>(chunk, limit - before);

@@ -71,14 +71,14 @@ TEST_F(DumpEndToEnd, LargeFileUnderAMemoryLimit) {
     const auto size = fs::file_size(file);
     ASSERT_GT(size, 10'000'000u);
 
-    // Room for the file and the program, not for a second copy of the file.
+    // Room for the file and the program (a few MB), and room for only half the file.
     const test::ProcessResult fits =
-        test::runProcess({CE_DUMP_PATH, "--info", file}, {.memoryLimit = size + 40'000'000ul});
+        test::runProcess({CE_DUMP_PATH, "--info", file}, {.memoryLimit = size + 20'000'000ul});
     EXPECT_EQ(fits.exitStatus, 0) << fits.err;
     EXPECT_EQ(fits.err, "");
 
     const test::ProcessResult tight =
-        test::runProcess({CE_DUMP_PATH, "--info", file}, {.memoryLimit = size / 2 + 30'000'000ul});
+        test::runProcess({CE_DUMP_PATH, "--info", file}, {.memoryLimit = size / 2 + 8'000'000ul});
     EXPECT_EQ(tight.exitStatus, 1);
     EXPECT_EQ(tight.err, "contract-dump: " + file + ": not enough memory\n");
 }
