@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "system/disk.h"
+#include "system/ending_signals_posix.h"
 
 namespace ce::disk {
 
@@ -17,32 +18,18 @@ namespace {
 char pendingTemporary[PATH_MAX + 1];
 volatile sig_atomic_t havePendingTemporary = 0;
 
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-
 extern "C" void removeAndEnd(int signalNumber) {
     if (havePendingTemporary) {
         unlink(pendingTemporary);
     }
-    // SA_RESETHAND has put back the default action: the process ends by the same signal.
-    raise(signalNumber);
+    endBySignal(signalNumber);
 }
 
 void installHandlers() {
     static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    struct sigaction action {};
-    action.sa_handler = removeAndEnd;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    for (const int signalNumber : endingSignals) {
-        struct sigaction previous {};
-        // A signal the caller ignores, as nohup does, stays ignored.
-        if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
-            sigaction(signalNumber, &action, nullptr);
-        }
+    if (!installed) {
+        installed = true;
+        catchEndingSignals(removeAndEnd);
     }
 }
 

@@ -1,11 +1,11 @@
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "common/line_end.h"
+#include "system/ending_signals_posix.h"
 #include "system/key_wait.h"
 
 namespace ce {
@@ -15,13 +15,9 @@ namespace {
 // The terminal's settings before the wait, put back on every way out of it.
 termios savedTerminal;
 
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction savedActions[sizeof endingSignals / sizeof endingSignals[0]];
-
 extern "C" void restoreAndEnd(int signalNumber) {
     tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-    // SA_RESETHAND has put back the default action: the process ends by the same signal.
-    raise(signalNumber);
+    endBySignal(signalNumber);
 }
 
 // One byte from the terminal, or -1 when none comes within timeoutMs (-1: no limit).
@@ -59,13 +55,8 @@ void readOneKey() {
 void waitForKey(std::ostream& out) {
     out << "Press any key to continue . . . " << std::flush;
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
-        struct sigaction action {};
-        action.sa_handler = restoreAndEnd;
-        action.sa_flags = SA_RESETHAND | SA_NODEFER;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
-            sigaction(endingSignals[i], &action, &savedActions[i]);
-        }
+        SavedSignalActions savedActions;
+        catchEndingSignals(restoreAndEnd, &savedActions);
         termios keyAtATime = savedTerminal;
         keyAtATime.c_lflag &= ~(ICANON | ECHO);
         keyAtATime.c_cc[VMIN] = 1;
@@ -76,9 +67,7 @@ void waitForKey(std::ostream& out) {
             readOneKey();
             tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
         }
-        for (std::size_t i = 0; i < std::size(endingSignals); ++i) {
-            sigaction(endingSignals[i], &savedActions[i], nullptr);
-        }
+        restoreEndingSignals(savedActions);
     }
     lineEnd(out);
 }
