@@ -20,14 +20,13 @@ Status ContractEncoder::groupContracts(CodeString& codes, LineSequence& lines,
         if (line.length == 0) {
             continue;
         }
-        if (groupStart && isNameLine(codesOf(codes, line))) {
+        if (!groupStart) {
+            groupStart = kept;
+        } else if (isNameLine(codesOf(codes, line))) {
             const std::span<Line> rawData(lines.data() + *groupStart, kept - *groupStart);
             if (const Status status = buildContract(codes, rawData, contracts)) {
                 return status;
             }
-            groupStart.reset();
-        }
-        if (!groupStart) {
             groupStart = kept;
         }
         lines[kept++] = line;

@@ -4,7 +4,7 @@
 
 namespace ce {
 
-bool decodeUnitsReference(const unsigned char* bytes, std::size_t count, Code* codes) {
+bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes) {
     Code seen = 0;
     for (std::size_t i = 0; i < count; ++i, bytes += 2) {
         const Code code = codeOf(static_cast<char16_t>(bytes[0] << 8 | bytes[1]));
@@ -12,10 +12,6 @@ bool decodeUnitsReference(const unsigned char* bytes, std::size_t count, Code* c
         seen |= code == unmappedCode;
     }
     return seen != 0;
-}
-
-bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes) {
-    return decodeUnitsReference(bytes, count, codes);
 }
 
 }  // namespace ce

@@ -12,9 +12,6 @@ namespace ce {
 // codes, without printing. Returns whether any unit was outside the table.
 bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes);
 
-// The same, one table lookup at a time: the oracle for decodeUnits.
-bool decodeUnitsReference(const unsigned char* bytes, std::size_t count, Code* codes);
-
 // Prints "Unexpected wchar: " and the decimal value of c.
 void reportUnmapped(char16_t c, std::ostream& out);
 

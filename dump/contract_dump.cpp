@@ -94,8 +94,7 @@ Loaded load(const std::string& path) {
     if (std::filesystem::is_regular_file(status)) {
         const std::uint64_t size = std::filesystem::file_size(path, error);
         if (!error && size > maxFileSize) {
-            loaded.failure =
-                "larger than " + std::to_string(maxFileSize) + " bytes, which no contracts file is";
+            loaded.failure = tooLarge;
             return loaded;
         }
         loaded.bytes.reserve(size + chunk);

@@ -124,8 +124,9 @@ bool ReplacementFile::commit() {
     }
     // A FIFO or a terminal cannot be synced, and a descriptor handed in stays open.
     bool written = flushBuffer() && (inPlace_ || disk::syncToDisk(fd_) || fail());
-    if (ownsFd_) {
-        written = (disk::closeFile(fd_) || fail()) && written;
+    // A failed close is reported only when nothing failed before it.
+    if (ownsFd_ && !disk::closeFile(fd_) && written) {
+        written = fail();
     }
     fd_ = -1;
     if (inPlace_) {

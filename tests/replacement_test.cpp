@@ -3,8 +3,6 @@
 // temporary file left by a catchable signal.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,15 +28,11 @@ using test::encoderUnderTest;
 
 const std::u16string list = u"כהן משה\r\n4821-0051234\r\nלוי\r\n";
 
-bool posixOnly() {
-    return encoderUnderTest().windows;
-}
-
 class Replacement : public testing::Test {
   protected:
     void SetUp() override {
-        if (posixOnly()) {
-            GTEST_SKIP() << "POSIX file modes, owners, links and signals";
+        if (encoderUnderTest().windows) {
+            GTEST_SKIP() << "POSIX file modes, owners, links, signals and special files";
         }
         test::writeFile(dir / "in.txt", test::ucs2File(list));
     }
@@ -185,24 +179,21 @@ TEST_F(Replacement, CatchableSignalsRemoveTheTemporaryFile) {
 }
 
 // contract-dump --ucs2 writes into what is not a regular file, and - is standard output.
-class DumpOutput : public testing::Test {
+class DumpOutput : public Replacement {
   protected:
     void SetUp() override {
-        if (posixOnly()) {
-            GTEST_SKIP() << "FIFOs and devices";
+        Replacement::SetUp();
+        if (!IsSkipped()) {
+            ASSERT_EQ(encode(), 0);
         }
-        test::writeFile(dir / "in.txt", test::ucs2File(list));
-        ASSERT_EQ(encoderUnderTest().run({(dir / "in.txt").string()}, dir.path()).exitStatus, 0);
-        // --ucs2 writes CRLF line ends: this list comes back as it was.
-        ucs2 = test::ucs2File(list);
     }
 
     test::ProcessResult dumpTo(const std::string& out) {
         return test::runProcess({CE_DUMP_PATH, "--ucs2", out, (dir / "contracts.bin").string()});
     }
 
-    test::ScratchDirectory dir;
-    std::string ucs2;
+    // --ucs2 writes CRLF line ends: this list comes back as it was.
+    const std::string ucs2 = test::ucs2File(list);
 };
 
 TEST_F(DumpOutput, DashIsStandardOutput) {
