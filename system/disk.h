@@ -29,6 +29,10 @@ int createTemporary(const std::string& path, const Target& target);
 // Opens an existing file that is no regular file for writing where it is.
 int openInPlace(const std::string& path);
 
+// Makes writes to fd, a descriptor the process was given, pass bytes as they are: on
+// Windows standard output translates line feeds otherwise.
+void useBinaryMode(int fd);
+
 // Writes up to size bytes; returns how many, or -1.
 long writeSome(int fd, const Code* data, std::size_t size);
 

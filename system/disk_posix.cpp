@@ -124,6 +124,8 @@ int createTemporary(const std::string& path, const Target& target) {
     return fd;
 }
 
+void useBinaryMode(int) {}
+
 int openInPlace(const std::string& path) {
     int fd;
     do {

@@ -58,6 +58,10 @@ int createTemporary(const std::string& path, const Target&) {
     return fd;
 }
 
+void useBinaryMode(int fd) {
+    _setmode(fd, _O_BINARY);
+}
+
 int openInPlace(const std::string& path) {
     lastWindowsError = 0;
     return _open(path.c_str(), _O_WRONLY | _O_BINARY);

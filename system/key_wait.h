@@ -9,4 +9,9 @@ namespace ce {
 // press. When standard input is no terminal it reads nothing, so a script keeps its input.
 void waitForKey(std::ostream& out);
 
+// Whether the process's console window is its own: opened for it by a double-click or a
+// drop on the program, so that it closes when the process ends. Never on Linux, where a
+// terminal outlives the program.
+bool consoleIsOwnWindow();
+
 }  // namespace ce

@@ -72,4 +72,8 @@ void waitForKey(std::ostream& out) {
     lineEnd(out);
 }
 
+bool consoleIsOwnWindow() {
+    return false;
+}
+
 }  // namespace ce

@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include <cstdlib>
 
 #include "system/key_wait.h"
@@ -8,6 +10,11 @@ void waitForKey(std::ostream& out) {
     out << std::flush;
     // The command processor prints its own prompt; whatever it returns, the run ends.
     static_cast<void>(std::system("Pause"));
+}
+
+bool consoleIsOwnWindow() {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
 }
 
 }  // namespace ce

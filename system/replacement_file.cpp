@@ -79,6 +79,7 @@ bool ReplacementFile::open(const std::string& targetPath, std::size_t expectedSi
 void ReplacementFile::openDescriptor(int fd) {
     discard();
     failure_.clear();
+    disk::useBinaryMode(fd);
     fd_ = fd;
     inPlace_ = true;
     ownsFd_ = false;

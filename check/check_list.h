@@ -1,0 +1,48 @@
+// What is wrong in a contracts list, found the way contract-encoder reads it: the lines end
+// at line feeds, carriage returns are dropped, and a contract starts at every name line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/list_text.h"
+
+namespace ce {
+
+enum class Severity { error, warning };
+
+struct Finding {
+    // 1-based; a column counts characters, a surrogate pair as one.
+    std::uint64_t line;
+    std::uint64_t column;
+    Severity severity;
+    std::string message;
+};
+
+// Findings of one kind beyond the ones listed.
+struct Unlisted {
+    std::string kind;
+    std::uint64_t count;
+};
+
+struct Report {
+    std::vector<Finding> findings;  // at most listedPerKind of each kind
+    std::vector<Unlisted> unlisted;
+    std::uint64_t contracts = 0;
+    std::uint64_t dataLines = 0;
+    std::uint64_t errors = 0;  // listed or not
+    std::uint64_t warnings = 0;
+};
+
+inline constexpr std::size_t listedPerKind = 100;
+
+// Checks list; listName goes into the quoted messages of contract-encoder.
+Report checkList(const ListText& list, std::string_view listName);
+
+// "U+05F3": c in at least four upper-case hexadecimal digits.
+std::string codePointName(char32_t c);
+
+}  // namespace ce
