@@ -1,5 +1,6 @@
 #include "check/check_list.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -34,7 +35,12 @@ class Recorder {
         }
     }
 
+    // Puts the findings in the order of their positions.
     void finish() {
+        std::stable_sort(report_.findings.begin(), report_.findings.end(),
+                         [](const Finding& a, const Finding& b) {
+                             return a.line != b.line ? a.line < b.line : a.column < b.column;
+                         });
         for (const std::string& kind : kinds_) {
             if (counts_[kind] > listedPerKind) {
                 report_.unlisted.push_back({kind, counts_[kind] - listedPerKind});

@@ -29,7 +29,7 @@ struct Unlisted {
 };
 
 struct Report {
-    std::vector<Finding> findings;  // at most listedPerKind of each kind
+    std::vector<Finding> findings;  // at most listedPerKind of each kind, by position
     std::vector<Unlisted> unlisted;
     std::uint64_t contracts = 0;
     std::uint64_t dataLines = 0;

@@ -38,5 +38,13 @@ TEST(FuzzInputs, ReadSeedsAndRegressionsComeBackThroughUcs2) {
     replayAll(fuzzDirectory / "regressions" / "fuzz_read", test::checkRoundTrip);
 }
 
+TEST(FuzzInputs, CheckSeedsAndRegressionsFixToNothingLeft) {
+    const auto checkFix = [](std::string_view list, const fs::path&) {
+        return test::checkFix(list);
+    };
+    replayAll(fuzzDirectory / "corpus" / "fuzz_check", checkFix);
+    replayAll(fuzzDirectory / "regressions" / "fuzz_check", checkFix);
+}
+
 }  // namespace
 }  // namespace ce

@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include "app/contract_encoder.h"
+#include "check/check_list.h"
+#include "check/list_text.h"
+#include "check/repair_list.h"
 #include "decoding/char_table.h"
 #include "dump/contract_dump.h"
 #include "format/contracts_reader.h"
@@ -109,6 +112,37 @@ std::optional<std::string> checkRoundTrip(std::string_view contracts,
     }
     if (readFile(output) != std::string(contracts)) {
         return "encoding the list --ucs2 wrote gives another contracts.bin";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> checkFix(std::string_view list) {
+    const ListText read = decodeList(codesOf(std::string(list)));
+    const Report report = checkList(read, "l.txt");
+    for (const Finding& finding : report.findings) {
+        if (finding.line == 0 || finding.column == 0 || finding.message.empty()) {
+            return "a finding without a position or a message";
+        }
+    }
+    if (report.findings.size() > report.errors + report.warnings) {
+        return "more findings listed than counted";
+    }
+    if (!read.encoding) {
+        return std::nullopt;
+    }
+    const RepairedText repaired = repairList(read.text);
+    const ListText reread = decodeList(codesOf(ucs2BigEndianFile(repaired.text)));
+    if (reread.encoding != Encoding::ucs2BigEndian || reread.text != repaired.text) {
+        return "the repaired list does not read back as written";
+    }
+    if (!repairList(reread.text).repairs.empty()) {
+        return "the repaired list has something left to fix";
+    }
+    for (const Finding& finding : checkList(reread, "f.txt").findings) {
+        if (finding.message.ends_with("; remove it") ||
+            finding.message.find("; use ") != std::string::npos) {
+            return "the repaired list is still reported with a repair: " + finding.message;
+        }
     }
     return std::nullopt;
 }

@@ -1,0 +1,222 @@
+// The real contract-check in a scratch directory: the whole report, the exit status, the
+// repaired list and what else is left in the directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/encoder_under_test.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/ucs2.h"
+
+namespace ce {
+namespace {
+
+namespace fs = std::filesystem;
+using test::encoderUnderTest;
+
+class CheckEndToEnd : public testing::Test {
+  protected:
+    test::ProcessResult check(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv = encoderUnderTest().launcher;
+        argv.push_back(test::environment("CE_E2E_CHECK", CE_CHECK_PATH));
+        argv.insert(argv.end(), args.begin(), args.end());
+        return test::runProcess(argv, {.workingDirectory = dir.path()});
+    }
+
+    // lines, each ended as the platform ends lines on standard output.
+    static std::string text(const std::vector<std::string>& lines) {
+        std::string joined;
+        for (const std::string& line : lines) {
+            joined += line + encoderUnderTest().newline;
+        }
+        return joined;
+    }
+
+    test::ScratchDirectory dir;
+};
+
+// A list with each look-alike, in UTF-8 as Notepad saves it.
+const std::string spoiledList =
+    "כהן משה\u200F\r\n"
+    "4821\u20130051234 ש\u05F4ח\r\n"
+    "\u202Bלוי\u00A0שרה\u202C\r\n"
+    "8104\u05BE0009981 ח\u05F3\r\n"
+    "בָּרוּךְ\tאליהו\r\n";
+
+const std::u16string repairedList =
+    u"כהן משה\r\n"
+    u"4821-0051234 ש\"ח\r\n"
+    u"לוי שרה\r\n"
+    u"8104-0009981 ח'\r\n"
+    u"ברוך אליהו\r\n";
+
+TEST_F(CheckEndToEnd, ReportsEveryFindingWithItsPosition) {
+    test::writeFile(dir / "l.txt", spoiledList);
+    const test::ProcessResult run = check({"l.txt"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out,
+              text({"l.txt:1:1: error: the list is UTF-8 without a mark, not UCS-2 big-endian "
+                    "with the mark FE FF: contract-encoder stops with \"l.txt is not it "
+                    "UC2-BE-BOM format\"",
+                    "l.txt:1:8: warning: U+200F right-to-left mark is not in the table; remove it",
+                    "l.txt:2:5: warning: U+2013 en dash is not in the table; use - (U+002D)",
+                    "l.txt:2:15: warning: U+05F4 hebrew punctuation gershayim is not in the "
+                    "table; use \" (U+0022)",
+                    "l.txt:3:1: warning: U+202B right-to-left embedding is not in the table; "
+                    "remove it",
+                    "l.txt:3:5: warning: U+00A0 no-break space is not in the table; use a space "
+                    "(U+0020)",
+                    "l.txt:3:9: warning: U+202C pop directional formatting is not in the table; "
+                    "remove it",
+                    "l.txt:4:5: warning: U+05BE hebrew punctuation maqaf is not in the table; use "
+                    "- (U+002D)",
+                    "l.txt:4:15: warning: U+05F3 hebrew punctuation geresh is not in the table; "
+                    "use ' (U+0027)",
+                    "l.txt:5:2: warning: U+05B8 hebrew point qamats is not in the table; remove "
+                    "it",
+                    "l.txt:5:3: warning: U+05BC hebrew point dagesh or mapiq is not in the table; "
+                    "remove it",
+                    "l.txt:5:6: warning: U+05BC hebrew point dagesh or mapiq is not in the table; "
+                    "remove it",
+                    "l.txt:5:8: warning: U+05B0 hebrew point sheva is not in the table; remove "
+                    "it",
+                    "l.txt:5:9: warning: U+0009 character tabulation is not in the table; use a "
+                    "space (U+0020)",
+                    "l.txt: 3 contracts, 2 data lines, 1 error, 13 warnings"}));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
+    EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+}
+
+TEST_F(CheckEndToEnd, CleanListHasOnlyItsSummary) {
+    test::writeFile(dir / "l.txt", test::ucs2File(repairedList));
+    const test::ProcessResult run = check({"l.txt"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, text({"l.txt: 3 contracts, 2 data lines, 0 errors, 0 warnings"}));
+    EXPECT_EQ(run.err, "");
+}
+
+// What --fix says it changed in spoiledList.
+const std::vector<std::string> spoiledListRepairs = {
+    "l.txt: 1 x U+0009 character tabulation replaced by a space (U+0020)",
+    "l.txt: 1 x U+00A0 no-break space replaced by a space (U+0020)",
+    "l.txt: 1 x U+05B0 hebrew point sheva removed",
+    "l.txt: 1 x U+05B8 hebrew point qamats removed",
+    "l.txt: 2 x U+05BC hebrew point dagesh or mapiq removed",
+    "l.txt: 1 x U+05BE hebrew punctuation maqaf replaced by - (U+002D)",
+    "l.txt: 1 x U+05F3 hebrew punctuation geresh replaced by ' (U+0027)",
+    "l.txt: 1 x U+05F4 hebrew punctuation gershayim replaced by \" (U+0022)",
+    "l.txt: 1 x U+200F right-to-left mark removed",
+    "l.txt: 1 x U+2013 en dash replaced by - (U+002D)",
+    "l.txt: 1 x U+202B right-to-left embedding removed",
+    "l.txt: 1 x U+202C pop directional formatting removed",
+    "l.txt: converted from UTF-8 without a mark to UCS-2 big-endian with the mark FE FF",
+};
+
+TEST_F(CheckEndToEnd, FixWritesTheRepairedListAndSaysWhatItChanged) {
+    struct Case {
+        const char* name;
+        std::string out;       // the OUT argument, where the repaired list lands
+        std::string leftOver;  // the directory afterwards
+    };
+    const std::vector<Case> cases = {
+        {"to a new file", "f.txt", "f.txt l.txt"},
+        {"over the list itself", "l.txt", "l.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "f.txt");
+        test::writeFile(dir / "l.txt", spoiledList);
+        const test::ProcessResult run = check({"l.txt", "--fix", c.out});
+        std::vector<std::string> expected = spoiledListRepairs;
+        expected.push_back(c.out + ": 3 contracts, 2 data lines, 0 errors, 0 warnings");
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.out, text(expected));
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(test::readFile(dir / c.out), test::ucs2File(repairedList));
+        EXPECT_EQ(test::listDirectory(dir.path()), c.leftOver);
+
+        // The repaired list has nothing left to fix.
+        const test::ProcessResult again = check({c.out, "--fix", c.out});
+        EXPECT_EQ(again.exitStatus, 0);
+        EXPECT_EQ(again.out, text({c.out + ": 3 contracts, 2 data lines, 0 errors, 0 warnings"}));
+        EXPECT_EQ(test::readFile(dir / c.out), test::ucs2File(repairedList));
+    }
+}
+
+TEST_F(CheckEndToEnd, FixToStandardOutputReportsOnStandardError) {
+    test::writeFile(dir / "l.txt", spoiledList);
+    const test::ProcessResult run = check({"l.txt", "--fix", "-"});
+    std::vector<std::string> expected = spoiledListRepairs;
+    expected.push_back("-: 3 contracts, 2 data lines, 0 errors, 0 warnings");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, test::ucs2File(repairedList));
+    EXPECT_EQ(run.err, text(expected));
+    EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+}
+
+TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
+    test::writeFile(dir / "l.txt", test::ucs2File(u"12\u2013\u20AC\n"));
+    const test::ProcessResult run = check({"l.txt", "--fix", "f.txt"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out,
+              text({"l.txt: 1 x U+2013 en dash replaced by - (U+002D)",
+                    "f.txt:1:1: error: the first line is a data line: contract-encoder stops "
+                    "with \"Contract rawData is not beginning with name\"",
+                    "f.txt:1:4: warning: U+20AC is not in the table",
+                    "f.txt: 0 contracts, 1 data line, 1 error, 1 warning"}));
+    EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"12-\u20AC\n"));
+}
+
+TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
+    fs::create_directory(dir / "sub");
+    test::writeFile(dir / "l.txt", test::ucs2File(u"א\n"));
+    const std::string usage =
+        "usage: contract-check LIST [--fix OUT] | contract-check --help | contract-check "
+        "--version" +
+        encoderUnderTest().newline;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"no list", {}, usage},
+        {"two lists", {"l.txt", "l.txt"}, usage},
+        {"--fix without OUT", {"l.txt", "--fix"}, usage},
+        {"an unknown option", {"--quiet", "l.txt"}, usage},
+        {"a missing list",
+         {"missing.txt"},
+         text({"contract-check: cannot read missing.txt: No such file or directory"})},
+        {"a directory as the list",
+         {"sub"},
+         text({"contract-check: cannot read sub: Is a directory"})},
+        {"a directory in the way of OUT",
+         {"l.txt", "--fix", "sub"},
+         text({"contract-check: cannot write sub: " + encoderUnderTest().directoryInTheWay})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ProcessResult run = check(c.args);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.txt sub");
+        EXPECT_EQ(test::readFile(dir / "l.txt"), test::ucs2File(u"א\n"));
+    }
+}
+
+TEST_F(CheckEndToEnd, HelpAndVersion) {
+    const test::ProcessResult version = check({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out, text({"contract-check " CE_VERSION}));
+    const test::ProcessResult help = check({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: contract-check LIST [--fix OUT]")) << help.out;
+}
+
+}  // namespace
+}  // namespace ce
