@@ -1,3 +1,5 @@
+include(GNUInstallDirs)
+
 # Warnings every target of the project is built with, linked PRIVATE.
 add_library(ce_warnings INTERFACE)
 target_compile_options(ce_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<BOOL:${CE_WERROR}>:-Werror>)
@@ -10,13 +12,16 @@ function(ce_add_program name)
 endfunction()
 
 # An executable of the tool: linked against the stages, written to the top of the build
-# folder where scripts and the README expect it; on Windows static and stripped, so that
-# the .exe runs alone.
+# folder where scripts and the README expect it, and installed; on Windows static and
+# stripped, so that the .exe runs alone.
 function(ce_add_tool name)
     ce_add_program(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE encoder)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
     if(MINGW)
         target_link_options(${name} PRIVATE -static -s)
+        install(TARGETS ${name} RUNTIME DESTINATION .)
+    else()
+        install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
 endfunction()
