@@ -67,7 +67,10 @@ void splitLines(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
         state.PauseTiming();
-        ce::CodeString codes = f.codes;
+        // With the spare code that reading reserves, as in a run.
+        ce::CodeString codes;
+        codes.reserve(f.codes.size() + 1);
+        codes.assign(f.codes.begin(), f.codes.end());
         ce::LineSequence lines;
         state.ResumeTiming();
         ce::ContractEncoder::splitLines(codes, lines);

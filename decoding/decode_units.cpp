@@ -4,7 +4,7 @@
 
 namespace ce {
 
-bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes) {
+bool decodeUnitsScalar(const unsigned char* bytes, std::size_t count, Code* codes) {
     Code seen = 0;
     for (std::size_t i = 0; i < count; ++i, bytes += 2) {
         const Code code = codeOf(static_cast<char16_t>(bytes[0] << 8 | bytes[1]));
@@ -12,6 +12,11 @@ bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes) {
         seen |= code == unmappedCode;
     }
     return seen != 0;
+}
+
+bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes) {
+    static const UnitDecoder fastest = vectorDecoder() ? vectorDecoder() : decodeUnitsScalar;
+    return fastest(bytes, count, codes);
 }
 
 }  // namespace ce
