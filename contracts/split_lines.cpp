@@ -1,5 +1,6 @@
 // Cutting the coded text into lines, in place.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -40,6 +41,41 @@ std::size_t countLineFeeds(const CodeString& codes) {
     return total;
 }
 
+// Whether the length codes at text hold a carriage return anywhere but just before a line
+// feed. Without one, which is every list with CRLF or LF line ends, a line only has to
+// leave out its last code if that is a carriage return. Branch-free, so the compiler makes
+// it vector code.
+bool hasStrayCarriageReturn(const Code* text, std::size_t length) {
+    if (length == 0) {
+        return false;
+    }
+    Code stray = text[length - 1] == carriageReturnCode;
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+        stray |= (text[i] == carriageReturnCode) & (text[i + 1] != lineFeedCode);
+    }
+    return stray != 0;
+}
+
+constexpr std::uint64_t everyByte = 0x0101010101010101;
+
+// Bit 7 of each byte of the result is set where that byte of word is a line feed, and no
+// other bit is: the exact form of the zero-byte test, so no carry crosses bytes.
+constexpr std::uint64_t lineFeedBits(std::uint64_t word) {
+    constexpr std::uint64_t low7 = everyByte * 0x7F;
+    const std::uint64_t x = word ^ (everyByte * lineFeedCode);
+    return ~(((x & low7) + low7) | x | low7);
+}
+
+// The eight codes at p as a word whose lowest byte is the first code.
+std::uint64_t wordAt(const Code* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
 }  // namespace
 
 Status ContractEncoder::splitLines(CodeString& codes, LineSequence& lines) {
@@ -49,19 +85,33 @@ Status ContractEncoder::splitLines(CodeString& codes, LineSequence& lines) {
     // there: its line feed, or for the last line this spare code.
     codes.push_back(lineFeedCode);
     Code* const text = codes.data();
+    const bool stray = hasStrayCarriageReturn(text, textLength);
     std::size_t start = 0;
-    while (true) {
-        const auto* lineFeed =
-            static_cast<const Code*>(std::memchr(text + start, lineFeedCode, textLength - start));
-        const std::size_t end = lineFeed ? static_cast<std::size_t>(lineFeed - text) : textLength;
-        lines.push_back(
-            {static_cast<std::uint32_t>(start),
-             static_cast<std::uint32_t>(dropCarriageReturns(text + start, end - start))});
-        if (!lineFeed) {
-            return 0;
+    const auto endLine = [&](std::size_t end) {
+        std::size_t length = end - start;
+        if (stray) {
+            length = dropCarriageReturns(text + start, length);
+        } else if (length > 0 && text[end - 1] == carriageReturnCode) {
+            --length;
         }
+        lines.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(length)});
         start = end + 1;
+    };
+    // Eight codes at a time, the line feeds found as bits: far cheaper than a search call
+    // per line, for lines of a few dozen codes.
+    std::size_t at = 0;
+    for (; at + 8 <= textLength; at += 8) {
+        for (std::uint64_t feeds = lineFeedBits(wordAt(text + at)); feeds; feeds &= feeds - 1) {
+            endLine(at + static_cast<std::size_t>(std::countr_zero(feeds)) / 8);
+        }
     }
+    for (; at < textLength; ++at) {
+        if (text[at] == lineFeedCode) {
+            endLine(at);
+        }
+    }
+    endLine(textLength);
+    return 0;
 }
 
 }  // namespace ce
