@@ -50,5 +50,38 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"OnlyLineFeeds", {3, 3}, {{}, {}, {}}}),
     [](const auto& info) { return info.param.name; });
 
+// Line feeds and CRLF pairs at every place within and across the blocks of eight codes
+// that splitting reads at a time, against a plain cut at each line feed.
+TEST(SplitLinesAtEveryPlace, AgreesWithAPlainCut) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+        for (const bool crlf : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "lines of " << length << (crlf ? " CRLF" : " LF"));
+            CodeList text;
+            std::vector<CodeList> expected;
+            for (std::size_t line = 0; line < 5; ++line) {
+                expected.emplace_back();
+                for (std::size_t i = 0; i < length + line; ++i) {
+                    text.push_back(static_cast<Code>(30 + i % 20));
+                    expected.back().push_back(text.back());
+                }
+                if (crlf) {
+                    text.push_back(2);
+                }
+                text.push_back(3);
+            }
+            expected.emplace_back();
+            CodeString codes(text.begin(), text.end());
+            LineSequence lines;
+            ContractEncoder::splitLines(codes, lines);
+            std::vector<CodeList> got;
+            for (const Line line : lines) {
+                const auto view = codesOf(codes, line);
+                got.emplace_back(view.begin(), view.end());
+            }
+            EXPECT_EQ(got, expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ce
