@@ -5,19 +5,20 @@
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
 #include "system/key_wait.h"
+#include "system/native_text.h"
 
 namespace ce {
 
-int runConsole(int argc, char* argv[], std::istream& in, std::ostream& out) {
+int runConsole(int argc, const char* const argv[], std::istream& in, std::ostream& out) {
     ContractEncoder encoder(out);
     std::string inputPath;
     if (argc >= 2) {
         inputPath = argv[1];
     } else {
         out << " Enter file name: " << std::flush;
-        in >> inputPath;
+        readPath(in, inputPath);
     }
-    out << " Encoding " << inputPath << "...";
+    out << " Encoding " << shown(inputPath) << "...";
     lineEnd(out);
 
     const Status status = encoder.encodeFile(inputPath);

@@ -9,6 +9,7 @@ namespace ce {
 // Takes the input path from argv[1] or from a prompt on in, encodes it, prints the outcome
 // on out and waits for a key. Returns the exit status: 0 after " Done.", 1 after
 // " Encoding failed".
-int runConsole(int argc, char* argv[], std::istream& in = std::cin, std::ostream& out = std::cout);
+int runConsole(int argc, const char* const argv[], std::istream& in = std::cin,
+               std::ostream& out = std::cout);
 
 }  // namespace ce

@@ -4,6 +4,7 @@
 
 #include "common/line_end.h"
 #include "output/output_path.h"
+#include "system/native_text.h"
 
 namespace ce {
 
@@ -21,13 +22,13 @@ Status ContractEncoder::encodeFile(const std::string& inputPath) {
             return status;
         }
 
-        messages << " Out file name : " << outputPath;
+        messages << " Out file name : " << shown(outputPath);
         lineEnd(messages);
         return writeContracts(codes, contracts, outputPath);
     } catch (const std::bad_alloc&) {
         // A list larger than memory is a failed run like any other, not a crash.
         output.discard();
-        messages << " Not enough memory to encode " << inputPath;
+        messages << " Not enough memory to encode " << shown(inputPath);
         lineEnd(messages);
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "app/console.h"
+#include "system/native_text.h"
 
 int main(int argc, char* argv[]) {
-    return ce::runConsole(argc, argv);
+    const ce::Arguments arguments(argc, argv);
+    return ce::runConsole(arguments.count(), arguments.values());
 }

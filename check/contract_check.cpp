@@ -16,6 +16,7 @@
 #include "check/list_text.h"
 #include "check/look_alikes.h"
 #include "check/repair_list.h"
+#include "system/native_text.h"
 #include "system/replacement_file.h"
 
 #ifndef CE_VERSION
@@ -53,12 +54,12 @@ struct Loaded {
 Loaded load(const std::string& path) {
     Loaded loaded;
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    if (std::filesystem::is_directory(nativePath(path), error)) {
         loaded.failure = std::make_error_code(std::errc::is_a_directory).message();
         return loaded;
     }
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(nativePath(path), std::ios::binary);
     if (!in) {
         loaded.failure = errno ? std::strerror(errno) : "cannot be opened";
         return loaded;
@@ -76,15 +77,15 @@ std::string plural(std::uint64_t count, std::string_view one, std::string_view m
 
 void printReport(const Report& report, const std::string& name, std::ostream& out) {
     for (const Finding& finding : report.findings) {
-        out << name << ":" << finding.line << ":" << finding.column << ": "
+        out << shown(name) << ":" << finding.line << ":" << finding.column << ": "
             << (finding.severity == Severity::error ? "error" : "warning") << ": "
-            << finding.message << "\n";
+            << shown(finding.message) << "\n";
     }
     for (const Unlisted& more : report.unlisted) {
-        out << name << ": note: " << plural(more.count, "more finding", "more findings")
+        out << shown(name) << ": note: " << plural(more.count, "more finding", "more findings")
             << " of this kind not listed: " << more.kind << "\n";
     }
-    out << name << ": " << plural(report.contracts, "contract", "contracts") << ", "
+    out << shown(name) << ": " << plural(report.contracts, "contract", "contracts") << ", "
         << plural(report.dataLines, "data line", "data lines") << ", "
         << plural(report.errors, "error", "errors") << ", "
         << plural(report.warnings, "warning", "warnings") << "\n";
@@ -98,16 +99,17 @@ void printRepairs(const ListText& list, const RepairedText& repaired, const std:
                   std::ostream& out) {
     for (const Repair& repair : repaired.repairs) {
         const LookAlike& row = *findLookAlike(repair.ch);
-        out << name << ": " << repair.count << " x " << codePointName(row.ch) << " " << row.name
+        out << shown(name) << ": " << repair.count << " x " << codePointName(row.ch) << " "
+            << row.name
             << (row.replacement == removed ? " removed" : " replaced by " + replacementName(row))
             << "\n";
     }
     if (*list.encoding != Encoding::ucs2BigEndian) {
-        out << name << ": converted from " << encodingName(*list.encoding) << " to "
+        out << shown(name) << ": converted from " << encodingName(*list.encoding) << " to "
             << encodingName(Encoding::ucs2BigEndian) << "\n";
     }
     if (list.oddByte) {
-        out << name << ": removed the odd last byte\n";
+        out << shown(name) << ": removed the odd last byte\n";
     }
 }
 
@@ -123,8 +125,8 @@ int fix(const ListText& list, const std::string& name, const std::string& outPat
     const std::string file = ucs2BigEndianFile(repaired.text);
     ReplacementFile out;
     const auto cannotWrite = [&](const std::string& reason) {
-        err << "contract-check: cannot write " << (toStandardOutput ? "standard output" : outPath)
-            << ": " << reason << "\n";
+        err << "contract-check: cannot write "
+            << shown(toStandardOutput ? "standard output" : outPath) << ": " << reason << "\n";
         return 2;
     };
     if (toStandardOutput) {
@@ -148,7 +150,7 @@ int check(const std::string& path, const std::optional<std::string>& outPath, st
           std::ostream& err) {
     const Loaded loaded = load(path);
     if (!loaded.failure.empty()) {
-        err << "contract-check: cannot read " << path << ": " << loaded.failure << "\n";
+        err << "contract-check: cannot read " << shown(path) << ": " << loaded.failure << "\n";
         return 2;
     }
     const ListText list = decodeList(loaded.bytes);
@@ -200,7 +202,7 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
         out << std::flush;
         return status;
     } catch (const std::bad_alloc&) {
-        err << "contract-check: " << operands.front() << ": not enough memory\n";
+        err << "contract-check: " << shown(operands.front()) << ": not enough memory\n";
         return 2;
     }
 }

@@ -29,3 +29,22 @@ endif()
 if(CE_FUZZ)
     add_subdirectory(fuzz)
 endif()
+
+# The functions whose Windows form differs, tested under Wine: a GoogleTest program built
+# for Windows from the GoogleTest sources that Debian's libgtest-dev ships.
+if(CMAKE_CROSSCOMPILING AND WIN32)
+    set(CE_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources, for the Windows unit tests")
+    if(EXISTS ${CE_GTEST_SOURCE_DIR}/CMakeLists.txt)
+        set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+        set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+        add_subdirectory(${CE_GTEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+        ce_add_program(windows_unit_tests tests/text_conversion_test.cpp tests/output_path_test.cpp
+                       tests/decode_units_test.cpp)
+        target_include_directories(windows_unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+        target_link_libraries(windows_unit_tests PRIVATE encoder gtest gtest_main)
+        target_link_options(windows_unit_tests PRIVATE -static)
+        set_target_properties(windows_unit_tests PROPERTIES EXCLUDE_FROM_ALL ON)
+    else()
+        message(STATUS "GoogleTest sources not in ${CE_GTEST_SOURCE_DIR}: no Windows unit tests (install libgtest-dev)")
+    endif()
+endif()

@@ -8,6 +8,7 @@
 #include "common/line_end.h"
 #include "decoding/char_table.h"
 #include "decoding/decode_units.h"
+#include "system/native_text.h"
 
 namespace ce {
 
@@ -18,7 +19,7 @@ namespace {
 constexpr std::size_t chunkSize = std::size_t{256} << 10;
 
 Status reportReadError(const std::string& inputPath, std::ostream& out) {
-    out << " Error while reading " << inputPath;
+    out << " Error while reading " << shown(inputPath);
     lineEnd(out);
     return 1;
 }
@@ -34,11 +35,11 @@ Status reportTooLong(std::uint64_t characters, std::ostream& out) {
 Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& codes) {
     std::error_code error;
     // A directory opens as a stream on some systems; it is still no file to read.
-    if (!std::filesystem::is_directory(inputPath, error)) {
-        input.open(inputPath, std::ios::binary);
+    if (!std::filesystem::is_directory(nativePath(inputPath), error)) {
+        input.open(nativePath(inputPath), std::ios::binary);
     }
     if (!input.is_open()) {
-        messages << " Could not open file " << inputPath;
+        messages << " Could not open file " << shown(inputPath);
         lineEnd(messages);
         return 1;
     }
@@ -50,12 +51,12 @@ Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& code
         return reportReadError(inputPath, messages);
     }
     if (input.gcount() < 2 || chunk[0] != 0xFE || chunk[1] != 0xFF) {
-        messages << " " << inputPath << " is not it UC2-BE-BOM format";
+        messages << " " << shown(inputPath) << " is not it UC2-BE-BOM format";
         lineEnd(messages);
         return 1;
     }
 
-    const auto fileSize = std::filesystem::file_size(inputPath, error);
+    const auto fileSize = std::filesystem::file_size(nativePath(inputPath), error);
     if (!error && fileSize > 2) {
         const std::uint64_t characters = codes.size() + (fileSize - 2) / 2;
         if (characters > maxTextLength) {

@@ -13,6 +13,7 @@
 
 #include "decoding/char_table.h"
 #include "format/contracts_reader.h"
+#include "system/native_text.h"
 #include "system/replacement_file.h"
 
 #ifndef CE_VERSION
@@ -79,7 +80,8 @@ Loaded load(const std::string& path) {
         "larger than " + std::to_string(maxFileSize) + " bytes, which no contracts file is";
     Loaded loaded;
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const std::filesystem::path native = nativePath(path);
+    const auto status = std::filesystem::status(native, error);
     if (error) {
         loaded.failure = error.message();
         return loaded;
@@ -92,7 +94,7 @@ Loaded load(const std::string& path) {
     constexpr std::size_t chunk = std::size_t{64} << 10;
     std::uint64_t limit = maxFileSize + 1;
     if (std::filesystem::is_regular_file(status)) {
-        const std::uint64_t size = std::filesystem::file_size(path, error);
+        const std::uint64_t size = std::filesystem::file_size(native, error);
         if (!error && size > maxFileSize) {
             loaded.failure = tooLarge;
             return loaded;
@@ -100,7 +102,7 @@ Loaded load(const std::string& path) {
         loaded.bytes.reserve(size + chunk);
     }
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(native, std::ios::binary);
     if (!in) {
         loaded.failure = errno ? std::strerror(errno) : "cannot be opened";
         return loaded;
@@ -128,7 +130,7 @@ Loaded load(const std::string& path) {
 }
 
 int cannotWrite(std::string_view what, std::ostream& err, const std::string& reason) {
-    err << "contract-dump: cannot write " << what << ": " << reason << "\n";
+    err << "contract-dump: cannot write " << shown(what) << ": " << reason << "\n";
     return 1;
 }
 
@@ -190,12 +192,12 @@ int dumpFile(Mode mode, const std::string& path, const std::string& outPath, std
              std::ostream& err) {
     const Loaded loaded = load(path);
     if (!loaded.failure.empty()) {
-        err << "contract-dump: cannot read " << path << ": " << loaded.failure << "\n";
+        err << "contract-dump: cannot read " << shown(path) << ": " << loaded.failure << "\n";
         return 1;
     }
     const ReadResult result = checkContractsFile(loaded.bytes);
     if (result.error) {
-        err << "contract-dump: " << path << ": at byte " << result.error->offset << ": "
+        err << "contract-dump: " << shown(path) << ": at byte " << result.error->offset << ": "
             << result.error->message << "\n";
         return 1;
     }
@@ -269,7 +271,7 @@ int runDump(int argc, const char* const argv[], std::ostream& out, std::ostream&
     try {
         return dumpFile(mode, operands.back(), operands.front(), out, err);
     } catch (const std::bad_alloc&) {
-        err << "contract-dump: " << operands.back() << ": not enough memory\n";
+        err << "contract-dump: " << shown(operands.back()) << ": not enough memory\n";
         return 1;
     }
 }

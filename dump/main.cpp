@@ -1,7 +1,9 @@
 #include <iostream>
 
 #include "dump/contract_dump.h"
+#include "system/native_text.h"
 
 int main(int argc, char* argv[]) {
-    return ce::runDump(argc, argv, std::cout, std::cerr);
+    const ce::Arguments arguments(argc, argv);
+    return ce::runDump(arguments.count(), arguments.values(), std::cout, std::cerr);
 }

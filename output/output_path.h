@@ -21,7 +21,8 @@ inline constexpr PathSeparators nativeSeparators =
 inline constexpr std::string_view outputFileName = "contracts.bin";
 
 // inputPath up to and including its last separator, then "contracts.bin"; a path without
-// a separator names a file in the current directory, so the result is "contracts.bin".
+// a separator names a file in the current directory, so the result is "contracts.bin". On
+// Windows a drive-relative path keeps its drive: "C:list.txt" gives "C:contracts.bin".
 std::string outputPathFor(std::string_view inputPath, PathSeparators separators = nativeSeparators);
 
 }  // namespace ce

@@ -5,6 +5,7 @@
 #include "common/line_end.h"
 #include "format/contracts_format.h"
 #include "output/header_limits.h"
+#include "system/native_text.h"
 
 namespace ce {
 
@@ -75,7 +76,7 @@ Status ContractEncoder::writeContracts(const CodeString& codes,
     if (!written || !output.commit()) {
         const std::string reason = output.failure();
         output.discard();
-        messages << " Could not write file " << outputPath << ": " << reason;
+        messages << " Could not write file " << shown(outputPath) << ": " << reason;
         lineEnd(messages);
         return 1;
     }

@@ -9,10 +9,18 @@
 #include <mutex>
 
 #include "system/disk.h"
+#include "system/text_conversion.h"
 
 namespace ce::disk {
 
 namespace {
+
+// Every path goes to Windows in UTF-16, through the wide calls, so that any name it can
+// hold works and no code page stands in the way.
+std::wstring wide(const std::string& utf8) {
+    const std::u16string text = utf16FromUtf8(utf8);
+    return std::wstring(text.begin(), text.end());
+}
 
 // Either the C runtime's errno or a Windows error code explains the last failure.
 DWORD lastWindowsError = 0;
@@ -20,12 +28,12 @@ DWORD lastWindowsError = 0;
 // The temporary file that Ctrl-C or closing the console removes. The console's handler
 // runs on a thread of its own, so the name is guarded.
 std::mutex pendingLock;
-std::string pendingTemporary;
+std::wstring pendingTemporary;
 
 BOOL WINAPI removeOnConsoleEvent(DWORD) {
     const std::lock_guard<std::mutex> lock(pendingLock);
     if (!pendingTemporary.empty()) {
-        DeleteFileA(pendingTemporary.c_str());
+        DeleteFileW(pendingTemporary.c_str());
     }
     // Not handled here: the default handler ends the process.
     return FALSE;
@@ -36,7 +44,7 @@ BOOL WINAPI removeOnConsoleEvent(DWORD) {
 bool inspect(const std::string& path, Target& target) {
     target = Target{};
     target.path = path;
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return true;
     }
@@ -49,11 +57,11 @@ int createTemporary(const std::string& path, const Target&) {
     static const bool installed = SetConsoleCtrlHandler(removeOnConsoleEvent, TRUE) != 0;
     static_cast<void>(installed);
     lastWindowsError = 0;
-    const int fd =
-        _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const int fd = _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                          _S_IREAD | _S_IWRITE);
     if (fd >= 0) {
         const std::lock_guard<std::mutex> lock(pendingLock);
-        pendingTemporary = path;
+        pendingTemporary = wide(path);
     }
     return fd;
 }
@@ -64,7 +72,7 @@ void useBinaryMode(int fd) {
 
 int openInPlace(const std::string& path) {
     lastWindowsError = 0;
-    return _open(path.c_str(), _O_WRONLY | _O_BINARY);
+    return _wopen(wide(path).c_str(), _O_WRONLY | _O_BINARY);
 }
 
 long writeSome(int fd, const Code* data, std::size_t size) {
@@ -85,7 +93,7 @@ bool closeFile(int fd) {
 bool replace(const std::string& temporary, const std::string& to) {
     // The C runtime's rename refuses to replace an existing file. A move within one volume
     // keeps the attributes the new file was given.
-    if (!MoveFileExA(temporary.c_str(), to.c_str(),
+    if (!MoveFileExW(wide(temporary).c_str(), wide(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         lastWindowsError = GetLastError();
         return false;
@@ -97,7 +105,7 @@ bool replace(const std::string& temporary, const std::string& to) {
 
 void removeTemporary(const std::string& temporary) {
     const std::lock_guard<std::mutex> lock(pendingLock);
-    DeleteFileA(temporary.c_str());
+    DeleteFileW(wide(temporary).c_str());
     pendingTemporary.clear();
 }
 

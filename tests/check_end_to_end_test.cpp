@@ -20,10 +20,7 @@ using test::encoderUnderTest;
 class CheckEndToEnd : public testing::Test {
   protected:
     test::ProcessResult check(const std::vector<std::string>& args) const {
-        std::vector<std::string> argv = encoderUnderTest().launcher;
-        argv.push_back(test::environment("CE_E2E_CHECK", CE_CHECK_PATH));
-        argv.insert(argv.end(), args.begin(), args.end());
-        return test::runProcess(argv, {.workingDirectory = dir.path()});
+        return encoderUnderTest().runTool(encoderUnderTest().check, args, dir.path());
     }
 
     // lines, each ended as the platform ends lines on standard output.

@@ -12,6 +12,7 @@
 #include "check/repair_list.h"
 #include "support/files.h"
 #include "support/ucs2.h"
+#include "system/text_conversion.h"
 
 namespace ce {
 namespace {
@@ -22,27 +23,18 @@ std::span<const unsigned char> bytesOf(const std::string& bytes) {
     return {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
 }
 
-// text in UTF-8, UTF-16 little-endian with its mark, or UTF-8 with its mark.
+// text in UTF-8, or in UTF-16 little-endian with its mark.
 std::string utf8(std::u32string_view text) {
-    std::string bytes;
+    std::u16string units;
     for (const char32_t c : text) {
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | c >> 6);
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes += static_cast<char>(0xE0 | c >> 12);
-            bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        if (c >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            bytes += static_cast<char>(0xF0 | c >> 18);
-            bytes += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
+            units += static_cast<char16_t>(c);
         }
     }
-    return bytes;
+    return utf8FromUtf16(units);
 }
 
 std::string utf16LittleEndian(std::u32string_view text) {

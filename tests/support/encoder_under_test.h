@@ -1,8 +1,9 @@
 // The encoder executable that end-to-end tests run, and the conventions of its platform.
 //
-// By default the native build. CE_E2E_ENCODER and CE_E2E_LAUNCHER run another build, such
-// as the Windows one under Wine; CE_E2E_WINDOWS=1 then expects drive paths, CRLF line ends
-// and the command processor's pause prompt, given in CE_E2E_PAUSE_PROMPT.
+// By default the native build. CE_E2E_ENCODER (with CE_E2E_DUMP and CE_E2E_CHECK for the
+// other tools) and CE_E2E_LAUNCHER run another build, such as the Windows one under Wine;
+// CE_E2E_WINDOWS=1 then expects drive paths, CRLF line ends and the command processor's pause
+// prompt, given in CE_E2E_PAUSE_PROMPT.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +28,9 @@ inline std::string environment(const char* name, const std::string& fallback) {
 struct EncoderUnderTest {
     std::vector<std::string> launcher;
     std::string encoder = environment("CE_E2E_ENCODER", CE_ENCODER_PATH);
+    // The other tools of the same build.
+    std::string dump = environment("CE_E2E_DUMP", CE_DUMP_PATH);
+    std::string check = environment("CE_E2E_CHECK", CE_CHECK_PATH);
     bool windows = environment("CE_E2E_WINDOWS", "0") == "1";
     std::string newline = windows ? "\r\n" : "\n";
     // Why a directory in the way of contracts.bin cannot be replaced, in the platform's words.
@@ -58,9 +62,21 @@ struct EncoderUnderTest {
         return runProcess(command(args), options);
     }
 
+    // Runs program, one of the tools, with args in directory.
+    ProcessResult runTool(const std::string& program, const std::vector<std::string>& args,
+                          const fs::path& directory, ProcessOptions options = {}) const {
+        options.workingDirectory = directory;
+        return runProcess(command(args, program), options);
+    }
+
     std::vector<std::string> command(const std::vector<std::string>& args) const {
+        return command(args, encoder);
+    }
+
+    std::vector<std::string> command(const std::vector<std::string>& args,
+                                     const std::string& program) const {
         std::vector<std::string> argv = launcher;
-        argv.push_back(encoder);
+        argv.push_back(program);
         argv.insert(argv.end(), args.begin(), args.end());
         return argv;
     }

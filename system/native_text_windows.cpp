@@ -1,0 +1,107 @@
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <iostream>
+
+#include "system/native_text.h"
+#include "system/text_conversion.h"
+
+namespace ce {
+
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+    const std::u16string text = utf16FromUtf8(utf8);
+    return std::wstring(text.begin(), text.end());
+}
+
+std::string utf8(std::wstring_view text) {
+    return utf8FromUtf16(std::u16string(text.begin(), text.end()));
+}
+
+// The console behind handle, or nullptr when it is redirected to a file or a pipe.
+HANDLE consoleOf(DWORD standardHandle) {
+    const HANDLE handle = GetStdHandle(standardHandle);
+    DWORD mode;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+}  // namespace
+
+Arguments::Arguments(int argc, char* argv[]) {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments) {
+        for (int i = 0; i < count; ++i) {
+            values_.push_back(utf8(arguments[i]));
+        }
+        LocalFree(arguments);
+    } else {
+        values_.assign(argv, argv + argc);
+    }
+    for (const std::string& value : values_) {
+        pointers_.push_back(value.c_str());
+    }
+}
+
+std::filesystem::path nativePath(const std::string& path) {
+    return std::filesystem::path(wide(path));
+}
+
+void readPath(std::istream& in, std::string& path) {
+    const HANDLE console = &in == &std::cin ? consoleOf(STD_INPUT_HANDLE) : nullptr;
+    if (!console) {
+        std::string bytes;
+        in >> bytes;
+        // Typed or piped bytes are in the console's input code page; without a console,
+        // in the ANSI one.
+        const UINT codePage = GetConsoleCP() ? GetConsoleCP() : CP_ACP;
+        const int length = MultiByteToWideChar(codePage, 0, bytes.data(),
+                                               static_cast<int>(bytes.size()), nullptr, 0);
+        std::wstring text(static_cast<std::size_t>(length), L'\0');
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                            length);
+        path = utf8(text);
+        return;
+    }
+    // One line from the console, then its first word, as >> reads it.
+    std::wstring line;
+    wchar_t buffer[512];
+    DWORD read = 0;
+    while (ReadConsoleW(console, buffer, 512, &read, nullptr) && read > 0) {
+        line.append(buffer, read);
+        if (line.back() == L'\n') {
+            break;
+        }
+    }
+    const std::size_t first = line.find_first_not_of(L" \t\r\n");
+    const std::size_t last = line.find_first_of(L" \t\r\n", first);
+    path = first == std::wstring::npos ? "" : utf8(line.substr(first, last - first));
+}
+
+std::ostream& operator<<(std::ostream& out, ShownPath shownPath) {
+    const HANDLE console = &out == &std::cout   ? consoleOf(STD_OUTPUT_HANDLE)
+                           : &out == &std::cerr ? consoleOf(STD_ERROR_HANDLE)
+                                                : nullptr;
+    if (!console) {
+        return out << redirectedBytes(shownPath.path);
+    }
+    out.flush();
+    const std::wstring text = wide(shownPath.path);
+    DWORD written;
+    WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return out;
+}
+
+std::string redirectedBytes(std::string_view path) {
+    const std::wstring text = wide(path);
+    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+}  // namespace ce

@@ -1,0 +1,143 @@
+// The tools on paths with any characters the system can name, in folders named in Hebrew,
+// Chinese, beyond 16 bits, and longer than 260 characters. On Windows the path is given as
+// an argument and reaches the files in UTF-16; a redirected transcript shows it in the ANSI
+// code page, as a narrow program printed it. On Linux paths are bytes and stay so.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/encoder_under_test.h"
+#include "support/files.h"
+#include "support/process.h"
+
+namespace ce {
+namespace {
+
+namespace fs = std::filesystem;
+using test::encoderUnderTest;
+
+// The bytes that path, given as UTF-8, is shown as in a redirected transcript: itself on
+// Linux; on Windows its characters in code page 1252, the default of the Wine suite, with a
+// ? for each UTF-16 unit the code page lacks.
+std::string shownAs(const std::string& path) {
+    if (!encoderUnderTest().windows) {
+        return path;
+    }
+    std::string shown;
+    for (std::size_t i = 0; i < path.size();) {
+        const auto lead = static_cast<unsigned char>(path[i]);
+        if (lead < 0x80) {
+            shown += path[i++];
+        } else if (path.compare(i, 2, "\u00E9") == 0) {
+            shown += '\xE9';
+            i += 2;
+        } else {
+            const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            shown += length == 4 ? "??" : "?";
+            i += length;
+        }
+    }
+    return shown;
+}
+
+class Paths : public testing::Test {
+  protected:
+    void SetUp() override {
+        // What the native build writes for the bundled example, to compare with.
+        fs::create_directory(dir / "reference");
+        fs::copy_file(fs::path(CE_EXAMPLES_DIR) / "contracts.txt", dir / "reference/list.txt");
+        ASSERT_EQ(
+            test::runProcess({CE_ENCODER_PATH, (dir / "reference/list.txt").string()}).exitStatus,
+            0);
+        reference = test::readFile(dir / "reference/contracts.bin").value_or("");
+        ASSERT_FALSE(reference.empty());
+    }
+
+    // A new folder at name (UTF-8, '/' between its parts) holding the example as list.txt.
+    fs::path folderWithList(const std::string& name) {
+        const fs::path folder = dir.path() / fs::path(name);
+        fs::create_directories(folder);
+        fs::copy_file(fs::path(CE_EXAMPLES_DIR) / "contracts.txt", folder / "list.txt");
+        return folder;
+    }
+
+    test::ScratchDirectory dir;
+    std::string reference;
+};
+
+struct Folder {
+    const char* what;
+    std::string name;
+};
+
+// Three parts of 100 characters: the list's path is over 300 characters long.
+const std::string longName =
+    std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
+
+const std::vector<Folder> folders = {
+    {"Hebrew", "\u05DE\u05E9\u05D4"},
+    {"Chinese", "\u5408\u540C"},
+    {"beyond 16 bits", "\U0001D11E \U0001F600"},
+    {"in the ANSI code page", "caf\u00E9"},
+    {"longer than 260 characters", longName},
+};
+
+TEST_F(Paths, EveryToolReadsAndWritesInAnyFolder) {
+    const auto& tools = encoderUnderTest();
+    for (const Folder& folder : folders) {
+        SCOPED_TRACE(folder.what);
+        const fs::path at = folderWithList(folder.name);
+        const std::string list = tools.native(at / "list.txt");
+        const std::string output = tools.native(at / "contracts.bin");
+        if (folder.name == longName) {
+            ASSERT_GT(list.size(), 260u);
+        }
+
+        const test::ProcessResult encoded = tools.run({list}, dir.path());
+        EXPECT_EQ(encoded.exitStatus, 0);
+        EXPECT_EQ(encoded.out,
+                  tools.transcript(shownAs(list), {" Out file name : " + shownAs(output)}, true));
+        EXPECT_EQ(test::readFile(at / "contracts.bin"), reference);
+        EXPECT_EQ(test::listDirectory(at), "contracts.bin list.txt");
+
+        const test::ProcessResult checked = tools.runTool(tools.check, {list}, dir.path());
+        EXPECT_EQ(checked.exitStatus, 0);
+        EXPECT_EQ(checked.out, shownAs(list) + ": 5 contracts, 9 data lines, 0 errors, 0 warnings" +
+                                   tools.newline);
+
+        // contract-dump reads the file back into the same folder, and the encoder makes the
+        // same contracts.bin of that.
+        const std::string back = tools.native(at / "back.txt");
+        const test::ProcessResult dumped =
+            tools.runTool(tools.dump, {"--ucs2", back, output}, dir.path());
+        EXPECT_EQ(dumped.exitStatus, 0) << dumped.err;
+        EXPECT_EQ(dumped.err, "");
+        fs::remove(at / "contracts.bin");
+        EXPECT_EQ(tools.run({back}, dir.path()).exitStatus, 0);
+        EXPECT_EQ(test::readFile(at / "contracts.bin"), reference);
+        EXPECT_EQ(test::listDirectory(at), "back.txt contracts.bin list.txt");
+    }
+}
+
+TEST_F(Paths, FailureInAHebrewFolderKeepsWhatWasThere) {
+    const auto& tools = encoderUnderTest();
+    const fs::path at = folderWithList("\u05DE\u05E9\u05D4");
+    fs::create_directory(at / "contracts.bin");
+    const std::string list = tools.native(at / "list.txt");
+    const std::string output = tools.native(at / "contracts.bin");
+
+    const test::ProcessResult run = tools.run({list}, dir.path());
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, tools.transcript(shownAs(list),
+                                        {" Out file name : " + shownAs(output),
+                                         " Could not write file " + shownAs(output) + ": " +
+                                             tools.directoryInTheWay},
+                                        false));
+    EXPECT_TRUE(fs::is_directory(at / "contracts.bin"));
+    EXPECT_EQ(test::listDirectory(at), "contracts.bin list.txt");
+}
+
+}  // namespace
+}  // namespace ce
