@@ -4,6 +4,15 @@
 // code page, as a narrow program printed it. On Linux paths are bytes and stay so.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -137,6 +146,89 @@ TEST_F(Paths, FailureInAHebrewFolderKeepsWhatWasThere) {
                                         false));
     EXPECT_TRUE(fs::is_directory(at / "contracts.bin"));
     EXPECT_EQ(test::listDirectory(at), "contracts.bin list.txt");
+}
+
+// What a terminal shows of text: without the escape sequences that Wine's console writes
+// between the characters, a move of the cursor to the right taken as spaces.
+std::string withoutEscapes(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1B' && i + 1 < text.size() && text[i + 1] == '[') {
+            std::size_t count = 0;
+            for (i += 2; i < text.size() && !(text[i] >= '@' && text[i] <= '~'); ++i) {
+                count = text[i] >= '0' && text[i] <= '9' ? count * 10 + (text[i] - '0') : count;
+            }
+            // Moving the cursor forward over a cell shows as a space.
+            if (i < text.size() && text[i] == 'C') {
+                plain.append(std::max<std::size_t>(count, 1), ' ');
+            }
+        } else if (text[i] != '\r') {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+// On a terminal (under Wine, a console) the path shows as its characters, not as the code
+// page's question marks.
+TEST_F(Paths, OnAConsoleAHebrewPathShowsExactly) {
+    const auto& tools = encoderUnderTest();
+    const fs::path at = folderWithList("\u05DE\u05E9\u05D4");
+    const std::string list = tools.native(at / "list.txt");
+    const std::vector<std::string> command = tools.command({list});
+
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        std::vector<char*> argv;
+        for (const std::string& word : command) {
+            argv.push_back(const_cast<char*>(word.c_str()));
+        }
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(slave);
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (withoutEscapes(shown).find("Press any key") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd fd{master, POLLIN, 0};
+        char buffer[4096];
+        ssize_t count = 0;
+        if (poll(&fd, 1, 100) > 0 && (count = read(master, buffer, sizeof buffer)) <= 0) {
+            break;
+        }
+        shown.append(buffer, static_cast<std::size_t>(count));
+    }
+    ASSERT_EQ(write(master, "x", 1), 1);
+    int status = 0;
+    const auto waited = std::chrono::steady_clock::now();
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        // Whatever the console still writes must not fill the terminal and stall the end.
+        char buffer[4096];
+        pollfd fd{master, POLLIN, 0};
+        if (poll(&fd, 1, 50) > 0 && read(master, buffer, sizeof buffer) <= 0) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() - waited > std::chrono::seconds(20)) {
+            kill(child, SIGKILL);
+        }
+    }
+    waitpid(child, &status, 0);
+    close(master);
+    EXPECT_NE(withoutEscapes(shown).find("Encoding " + list + "..."), std::string::npos)
+        << withoutEscapes(shown);
+    EXPECT_NE(withoutEscapes(shown).find(tools.native(at / "contracts.bin")), std::string::npos);
+    EXPECT_EQ(test::readFile(at / "contracts.bin"), reference);
 }
 
 }  // namespace
