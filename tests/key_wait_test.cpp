@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -18,6 +17,7 @@
 #include "support/encoder_under_test.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/terminal.h"
 #include "support/ucs2.h"
 
 namespace ce {
@@ -49,20 +49,13 @@ class OnATerminal : public testing::Test {
             GTEST_SKIP() << "POSIX terminals";
         }
         test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        ASSERT_EQ(tcgetattr(slave, &before), 0);
-        const std::string input = (dir / "in.txt").string();
-        child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setsid();
-            ioctl(slave, TIOCSCTTY, 0);
-            dup2(slave, 0);
-            dup2(slave, 1);
-            dup2(slave, 2);
-            execl(CE_ENCODER_PATH, CE_ENCODER_PATH, input.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        const test::TerminalProcess started =
+            test::startOnTerminal({CE_ENCODER_PATH, (dir / "in.txt").string()});
+        ASSERT_GE(started.pid, 0);
+        child = started.pid;
+        master = started.master;
+        slave = started.slave;
+        before = started.before;
     }
 
     void TearDown() override {

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 #include "support/encoder_under_test.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/terminal.h"
 
 namespace ce {
 namespace {
@@ -175,28 +174,12 @@ TEST_F(Paths, OnAConsoleAHebrewPathShowsExactly) {
     const auto& tools = encoderUnderTest();
     const fs::path at = folderWithList("\u05DE\u05E9\u05D4");
     const std::string list = tools.native(at / "list.txt");
-    const std::vector<std::string> command = tools.command({list});
 
-    int master = -1;
-    int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        dup2(slave, 2);
-        std::vector<char*> argv;
-        for (const std::string& word : command) {
-            argv.push_back(const_cast<char*>(word.c_str()));
-        }
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(slave);
+    const test::TerminalProcess started = test::startOnTerminal(tools.command({list}));
+    ASSERT_GE(started.pid, 0);
+    const pid_t child = started.pid;
+    const int master = started.master;
+    close(started.slave);
     std::string shown;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (withoutEscapes(shown).find("Press any key") == std::string::npos &&

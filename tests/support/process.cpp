@@ -41,6 +41,12 @@ void check(bool ok, const char* what) {
         const rlimit limit{*options.memoryLimit, *options.memoryLimit};
         setrlimit(RLIMIT_AS, &limit);
     }
+    execute(argv);
+}
+
+}  // namespace
+
+void execute(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -49,8 +55,6 @@ void check(bool ok, const char* what) {
     execvp(args[0], args.data());
     _exit(127);
 }
-
-}  // namespace
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
     int in[2] = {-1, -1};

@@ -32,4 +32,7 @@ struct ProcessResult {
 // Runs argv[0] (searched on PATH) with argv and waits for it to end.
 ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+// In a child after fork: becomes argv[0] (searched on PATH) with argv, or exits with 127.
+[[noreturn]] void execute(const std::vector<std::string>& argv);
+
 }  // namespace ce::test
