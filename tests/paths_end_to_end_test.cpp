@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,50 +169,74 @@ std::string withoutEscapes(const std::string& text) {
     return plain;
 }
 
-// On a terminal (under Wine, a console) the path shows as its characters, not as the code
-// page's question marks.
-TEST_F(Paths, OnAConsoleAHebrewPathShowsExactly) {
-    const auto& tools = encoderUnderTest();
-    const fs::path at = folderWithList("\u05DE\u05E9\u05D4");
-    const std::string list = tools.native(at / "list.txt");
+// Whether the terminal at fd reads key by key, as Wine's console sets it once it reads.
+bool readsKeys(int fd) {
+    termios settings{};
+    return tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ICANON) == 0;
+}
 
-    const test::TerminalProcess started = test::startOnTerminal(tools.command({list}));
-    ASSERT_GE(started.pid, 0);
-    const pid_t child = started.pid;
-    const int master = started.master;
+// Runs command on a terminal (under Wine, a console), types typed once it asks for a file
+// name (and, under Wine, reads key by key), and a key at the end; returns what the terminal
+// showed.
+std::string onConsole(const std::vector<std::string>& command, const std::string& typed) {
+    const test::TerminalProcess started = test::startOnTerminal(command);
+    if (started.pid < 0) {
+        return "cannot start on a terminal";
+    }
     close(started.slave);
     std::string shown;
+    bool asked = typed.empty();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (withoutEscapes(shown).find("Press any key") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
-        pollfd fd{master, POLLIN, 0};
+        if (!asked && withoutEscapes(shown).find("Enter file name: ") != std::string::npos &&
+            (!encoderUnderTest().windows || readsKeys(started.master))) {
+            asked = write(started.master, typed.data(), typed.size()) > 0;
+        }
+        pollfd fd{started.master, POLLIN, 0};
         char buffer[4096];
         ssize_t count = 0;
-        if (poll(&fd, 1, 100) > 0 && (count = read(master, buffer, sizeof buffer)) <= 0) {
+        if (poll(&fd, 1, 100) > 0 && (count = read(started.master, buffer, sizeof buffer)) <= 0) {
             break;
         }
         shown.append(buffer, static_cast<std::size_t>(count));
     }
-    ASSERT_EQ(write(master, "x", 1), 1);
+    static_cast<void>(write(started.master, "x", 1));
     int status = 0;
     const auto waited = std::chrono::steady_clock::now();
-    while (waitpid(child, &status, WNOHANG) == 0) {
+    while (waitpid(started.pid, &status, WNOHANG) == 0) {
         // Whatever the console still writes must not fill the terminal and stall the end.
         char buffer[4096];
-        pollfd fd{master, POLLIN, 0};
-        if (poll(&fd, 1, 50) > 0 && read(master, buffer, sizeof buffer) <= 0) {
+        pollfd fd{started.master, POLLIN, 0};
+        if (poll(&fd, 1, 50) > 0 && read(started.master, buffer, sizeof buffer) <= 0) {
             break;
         }
         if (std::chrono::steady_clock::now() - waited > std::chrono::seconds(20)) {
-            kill(child, SIGKILL);
+            kill(started.pid, SIGKILL);
         }
     }
-    waitpid(child, &status, 0);
-    close(master);
-    EXPECT_NE(withoutEscapes(shown).find("Encoding " + list + "..."), std::string::npos)
-        << withoutEscapes(shown);
-    EXPECT_NE(withoutEscapes(shown).find(tools.native(at / "contracts.bin")), std::string::npos);
-    EXPECT_EQ(test::readFile(at / "contracts.bin"), reference);
+    waitpid(started.pid, &status, 0);
+    close(started.master);
+    return withoutEscapes(shown);
+}
+
+// On a console a Hebrew path shows as its characters, not as the code page's question
+// marks, whether it comes as an argument or is typed at the prompt.
+TEST_F(Paths, OnAConsoleAHebrewPathShowsExactly) {
+    const auto& tools = encoderUnderTest();
+    const fs::path at = folderWithList("\u05DE\u05E9\u05D4");
+    const std::string list = tools.native(at / "list.txt");
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed at the prompt" : "an argument");
+        fs::remove(at / "contracts.bin");
+        const std::string shown =
+            onConsole(tools.command(typed ? std::vector<std::string>{} : std::vector{list}),
+                      typed ? list + "\r" : "");
+        EXPECT_NE(shown.find("Encoding " + list + "..."), std::string::npos) << shown;
+        EXPECT_NE(shown.find("Out file name : " + tools.native(at / "contracts.bin")),
+                  std::string::npos);
+        EXPECT_EQ(test::readFile(at / "contracts.bin"), reference);
+    }
 }
 
 }  // namespace
