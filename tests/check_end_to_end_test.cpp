@@ -9,6 +9,7 @@
 #include "support/encoder_under_test.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/terminal.h"
 #include "support/ucs2.h"
 
 namespace ce {
@@ -213,6 +214,26 @@ TEST_F(CheckEndToEnd, HelpAndVersion) {
     const test::ProcessResult help = check({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_TRUE(help.out.starts_with("usage: contract-check LIST [--fix OUT]")) << help.out;
+}
+
+// In a console window of its own, as a double-click or a drop on the .exe opens, it waits
+// for a key; started from a command prompt, or on Linux, it does not.
+TEST_F(CheckEndToEnd, WaitsForAKeyOnlyInAWindowOfItsOwn) {
+    const auto& tools = encoderUnderTest();
+    test::writeFile(dir / "l.txt", test::ucs2File(repairedList));
+    const std::string list = tools.native(dir / "l.txt");
+    std::vector<std::string> fromAPrompt = tools.launcher;
+    if (tools.windows) {
+        fromAPrompt.insert(fromAPrompt.end(), {"cmd", "/c"});
+    }
+    fromAPrompt.insert(fromAPrompt.end(), {tools.native(tools.check), list});
+    const std::string own = test::runOnTerminal(tools.command({list}, tools.check));
+    const std::string prompted = test::runOnTerminal(fromAPrompt);
+    EXPECT_NE(own.find(" 3 contracts, 2 data lines, 0 errors, 0 warnings"), std::string::npos)
+        << own;
+    EXPECT_EQ(own.find("Press any key") != std::string::npos, tools.windows) << own;
+    EXPECT_NE(prompted.find(" 3 contracts"), std::string::npos) << prompted;
+    EXPECT_EQ(prompted.find("Press any key"), std::string::npos) << prompted;
 }
 
 }  // namespace

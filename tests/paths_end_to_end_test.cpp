@@ -4,14 +4,8 @@
 // code page, as a narrow program printed it. On Linux paths are bytes and stay so.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -148,78 +142,6 @@ TEST_F(Paths, FailureInAHebrewFolderKeepsWhatWasThere) {
     EXPECT_EQ(test::listDirectory(at), "contracts.bin list.txt");
 }
 
-// What a terminal shows of text: without the escape sequences that Wine's console writes
-// between the characters, a move of the cursor to the right taken as spaces.
-std::string withoutEscapes(const std::string& text) {
-    std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\x1B' && i + 1 < text.size() && text[i + 1] == '[') {
-            std::size_t count = 0;
-            for (i += 2; i < text.size() && !(text[i] >= '@' && text[i] <= '~'); ++i) {
-                count = text[i] >= '0' && text[i] <= '9' ? count * 10 + (text[i] - '0') : count;
-            }
-            // Moving the cursor forward over a cell shows as a space.
-            if (i < text.size() && text[i] == 'C') {
-                plain.append(std::max<std::size_t>(count, 1), ' ');
-            }
-        } else if (text[i] != '\r') {
-            plain += text[i];
-        }
-    }
-    return plain;
-}
-
-// Whether the terminal at fd reads key by key, as Wine's console sets it once it reads.
-bool readsKeys(int fd) {
-    termios settings{};
-    return tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ICANON) == 0;
-}
-
-// Runs command on a terminal (under Wine, a console), types typed once it asks for a file
-// name (and, under Wine, reads key by key), and a key at the end; returns what the terminal
-// showed.
-std::string onConsole(const std::vector<std::string>& command, const std::string& typed) {
-    const test::TerminalProcess started = test::startOnTerminal(command);
-    if (started.pid < 0) {
-        return "cannot start on a terminal";
-    }
-    close(started.slave);
-    std::string shown;
-    bool asked = typed.empty();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (withoutEscapes(shown).find("Press any key") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        if (!asked && withoutEscapes(shown).find("Enter file name: ") != std::string::npos &&
-            (!encoderUnderTest().windows || readsKeys(started.master))) {
-            asked = write(started.master, typed.data(), typed.size()) > 0;
-        }
-        pollfd fd{started.master, POLLIN, 0};
-        char buffer[4096];
-        ssize_t count = 0;
-        if (poll(&fd, 1, 100) > 0 && (count = read(started.master, buffer, sizeof buffer)) <= 0) {
-            break;
-        }
-        shown.append(buffer, static_cast<std::size_t>(count));
-    }
-    static_cast<void>(write(started.master, "x", 1));
-    int status = 0;
-    const auto waited = std::chrono::steady_clock::now();
-    while (waitpid(started.pid, &status, WNOHANG) == 0) {
-        // Whatever the console still writes must not fill the terminal and stall the end.
-        char buffer[4096];
-        pollfd fd{started.master, POLLIN, 0};
-        if (poll(&fd, 1, 50) > 0 && read(started.master, buffer, sizeof buffer) <= 0) {
-            break;
-        }
-        if (std::chrono::steady_clock::now() - waited > std::chrono::seconds(20)) {
-            kill(started.pid, SIGKILL);
-        }
-    }
-    waitpid(started.pid, &status, 0);
-    close(started.master);
-    return withoutEscapes(shown);
-}
-
 // On a console a Hebrew path shows as its characters, not as the code page's question
 // marks, whether it comes as an argument or is typed at the prompt.
 TEST_F(Paths, OnAConsoleAHebrewPathShowsExactly) {
@@ -229,9 +151,9 @@ TEST_F(Paths, OnAConsoleAHebrewPathShowsExactly) {
     for (const bool typed : {false, true}) {
         SCOPED_TRACE(typed ? "typed at the prompt" : "an argument");
         fs::remove(at / "contracts.bin");
-        const std::string shown =
-            onConsole(tools.command(typed ? std::vector<std::string>{} : std::vector{list}),
-                      typed ? list + "\r" : "");
+        const std::string shown = test::runOnTerminal(
+            tools.command(typed ? std::vector<std::string>{} : std::vector{list}),
+            typed ? list + "\r" : "", tools.windows);
         EXPECT_NE(shown.find("Encoding " + list + "..."), std::string::npos) << shown;
         EXPECT_NE(shown.find("Out file name : " + tools.native(at / "contracts.bin")),
                   std::string::npos);

@@ -1,8 +1,14 @@
 #include "support/terminal.h"
 
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "support/process.h"
 
@@ -24,6 +30,79 @@ TerminalProcess startOnTerminal(const std::vector<std::string>& argv) {
         execute(argv);
     }
     return process;
+}
+
+std::string withoutEscapes(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1B' && i + 1 < text.size() && text[i + 1] == '[') {
+            std::size_t count = 0;
+            for (i += 2; i < text.size() && !(text[i] >= '@' && text[i] <= '~'); ++i) {
+                count = text[i] >= '0' && text[i] <= '9' ? count * 10 + (text[i] - '0') : count;
+            }
+            // Moving the cursor forward over a cell shows as a space.
+            if (i < text.size() && text[i] == 'C') {
+                plain.append(std::max<std::size_t>(count, 1), ' ');
+            }
+        } else if (text[i] != '\r') {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+namespace {
+
+// Whether the terminal at fd reads key by key.
+bool readsKeys(int fd) {
+    termios settings{};
+    return tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ICANON) == 0;
+}
+
+}  // namespace
+
+std::string runOnTerminal(const std::vector<std::string>& argv, const std::string& typed,
+                          bool typeWhenReadingKeys) {
+    const TerminalProcess started = startOnTerminal(argv);
+    if (started.pid < 0) {
+        return "cannot start on a terminal";
+    }
+    close(started.slave);
+    std::string shown;
+    bool asked = typed.empty();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (withoutEscapes(shown).find("Press any key") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        if (!asked && withoutEscapes(shown).find("Enter file name: ") != std::string::npos &&
+            (!typeWhenReadingKeys || readsKeys(started.master))) {
+            asked = write(started.master, typed.data(), typed.size()) > 0;
+        }
+        pollfd fd{started.master, POLLIN, 0};
+        char buffer[4096];
+        ssize_t count = 0;
+        // Once the program and all it started have ended, reading fails.
+        if (poll(&fd, 1, 100) > 0 && (count = read(started.master, buffer, sizeof buffer)) <= 0) {
+            break;
+        }
+        shown.append(buffer, static_cast<std::size_t>(count));
+    }
+    static_cast<void>(write(started.master, "x", 1));
+    int status = 0;
+    const auto waited = std::chrono::steady_clock::now();
+    while (waitpid(started.pid, &status, WNOHANG) == 0) {
+        // Whatever it still writes must not fill the terminal and stall its end.
+        char buffer[4096];
+        pollfd fd{started.master, POLLIN, 0};
+        if (poll(&fd, 1, 50) > 0 && read(started.master, buffer, sizeof buffer) <= 0) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() - waited > std::chrono::seconds(20)) {
+            kill(started.pid, SIGKILL);
+        }
+    }
+    waitpid(started.pid, &status, 0);
+    close(started.master);
+    return withoutEscapes(shown);
 }
 
 }  // namespace ce::test
