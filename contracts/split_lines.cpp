@@ -6,6 +6,7 @@
 
 #include "app/contract_encoder.h"
 #include "decoding/char_table.h"
+#include "system/memory.h"
 
 namespace ce {
 
@@ -26,34 +27,30 @@ std::size_t dropCarriageReturns(Code* line, std::size_t length) {
     return static_cast<std::size_t>(write - line);
 }
 
-// The line feeds in codes, counted in byte-wide blocks that the compiler turns into vector
-// adds.
-std::size_t countLineFeeds(const CodeString& codes) {
-    std::size_t total = 0;
-    for (std::size_t at = 0; at < codes.size();) {
-        const std::size_t end = std::min(codes.size(), at + 255);
+struct TextShape {
+    std::size_t lineFeeds = 0;
+    // A carriage return anywhere but just before a line feed. A list with CRLF or LF line
+    // ends has none, and then a line only has to leave out a last carriage return.
+    bool strayCarriageReturn = false;
+};
+
+// The shape of the length codes at text, which one more code follows. One pass in
+// byte-wide blocks, which the compiler turns into vector code: the text is far larger than
+// the caches, so each pass over it costs a trip through memory.
+TextShape shapeOf(const Code* text, std::size_t length) {
+    TextShape shape;
+    Code stray = 0;
+    for (std::size_t at = 0; at < length;) {
+        const std::size_t end = std::min(length, at + 255);
         std::uint8_t block = 0;
         for (; at < end; ++at) {
-            block += codes[at] == lineFeedCode;
+            block += text[at] == lineFeedCode;
+            stray |= (text[at] == carriageReturnCode) & (text[at + 1] != lineFeedCode);
         }
-        total += block;
+        shape.lineFeeds += block;
     }
-    return total;
-}
-
-// Whether the length codes at text hold a carriage return anywhere but just before a line
-// feed. Without one, which is every list with CRLF or LF line ends, a line only has to
-// leave out its last code if that is a carriage return. Branch-free, so the compiler makes
-// it vector code.
-bool hasStrayCarriageReturn(const Code* text, std::size_t length) {
-    if (length == 0) {
-        return false;
-    }
-    Code stray = text[length - 1] == carriageReturnCode;
-    for (std::size_t i = 0; i + 1 < length; ++i) {
-        stray |= (text[i] == carriageReturnCode) & (text[i + 1] != lineFeedCode);
-    }
-    return stray != 0;
+    shape.strayCarriageReturn = stray != 0;
+    return shape;
 }
 
 constexpr std::uint64_t everyByte = 0x0101010101010101;
@@ -80,12 +77,14 @@ std::uint64_t wordAt(const Code* p) {
 
 Status ContractEncoder::splitLines(CodeString& codes, LineSequence& lines) {
     const std::size_t textLength = codes.size();
-    lines.reserve(lines.size() + countLineFeeds(codes) + 1);
     // Every line has a byte after its codes for the separator that building a contract puts
     // there: its line feed, or for the last line this spare code.
     codes.push_back(lineFeedCode);
     Code* const text = codes.data();
-    const bool stray = hasStrayCarriageReturn(text, textLength);
+    const TextShape shape = shapeOf(text, textLength);
+    const bool stray = shape.strayCarriageReturn;
+    lines.reserve(lines.size() + shape.lineFeeds + 1);
+    prepareBuffer(lines.data(), lines.capacity() * sizeof(Line));
     std::size_t start = 0;
     const auto endLine = [&](std::size_t end) {
         std::size_t length = end - start;

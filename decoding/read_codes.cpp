@@ -8,6 +8,7 @@
 #include "common/line_end.h"
 #include "decoding/char_table.h"
 #include "decoding/decode_units.h"
+#include "system/memory.h"
 #include "system/native_text.h"
 
 namespace ce {
@@ -64,6 +65,7 @@ Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& code
         }
         // One code more: splitting adds room for the last line's separator.
         codes.reserve(characters + 1);
+        prepareBuffer(codes.data(), codes.capacity());
     }
 
     // A character may straddle two chunks: its high byte waits in pendingHigh.

@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {2, 30, 2, 31, 3, 10, 2, 2, 11, 2, 3, 2},
                               {{30, 31}, {10, 11}, {}}},
                     SplitCase{"UnmappedStaysInItsLine", {255, 3, 10, 255}, {{255}, {10, 255}}},
-                    SplitCase{"OnlyLineFeeds", {3, 3}, {{}, {}, {}}}),
+                    SplitCase{"OnlyLineFeeds", {3, 3}, {{}, {}, {}}},
+                    SplitCase{"EndsInACarriageReturnAlone", {30, 2, 3, 31, 2}, {{30}, {31}}}),
     [](const auto& info) { return info.param.name; });
 
 // Line feeds and CRLF pairs at every place within and across the blocks of eight codes
