@@ -9,18 +9,11 @@
 #include <mutex>
 
 #include "system/disk.h"
-#include "system/text_conversion.h"
+#include "system/wide_text_windows.h"
 
 namespace ce::disk {
 
 namespace {
-
-// Every path goes to Windows in UTF-16, through the wide calls, so that any name it can
-// hold works and no code page stands in the way.
-std::wstring wide(const std::string& utf8) {
-    const std::u16string text = utf16FromUtf8(utf8);
-    return std::wstring(text.begin(), text.end());
-}
 
 // Either the C runtime's errno or a Windows error code explains the last failure.
 DWORD lastWindowsError = 0;

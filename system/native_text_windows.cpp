@@ -5,20 +5,11 @@
 #include <iostream>
 
 #include "system/native_text.h"
-#include "system/text_conversion.h"
+#include "system/wide_text_windows.h"
 
 namespace ce {
 
 namespace {
-
-std::wstring wide(std::string_view utf8) {
-    const std::u16string text = utf16FromUtf8(utf8);
-    return std::wstring(text.begin(), text.end());
-}
-
-std::string utf8(std::wstring_view text) {
-    return utf8FromUtf16(std::u16string(text.begin(), text.end()));
-}
 
 // The console behind handle, or nullptr when it is redirected to a file or a pipe.
 HANDLE consoleOf(DWORD standardHandle) {
