@@ -15,6 +15,7 @@
 #include "format/contracts_reader.h"
 #include "system/native_text.h"
 #include "system/replacement_file.h"
+#include "system/text_conversion.h"
 
 #ifndef CE_VERSION
 #error "CE_VERSION must name the project's version"
@@ -142,8 +143,9 @@ int finish(std::ostream& out, std::ostream& err) {
 }
 
 int showText(std::span<const Code> file, std::ostream& out, std::ostream& err) {
-    forEachLine(
-        file, [&](std::span<const Code> line, bool) { out << utf8Line(characters(line)) << '\n'; });
+    forEachLine(file, [&](std::span<const Code> line, bool) {
+        out << utf8FromUtf16(characters(line)) << '\n';
+    });
     return finish(out, err);
 }
 
@@ -213,23 +215,6 @@ int dumpFile(Mode mode, const std::string& path, const std::string& outPath, std
 }
 
 }  // namespace
-
-std::string utf8Line(const std::u16string& text) {
-    std::string utf8;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else if (c < 0x800) {
-            utf8 += static_cast<char>(0xC0 | c >> 6);
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xE0 | c >> 12);
-            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return utf8;
-}
 
 int runDump(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
     std::vector<std::string_view> options;

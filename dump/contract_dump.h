@@ -2,7 +2,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
 
 namespace ce {
 
@@ -10,8 +9,5 @@ namespace ce {
 // the exit status: 0 for success, 1 for a file that cannot be read, breaks the layout or
 // cannot be written, 2 for wrong arguments.
 int runDump(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
-
-// text as UTF-8.
-std::string utf8Line(const std::u16string& text);
 
 }  // namespace ce

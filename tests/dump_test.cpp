@@ -12,6 +12,7 @@
 #include "support/files.h"
 #include "support/model.h"
 #include "support/ucs2.h"
+#include "system/text_conversion.h"
 
 namespace ce {
 namespace {
@@ -162,7 +163,7 @@ TEST_F(Dump, RoundTripThroughUcs2IsExact) {
         std::string expected;
         for (std::u16string line : test::modelNonEmptyLines(text)) {
             std::replace(line.begin(), line.end(), u'A', u'\uFFFD');
-            expected += utf8Line(line) + "\n";
+            expected += utf8FromUtf16(line) + "\n";
         }
         ASSERT_EQ(dump({(dir / "contracts.bin").string()}).out, expected);
     }
