@@ -113,14 +113,11 @@ void printRepairs(const ListText& list, const RepairedText& repaired, const std:
     }
 }
 
+// Writes list, read in a known encoding, repaired to outPath; reports on report what it
+// changed and what is left.
 int fix(const ListText& list, const std::string& name, const std::string& outPath,
         std::ostream& report, std::ostream& err) {
     const bool toStandardOutput = outPath == "-";
-    if (!list.encoding) {
-        const Report findings = checkList(list, name);
-        printReport(findings, name, report);
-        return 1;
-    }
     const RepairedText repaired = repairList(list.text);
     const std::string file = ucs2BigEndianFile(repaired.text);
     ReplacementFile out;
@@ -140,9 +137,8 @@ int fix(const ListText& list, const std::string& name, const std::string& outPat
         return cannotWrite(reason);
     }
     printRepairs(list, repaired, name, report);
-    const std::string outName = toStandardOutput ? "-" : outPath;
-    const Report left = checkList({Encoding::ucs2BigEndian, repaired.text, false}, outName);
-    printReport(left, outName, report);
+    const Report left = checkList({Encoding::ucs2BigEndian, repaired.text, false}, outPath);
+    printReport(left, outPath, report);
     return hasFindings(left) ? 1 : 0;
 }
 
@@ -154,12 +150,15 @@ int check(const std::string& path, const std::optional<std::string>& outPath, st
         return 2;
     }
     const ListText list = decodeList(loaded.bytes);
-    if (outPath) {
-        return fix(list, path, *outPath, *outPath == "-" ? err : out, err);
+    // With the repaired list on standard output, the report goes beside it.
+    std::ostream& report = outPath && *outPath == "-" ? err : out;
+    if (outPath && list.encoding) {
+        return fix(list, path, *outPath, report, err);
     }
-    const Report report = checkList(list, path);
-    printReport(report, path, out);
-    return hasFindings(report) ? 1 : 0;
+    // A list in no known encoding has no characters to repair: only its findings.
+    const Report findings = checkList(list, path);
+    printReport(findings, path, report);
+    return hasFindings(findings) ? 1 : 0;
 }
 
 }  // namespace
