@@ -25,14 +25,24 @@ class Recorder {
     explicit Recorder(Report& report) : report_(report) {}
 
     void add(Position at, Severity severity, const std::string& kind, std::string message) {
+        if (count(severity, kind)) {
+            list(at, severity, std::move(message));
+        }
+    }
+
+    // Counts a finding of kind; whether it is to be listed. A caller whose message costs
+    // something to build asks first, then lists it.
+    bool count(Severity severity, const std::string& kind) {
         ++(severity == Severity::error ? report_.errors : report_.warnings);
-        auto [count, first] = counts_.try_emplace(kind, 0);
+        auto [counted, first] = counts_.try_emplace(kind, 0);
         if (first) {
             kinds_.push_back(kind);
         }
-        if (++count->second <= listedPerKind) {
-            report_.findings.push_back({at.line, at.column, severity, std::move(message)});
-        }
+        return ++counted->second <= listedPerKind;
+    }
+
+    void list(Position at, Severity severity, std::string message) {
+        report_.findings.push_back({at.line, at.column, severity, std::move(message)});
     }
 
     // Puts the findings in the order of their positions.
@@ -59,8 +69,9 @@ std::string characterKind(char32_t c) {
     return known ? codePointName(c) + " " + std::string(known->name) : codePointName(c);
 }
 
-std::string characterMessage(char32_t c) {
-    std::string message = characterKind(c) + " is not in the table";
+// The message for c, whose kind is kind.
+std::string characterMessage(char32_t c, const std::string& kind) {
+    std::string message = kind + " is not in the table";
     if (const LookAlike* known = findLookAlike(c)) {
         if (known->replacement == removed) {
             message += "; remove it";
@@ -129,7 +140,10 @@ Report checkList(const ListText& list, std::string_view listName) {
             }
             const Code code = c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
             if (code == unmappedCode) {
-                recorder.add(at, Severity::warning, characterKind(c), characterMessage(c));
+                const std::string kind = characterKind(c);
+                if (recorder.count(Severity::warning, kind)) {
+                    recorder.list(at, Severity::warning, characterMessage(c, kind));
+                }
             }
             codes.push_back(code);
             if (c > 0xFFFF) {
