@@ -123,7 +123,8 @@ int fix(const ListText& list, const std::string& name, const std::string& outPat
     ReplacementFile out;
     const auto cannotWrite = [&](const std::string& reason) {
         err << "contract-check: cannot write "
-            << shown(toStandardOutput ? "standard output" : outPath) << ": " << reason << "\n";
+            << shown(toStandardOutput ? "standard output" : outPath) << ": " << shown(reason)
+            << "\n";
         return 2;
     };
     if (toStandardOutput) {

@@ -131,7 +131,7 @@ Loaded load(const std::string& path) {
 }
 
 int cannotWrite(std::string_view what, std::ostream& err, const std::string& reason) {
-    err << "contract-dump: cannot write " << shown(what) << ": " << reason << "\n";
+    err << "contract-dump: cannot write " << shown(what) << ": " << shown(reason) << "\n";
     return 1;
 }
 

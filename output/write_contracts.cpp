@@ -76,7 +76,7 @@ Status ContractEncoder::writeContracts(const CodeString& codes,
     if (!written || !output.commit()) {
         const std::string reason = output.failure();
         output.discard();
-        messages << " Could not write file " << shown(outputPath) << ": " << reason;
+        messages << " Could not write file " << shown(outputPath) << ": " << shown(reason);
         lineEnd(messages);
         return 1;
     }
