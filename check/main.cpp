@@ -5,6 +5,7 @@
 #include "system/native_text.h"
 
 int main(int argc, char* argv[]) {
+    ce::showTextOnConsole();
     const ce::Arguments arguments(argc, argv);
     const int status = ce::runCheck(arguments.count(), arguments.values(), std::cout, std::cerr);
     // Started by a double-click or a drop on it, the window closes with the process.

@@ -4,6 +4,7 @@
 #include "system/native_text.h"
 
 int main(int argc, char* argv[]) {
+    ce::showTextOnConsole();
     const ce::Arguments arguments(argc, argv);
     return ce::runDump(arguments.count(), arguments.values(), std::cout, std::cerr);
 }

@@ -1,5 +1,7 @@
 #include "system/native_text.h"
 
+#include <istream>
+
 namespace ce {
 
 Arguments::Arguments(int argc, char* argv[]) : values_(argv, argv + argc) {
@@ -12,9 +14,18 @@ std::filesystem::path nativePath(const std::string& path) {
     return path;
 }
 
-void readPath(std::istream& in, std::string& path) {
-    in >> path;
+bool readLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) {
+        return false;
+    }
+    // A line typed on Windows and piped in ends in CRLF.
+    if (line.ends_with('\r')) {
+        line.pop_back();
+    }
+    return true;
 }
+
+void showTextOnConsole() {}
 
 std::ostream& operator<<(std::ostream& out, ShownPath shownPath) {
     return out << shownPath.path;
