@@ -4,7 +4,7 @@
 
 #include "common/line_end.h"
 #include "output/output_path.h"
-#include "system/native_text.h"
+#include "system/console_text.h"
 
 namespace ce {
 

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "decoding/char_table.h"
-#include "format/contracts_reader.h"
-#include "system/native_text.h"
+#include "dump/contracts_reader.h"
+#include "system/console_text.h"
+#include "system/native_path.h"
 #include "system/replacement_file.h"
 #include "system/text_conversion.h"
 

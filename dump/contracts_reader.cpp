@@ -1,7 +1,7 @@
 // The reader follows the grammar in contracts_format.h. It also checks what the encoder
 // guarantees beyond the bytes: no empty line, names that do not begin with a digit and data
 // lines that do, so that a file it accepts says the same after a round trip.
-#include "format/contracts_reader.h"
+#include "dump/contracts_reader.h"
 
 #include "contracts/line_class.h"
 #include "decoding/char_table.h"
@@ -79,15 +79,15 @@ class Parser {
         const std::size_t start = at_;
         for (; at_ < bytes_.size(); ++at_) {
             const Code code = bytes_[at_];
-            if (at_ == start && (code == lineSeparator || code == contractEnd)) {
+            if (at_ == start && (code == fieldSeparator || code == contractTerminator)) {
                 return failHere(at_, "empty line");
             }
-            if (code == lineSeparator) {
+            if (code == fieldSeparator) {
                 line_ = bytes_.subspan(start, at_ - start);
                 ++at_;
                 return true;
             }
-            if (code == contractEnd) {
+            if (code == contractTerminator) {
                 return failHere(at_, "line not ended by 0x00");
             }
             if (code == lineFeedCode || code == carriageReturnCode) {
@@ -110,7 +110,7 @@ class Parser {
             return failHere(nameStart, "name begins with a digit");
         }
         std::size_t dataLines = 0;
-        while (at_ < bytes_.size() && bytes_[at_] != contractEnd) {
+        while (at_ < bytes_.size() && bytes_[at_] != contractTerminator) {
             const std::size_t lineStart = at_;
             if (!parseLine()) {
                 return false;
