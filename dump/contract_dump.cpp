@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <optional>
 #include <ostream>
 #include <string_view>
 #include <system_error>
