@@ -101,10 +101,13 @@ int showInfo(const ContractsSummary& summary, std::ostream& out, std::ostream& e
     return finish(out, err);
 }
 
-int writeUcs2(std::span<const Code> file, const std::string& outPath, std::ostream& err) {
+int writeUcs2(std::span<const Code> file, const std::string& path, const std::string& outPath,
+              std::ostream& err) {
     ReplacementFile out;
     if (outPath == "-") {
         out.openDescriptor(1);
+    } else if (isSameFile(outPath, path)) {
+        return cannotWrite(outPath, err, "it is the contracts file being read");
     } else if (!out.open(outPath)) {
         return cannotWrite(outPath, err, out.failure());
     }
@@ -157,7 +160,7 @@ int dumpFile(Mode mode, const std::string& path, const std::string& outPath, std
         case Mode::info:
             return showInfo(result.summary, out, err);
         case Mode::ucs2:
-            return writeUcs2(loaded.bytes, outPath, err);
+            return writeUcs2(loaded.bytes, path, outPath, err);
         case Mode::text:
             break;
     }

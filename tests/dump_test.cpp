@@ -101,6 +101,23 @@ TEST_F(Dump, FaultAtTheEndOfTheFileNamesTheEnd) {
     }
 }
 
+TEST_F(Dump, Ucs2OutputThatIsTheFileReadIsRefusedAndTheFileKept) {
+    const std::string path = encode(u"אבג\r\n01");
+    const std::string file = *test::readFile(path);
+    std::filesystem::create_hard_link(path, dir / "hard.bin");
+    std::filesystem::create_symlink("contracts.bin", dir / "soft.bin");
+    for (const std::string& out :
+         {path, (dir / "hard.bin").string(), (dir / "soft.bin").string()}) {
+        SCOPED_TRACE(out);
+        const DumpRun run = dump({"--ucs2", out, path});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "contract-dump: cannot write " + out + ": it is the contracts file being read\n");
+        EXPECT_EQ(test::readFile(path), file);
+    }
+    EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin hard.bin in.txt soft.bin");
+}
+
 TEST_F(Dump, UnreadableInputsSayWhy) {
     test::writeFile(dir / "huge.bin", "pb");
     std::filesystem::resize_file(dir / "huge.bin", std::uintmax_t{1} << 32);
