@@ -16,7 +16,7 @@ std::string plural(std::size_t count, const char* noun) {
 
 class Parser {
   public:
-    explicit Parser(std::span<const Code> bytes) : bytes_(bytes) {}
+    Parser(std::span<const Code> bytes, bool whole) : bytes_(bytes), whole_(whole) {}
 
     ReadResult parse() {
         if (bytes_.size() < headerSize) {
@@ -32,7 +32,8 @@ class Parser {
         const Header header = result_.summary.header;
         if (header.size != bytes_.size()) {
             return fail(2, "size field says " + plural(header.size, "byte") + ", the file has " +
-                               std::to_string(bytes_.size()));
+                               (whole_ ? "" : "more than ") +
+                               std::to_string(whole_ ? bytes_.size() : header.size));
         }
         at_ = headerSize;
         std::size_t& contracts = result_.summary.contracts;
@@ -129,6 +130,7 @@ class Parser {
     }
 
     std::span<const Code> bytes_;
+    bool whole_;
     std::span<const Code> line_;
     std::size_t at_ = 0;
     ReadResult result_;
@@ -136,8 +138,8 @@ class Parser {
 
 }  // namespace
 
-ReadResult checkContractsFile(std::span<const Code> bytes) {
-    return Parser(bytes).parse();
+ReadResult checkContractsFile(std::span<const Code> bytes, bool whole) {
+    return Parser(bytes, whole).parse();
 }
 
 }  // namespace ce
