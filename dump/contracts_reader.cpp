@@ -13,7 +13,7 @@ namespace {
 
 class Parser {
   public:
-    explicit Parser(std::span<const Code> bytes) : bytes_(bytes) {}
+    Parser(std::span<const Code> bytes, bool whole) : bytes_(bytes), whole_(whole) {}
 
     ReadResult parse() {
         if (bytes_.size() < headerSize) {
@@ -29,7 +29,8 @@ class Parser {
         const Header header = result_.summary.header;
         if (header.size != bytes_.size()) {
             return fail(2, "size field says " + plural(header.size, "byte", "bytes") +
-                               ", the file has " + std::to_string(bytes_.size()));
+                               ", the file has " + (whole_ ? "" : "more than ") +
+                               std::to_string(whole_ ? bytes_.size() : header.size));
         }
         at_ = headerSize;
         std::size_t& contracts = result_.summary.contracts;
@@ -126,6 +127,7 @@ class Parser {
     }
 
     std::span<const Code> bytes_;
+    bool whole_;
     std::span<const Code> line_;
     std::size_t at_ = 0;
     ReadResult result_;
@@ -133,8 +135,8 @@ class Parser {
 
 }  // namespace
 
-ReadResult checkContractsFile(std::span<const Code> bytes) {
-    return Parser(bytes).parse();
+ReadResult checkContractsFile(std::span<const Code> bytes, bool whole) {
+    return Parser(bytes, whole).parse();
 }
 
 }  // namespace ce
