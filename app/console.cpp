@@ -7,8 +7,9 @@
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "common/messages.h"
+#include "system/console_text.h"
 #include "system/key_wait.h"
-#include "system/native_text.h"
 
 namespace ce {
 
@@ -55,20 +56,19 @@ int runConsole(int argc, const char* const argv[], std::istream& in, std::ostrea
     if (argc >= 2) {
         inputPath = argv[1];
     } else {
-        out << " Enter file name: " << std::flush;
+        out << message::prompt << std::flush;
         const TypedPath typed = readTypedPath(in);
         inputPath = typed.path;
         if (typed.moreWords) {
-            out << " Only the first word was taken as the file name; put a path with spaces "
-                   "in quotes.";
+            out << message::onlyFirstWord;
             lineEnd(out);
         }
     }
-    out << " Encoding " << shown(inputPath) << "...";
+    out << shown(message::encoding(inputPath));
     lineEnd(out);
 
     const Status status = encoder.encodeFile(inputPath);
-    out << (status > 0 ? " Encoding failed" : " Done.");
+    out << (status > 0 ? message::failed : message::done);
     lineEnd(out);
     lineEnd(out);
     out << " ";

@@ -1,5 +1,6 @@
 #include "app/console.h"
-#include "system/native_text.h"
+#include "system/arguments.h"
+#include "system/console_text.h"
 
 int main(int argc, char* argv[]) {
     ce::showTextOnConsole();

@@ -1,7 +1,8 @@
 #include <iostream>
 
 #include "dump/contract_dump.h"
-#include "system/native_text.h"
+#include "system/arguments.h"
+#include "system/console_text.h"
 
 int main(int argc, char* argv[]) {
     ce::showTextOnConsole();
