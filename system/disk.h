@@ -26,8 +26,12 @@ bool sameFile(const std::string& path, const std::string& other);
 // Follows path's symbolic links, dangling ones included, and says what is there.
 bool inspect(const std::string& path, Target& target);
 
+// How many temporary files may wait for replace() or removeTemporary() at once.
+inline constexpr std::size_t maxPendingTemporaries = 8;
+
 // Creates the new file at path exclusively, with target's old permissions, owner and group
 // where it may. Until replace() or removeTemporary(), a catchable ending signal removes it.
+// Fails (EMFILE) while maxPendingTemporaries others wait.
 int createTemporary(const std::string& path, const Target& target);
 
 // Opens an existing file that is no regular file for writing where it is.

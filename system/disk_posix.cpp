@@ -14,15 +14,42 @@ namespace ce::disk {
 
 namespace {
 
-// The temporary file that a signal removes, kept where the handler may read it safely.
-char pendingTemporary[PATH_MAX + 1];
-volatile sig_atomic_t havePendingTemporary = 0;
+// The temporary files that a signal removes, kept where the handler may read them safely: a
+// slot is taken while the ending signals are held back, so the handler sees a whole name.
+struct PendingTemporary {
+    char path[PATH_MAX + 1];
+    volatile sig_atomic_t taken;
+};
+PendingTemporary pendingTemporaries[maxPendingTemporaries];
 
 extern "C" void removeAndEnd(int signalNumber) {
-    if (havePendingTemporary) {
-        unlink(pendingTemporary);
+    for (PendingTemporary& pending : pendingTemporaries) {
+        if (pending.taken) {
+            unlink(pending.path);
+            pending.taken = 0;
+        }
     }
     endBySignal(signalNumber);
+}
+
+// Takes a free slot for path; false when all are taken.
+bool holdPending(const std::string& path) {
+    for (PendingTemporary& pending : pendingTemporaries) {
+        if (!pending.taken) {
+            std::memcpy(pending.path, path.c_str(), path.size() + 1);
+            pending.taken = 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void releasePending(const std::string& path) {
+    for (PendingTemporary& pending : pendingTemporaries) {
+        if (pending.taken && path == pending.path) {
+            pending.taken = 0;
+        }
+    }
 }
 
 void installHandlers() {
@@ -37,11 +64,7 @@ void installHandlers() {
 class SignalsHeld {
   public:
     SignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signalNumber : endingSignals) {
-            sigaddset(&held, signalNumber);
-        }
+        const sigset_t held = endingSignalSet();
         sigprocmask(SIG_BLOCK, &held, &saved_);
     }
     ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
@@ -110,16 +133,21 @@ int createTemporary(const std::string& path, const Target& target) {
     }
     installHandlers();
     const SignalsHeld held;
+    if (!holdPending(path)) {
+        errno = EMFILE;
+        return -1;
+    }
     int fd;
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                     target.exists ? (target.mode & 0777) : 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        const int saved = errno;
+        releasePending(path);
+        errno = saved;
         return -1;
     }
-    std::memcpy(pendingTemporary, path.c_str(), path.size() + 1);
-    havePendingTemporary = 1;
     if (target.exists) {
         // Owner and group where the process may set them; changing them clears the set-id
         // bits, so the mode comes last. Neither failing stops the replacement.
@@ -162,7 +190,7 @@ bool replace(const std::string& temporary, const std::string& to) {
     if (std::rename(temporary.c_str(), to.c_str()) != 0) {
         return false;
     }
-    havePendingTemporary = 0;
+    releasePending(temporary);
     return true;
 }
 
@@ -170,7 +198,7 @@ void removeTemporary(const std::string& temporary) {
     const SignalsHeld held;
     const int saved = errno;
     unlink(temporary.c_str());
-    havePendingTemporary = 0;
+    releasePending(temporary);
     errno = saved;
 }
 
