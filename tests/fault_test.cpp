@@ -66,6 +66,28 @@ TEST(Fault, FullDiskFailsTheRunAndKeepsTheEarlierFile) {
     EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
 }
 
+// Past the 1 MiB buffer, so that the write that fails is one made while streaming, before
+// the commit.
+TEST(Fault, FullDiskWhileStreamingFailsTheRunAndKeepsTheEarlierFile) {
+    if (encoderUnderTest().windows) {
+        GTEST_SKIP() << "file size limits are a POSIX feature";
+    }
+    const test::ScratchDirectory dir;
+    const std::u16string list = generatedList(30000, 5);
+    ASSERT_GT(test::modelContractsFile(list)->size(), 2u << 20);
+    test::writeFile(dir / "in.txt", test::ucs2File(list));
+    test::writeFile(dir / "contracts.bin", "earlier");
+    const EncoderRun run = encodeIn(dir, {.fileSizeLimit = 1536 * 1024});
+    EXPECT_EQ(run.result.out, encoderUnderTest().transcript(
+                                  run.in,
+                                  {" Out file name : " + run.out,
+                                   " Could not write file " + run.out + ": File too large"},
+                                  false));
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_EQ(test::readFile(dir / "contracts.bin"), "earlier");
+    EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
+}
+
 TEST(Fault, KilledRunLeavesTheOldFileOrTheCompleteNewOne) {
     if (encoderUnderTest().windows) {
         GTEST_SKIP() << "SIGKILL is a POSIX feature";

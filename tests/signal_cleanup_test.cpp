@@ -1,5 +1,5 @@
-// Ending signals while a replacement file is open, in a child process that holds the
-// temporary file and then waits: a pair of signals sent back to back, the same one twice
+// Ending signals while two replacement files are open, in a child process that holds their
+// temporary files and runs on: a pair of signals sent back to back, the same one twice
 // or two different ones, ends the child by one of them with no temporary file left.
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@ struct SignalPair {
     int second;
 };
 
-// Forks a child that opens a replacement of target, writes into it and says so on a pipe,
-// then waits for ever; once it has said so, sends the pair. Returns the child's status.
-int signalWhileOpen(const std::string& target, SignalPair pair) {
+// Forks a child that opens replacements of both targets, writes into them and says so on a
+// pipe, then runs on; once it has said so, sends the pair. Returns the child's status.
+int signalWhileOpen(const std::string& target, const std::string& other, SignalPair pair) {
     int ready[2];
     if (pipe(ready) != 0) {
         return -1;
@@ -38,8 +38,9 @@ int signalWhileOpen(const std::string& target, SignalPair pair) {
         const rlimit noCore{0, 0};  // SIGQUIT would dump one
         setrlimit(RLIMIT_CORE, &noCore);
         ReplacementFile file;
+        ReplacementFile otherFile;
         const Code bytes[] = {'n', 'e', 'w'};
-        if (!file.open(target) || !file.write(bytes, sizeof bytes) ||
+        if (!file.open(target) || !file.write(bytes, sizeof bytes) || !otherFile.open(other) ||
             write(ready[1], "!", 1) != 1) {
             _exit(2);
         }
@@ -74,7 +75,8 @@ TEST(SignalCleanup, PairsOfSignalsEndTheProcessAndLeaveNoTemporaryFile) {
             SCOPED_TRACE(std::string(strsignal(pair.first)) + ", then " + strsignal(pair.second) +
                          ", run " + std::to_string(run));
             test::writeFile(dir / "contracts.bin", "old");
-            const int status = signalWhileOpen((dir / "contracts.bin").string(), pair);
+            const int status = signalWhileOpen((dir / "contracts.bin").string(),
+                                               (dir / "fixed.txt").string(), pair);
             ASSERT_TRUE(WIFSIGNALED(status)) << status;
             // Two that are both waiting come in the order of their numbers.
             ASSERT_TRUE(WTERMSIG(status) == pair.first || WTERMSIG(status) == pair.second);
