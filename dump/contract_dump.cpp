@@ -7,16 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/version.h"
 #include "decoding/char_table.h"
-#include "format/contracts_reader.h"
+#include "dump/contracts_reader.h"
+#include "system/console_text.h"
 #include "system/file_loader.h"
-#include "system/native_text.h"
+#include "system/native_path.h"
 #include "system/replacement_file.h"
 #include "system/text_conversion.h"
-
-#ifndef CE_VERSION
-#error "CE_VERSION must name the project's version"
-#endif
 
 namespace ce {
 
@@ -195,7 +193,7 @@ int runDump(int argc, const char* const argv[], std::ostream& out, std::ostream&
         if (option == "--help") {
             out << usage << "\n\n" << help;
         } else {
-            out << "contract-dump " << CE_VERSION << "\n";
+            out << "contract-dump " << version << "\n";
         }
         return finish(out, err);
     }

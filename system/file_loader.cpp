@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "system/native_text.h"
+#include "system/native_path.h"
 
 namespace ce {
 

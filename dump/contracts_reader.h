@@ -42,11 +42,11 @@ void forEachLine(std::span<const Code> file, Visit visit) {
     bool name = true;
     std::size_t start = headerSize;
     for (std::size_t at = headerSize; at < file.size(); ++at) {
-        if (file[at] == lineSeparator) {
+        if (file[at] == fieldSeparator) {
             visit(file.subspan(start, at - start), name);
             name = false;
             start = at + 1;
-        } else if (file[at] == contractEnd) {
+        } else if (file[at] == contractTerminator) {
             name = true;
             start = at + 1;
         }
