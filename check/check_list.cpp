@@ -14,6 +14,32 @@ namespace ce {
 
 namespace {
 
+struct Rule {
+    std::string_view name;
+    bool fixable;
+};
+
+constexpr Rule unknownEncoding{"unknown-encoding", false};
+constexpr Rule notUcs2{"not-ucs2", true};
+constexpr Rule oddLength{"odd-length", true};
+constexpr Rule dataLineFirst{"data-line-first", false};
+constexpr Rule tooManyContracts{"too-many-contracts", false};
+constexpr Rule fileTooLarge{"file-too-large", false};
+constexpr Rule loneCarriageReturn{"lone-cr", false};
+constexpr Rule indentedDataLine{"indented-data-line", false};
+
+// The rule of a character outside the table.
+Rule characterRule(char32_t c) {
+    const LookAlike* known = findLookAlike(c);
+    if (!known) {
+        return {"not-in-table", false};
+    }
+    if (known->replacement != removed) {
+        return {"look-alike", true};
+    }
+    return {c >= 0x0591 && c <= 0x05C7 ? "hebrew-point" : "invisible-character", true};
+}
+
 struct Position {
     std::uint64_t line;
     std::uint64_t column;
@@ -24,9 +50,10 @@ class Recorder {
   public:
     explicit Recorder(Report& report) : report_(report) {}
 
-    void add(Position at, Severity severity, const std::string& kind, std::string message) {
+    void add(Position at, Severity severity, const std::string& kind, Rule rule,
+             std::string message) {
         if (count(severity, kind)) {
-            list(at, severity, std::move(message));
+            list(at, severity, rule, std::move(message));
         }
     }
 
@@ -41,8 +68,9 @@ class Recorder {
         return ++counted->second <= listedPerKind;
     }
 
-    void list(Position at, Severity severity, std::string message) {
-        report_.findings.push_back({at.line, at.column, severity, std::move(message)});
+    void list(Position at, Severity severity, Rule rule, std::string message) {
+        report_.findings.push_back(
+            {at.line, at.column, severity, std::move(message), rule.name, rule.fixable});
     }
 
     // Puts the findings in the order of their positions.
@@ -104,13 +132,13 @@ Report checkList(const ListText& list, std::string_view listName) {
     Recorder recorder(report);
     const std::string name(listName);
     if (!list.encoding) {
-        recorder.add({1, 1}, Severity::error, "encoding",
+        recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
                      "not a list in a known encoding: no mark FE FF or FF FE, and no valid UTF-8");
         recorder.finish();
         return report;
     }
     if (*list.encoding != Encoding::ucs2BigEndian) {
-        recorder.add({1, 1}, Severity::error, "encoding",
+        recorder.add({1, 1}, Severity::error, "encoding", notUcs2,
                      "the list is " + std::string(encodingName(*list.encoding)) + ", not " +
                          std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
                          encoderStops(name + " is not it UC2-BE-BOM format"));
@@ -133,7 +161,7 @@ Report checkList(const ListText& list, std::string_view listName) {
             const Position at{lineNumber, i - start + 1};
             if (c == U'\r') {
                 if (i + 1 != feed || feed == text.size()) {
-                    recorder.add(at, Severity::warning, "carriage return",
+                    recorder.add(at, Severity::warning, "carriage return", loneCarriageReturn,
                                  "carriage return without a line feed: contract-encoder drops it");
                 }
                 continue;
@@ -142,7 +170,8 @@ Report checkList(const ListText& list, std::string_view listName) {
             if (code == unmappedCode) {
                 const std::string kind = characterKind(c);
                 if (recorder.count(Severity::warning, kind)) {
-                    recorder.list(at, Severity::warning, characterMessage(c, kind));
+                    recorder.list(at, Severity::warning, characterRule(c),
+                                  characterMessage(c, kind));
                 }
             }
             codes.push_back(code);
@@ -162,13 +191,13 @@ Report checkList(const ListText& list, std::string_view listName) {
                 ++spaces;
             }
             if (spaces > 0 && isDataLine(std::span(codes).subspan(spaces))) {
-                recorder.add(lineStart, Severity::warning, "indented data line",
+                recorder.add(lineStart, Severity::warning, "indented data line", indentedDataLine,
                              "spaces before a digit: this line starts a contract named by its "
                              "digits; remove the spaces if it is a data line");
             }
         } else if (isDataLine(codes)) {
             if (report.contracts == 0 && report.dataLines == 0) {
-                recorder.add(lineStart, Severity::error, "data line first",
+                recorder.add(lineStart, Severity::error, "data line first", dataLineFirst,
                              "the first line is a data line: " +
                                  encoderStops("Contract rawData is not beginning with name"));
             }
@@ -190,16 +219,17 @@ Report checkList(const ListText& list, std::string_view listName) {
         if (*list.encoding == Encoding::ucs2BigEndian) {
             message += "; " + encoderStops("Error while reading " + name);
         }
-        recorder.add({lineNumber - 1, column}, Severity::error, "odd length", std::move(message));
+        recorder.add({lineNumber - 1, column}, Severity::error, "odd length", oddLength,
+                     std::move(message));
     }
     if (tooManyAt) {
-        recorder.add(*tooManyAt, Severity::error, "too many contracts",
+        recorder.add(*tooManyAt, Severity::error, "too many contracts", tooManyContracts,
                      "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
                          encoderStops("Too many contracts: " + std::to_string(report.contracts) +
                                       ", at most " + std::to_string(maxContracts) + " fit"));
     }
     if (tooLargeAt) {
-        recorder.add(*tooLargeAt, Severity::error, "file too large",
+        recorder.add(*tooLargeAt, Severity::error, "file too large", fileTooLarge,
                      "here the contracts file grows past " + std::to_string(maxFileSize) +
                          " bytes: " +
                          encoderStops("Contracts file too large: " + std::to_string(fileSize) +
