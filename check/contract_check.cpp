@@ -100,9 +100,19 @@ void printRepairs(const ListText& list, const RepairedText& repaired, const std:
     for (const Repair& repair : repaired.repairs) {
         const LookAlike& row = *findLookAlike(repair.ch);
         out << shown(name) << ": " << repair.count << " x " << codePointName(row.ch) << " "
-            << row.name
-            << (row.replacement == removed ? " removed" : " replaced by " + replacementName(row))
-            << "\n";
+            << row.name;
+        if (row.fix == Fix::remove) {
+            out << " removed\n";
+        } else {
+            out << " replaced by " << shown(replacementName(row)) << "\n";
+        }
+    }
+    for (const std::string& line : repaired.lines) {
+        out << shown(name) << ": " << line << "\n";
+    }
+    for (const RepairNote& note : repaired.notes) {
+        out << shown(name) << ":" << note.line << ":" << note.column
+            << ": note: " << shown(note.message) << "\n";
     }
     if (*list.encoding != Encoding::ucs2BigEndian) {
         out << shown(name) << ": converted from " << encodingName(*list.encoding) << " to "
@@ -137,7 +147,10 @@ int fix(const ListText& list, const std::string& name, const std::string& outPat
         return cannotWrite(reason);
     }
     printRepairs(list, repaired, name, report);
-    const Report left = checkList({Encoding::ucs2BigEndian, repaired.text, false}, outPath);
+    // What is left is what a check of OUT finds, from the bytes written.
+    const Report left = checkList(
+        decodeList(std::span(reinterpret_cast<const unsigned char*>(file.data()), file.size())),
+        outPath);
     printReport(left, outPath, report);
     return hasFindings(left) ? 1 : 0;
 }

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "check/hebrew_ansi.h"
+#include "system/text_conversion.h"
+
 namespace ce {
 
 namespace {
@@ -75,6 +78,17 @@ std::optional<std::u32string> decodeUtf8(std::span<const unsigned char> bytes) {
     return text;
 }
 
+// Calls put with the one or two 16-bit units of c.
+template <typename Put>
+void forEachUnit(char32_t c, Put put) {
+    if (c >= 0x10000) {
+        put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        put(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+        put(static_cast<char16_t>(c));
+    }
+}
+
 bool startsWith(std::span<const unsigned char> bytes, std::initializer_list<unsigned char> mark) {
     return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
 }
@@ -91,6 +105,8 @@ std::string_view encodingName(Encoding encoding) {
             return "UTF-8 with the mark EF BB BF";
         case Encoding::utf8:
             return "UTF-8 without a mark";
+        case Encoding::windows1255:
+            return "Windows-1255 (Hebrew ANSI)";
     }
     return "";
 }
@@ -107,26 +123,37 @@ ListText decodeList(std::span<const unsigned char> bytes) {
     if (auto text = decodeUtf8(bytes.subspan(marked ? 3 : 0))) {
         list.encoding = marked ? Encoding::utf8WithMark : Encoding::utf8;
         list.text = std::move(*text);
+    } else if (auto ansi = marked ? std::nullopt : decodeHebrewAnsi(bytes)) {
+        list.encoding = Encoding::windows1255;
+        list.text = std::move(*ansi);
     }
     return list;
+}
+
+std::u16string utf16Of(std::u32string_view text) {
+    std::u16string units;
+    units.reserve(text.size());
+    for (const char32_t c : text) {
+        forEachUnit(c, [&](char16_t unit) { units += unit; });
+    }
+    return units;
 }
 
 std::string ucs2BigEndianFile(std::u32string_view text) {
     std::string file = "\xFE\xFF";
     file.reserve(2 + 2 * text.size());
-    const auto put = [&](char32_t unit) {
-        file += static_cast<char>(unit >> 8 & 0xFF);
+    const auto put = [&](char16_t unit) {
+        file += static_cast<char>(unit >> 8);
         file += static_cast<char>(unit & 0xFF);
     };
     for (const char32_t c : text) {
-        if (c >= 0x10000) {
-            put(0xD800 + ((c - 0x10000) >> 10));
-            put(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            put(c);
-        }
+        forEachUnit(c, put);
     }
     return file;
+}
+
+std::string utf8Of(std::u32string_view text) {
+    return utf8FromUtf16(utf16Of(text));
 }
 
 }  // namespace ce

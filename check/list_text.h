@@ -1,6 +1,7 @@
 // A contracts list as its characters, whatever encoding it was saved in.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,7 +10,7 @@
 namespace ce {
 
 // The encodings a list is recognised in. Only the first is what contract-encoder reads.
-enum class Encoding { ucs2BigEndian, utf16LittleEndian, utf8WithMark, utf8 };
+enum class Encoding { ucs2BigEndian, utf16LittleEndian, utf8WithMark, utf8, windows1255 };
 
 // The encoding's name for a message.
 std::string_view encodingName(Encoding encoding);
@@ -25,11 +26,47 @@ struct ListText {
 };
 
 // Recognises the encoding of bytes by their mark, or as UTF-8 when they have none and are
-// valid UTF-8, and decodes them.
+// valid UTF-8, or else as Windows-1255 when they look like Hebrew text in it, and decodes
+// them.
 ListText decodeList(std::span<const unsigned char> bytes);
 
 // text as contract-encoder reads it: the mark FE FF, then 16-bit units high byte first,
 // a character outside the 16 bits as a surrogate pair.
 std::string ucs2BigEndianFile(std::u32string_view text);
+
+// How an editor sees a line end. contract-encoder ends lines only at line feeds and drops
+// every carriage return, so for it a carriage return alone joins two lines.
+enum class LineEnd { none, lineFeed, crLf, carriageReturn };
+
+struct EditorLine {
+    std::u32string_view content;  // without its line end
+    std::size_t begin;            // where content starts in the text
+    LineEnd end;
+};
+
+// Calls visit with each line of text as editors count them, at LF, CR LF and a carriage
+// return alone. The last line is the one after the last line end, empty or not.
+template <typename Visit>
+void forEachEditorLine(std::u32string_view text, Visit visit) {
+    for (std::size_t begin = 0;;) {
+        const std::size_t stop = text.find_first_of(U"\r\n", begin);
+        if (stop == std::u32string_view::npos) {
+            visit(EditorLine{text.substr(begin), begin, LineEnd::none});
+            return;
+        }
+        const bool crLf = text[stop] == U'\r' && stop + 1 < text.size() && text[stop + 1] == U'\n';
+        const LineEnd end = crLf                  ? LineEnd::crLf
+                            : text[stop] == U'\n' ? LineEnd::lineFeed
+                                                  : LineEnd::carriageReturn;
+        visit(EditorLine{text.substr(begin, stop - begin), begin, end});
+        begin = stop + (crLf ? 2 : 1);
+    }
+}
+
+// text in UTF-16, a character outside the 16 bits as a surrogate pair.
+std::u16string utf16Of(std::u32string_view text);
+
+// text in UTF-8, for a message; a lone surrogate in three bytes.
+std::string utf8Of(std::u32string_view text);
 
 }  // namespace ce
