@@ -14,6 +14,32 @@ namespace ce {
 
 namespace {
 
+struct Rule {
+    std::string_view name;
+    bool fixable;
+};
+
+constexpr Rule unknownEncoding{"unknown-encoding", false};
+constexpr Rule notUcs2{"not-ucs2", true};
+constexpr Rule oddLength{"odd-length", true};
+constexpr Rule dataLineFirst{"data-line-first", false};
+constexpr Rule tooManyContracts{"too-many-contracts", false};
+constexpr Rule fileTooLarge{"file-too-large", false};
+constexpr Rule loneCarriageReturn{"lone-cr", false};
+constexpr Rule indentedDataLine{"indented-data-line", false};
+
+// The rule of a character outside the table.
+Rule characterRule(char32_t c) {
+    const LookAlike* known = findLookAlike(c);
+    if (!known) {
+        return {"not-in-table", false};
+    }
+    if (known->replacement != removed) {
+        return {"look-alike", true};
+    }
+    return {c >= 0x0591 && c <= 0x05C7 ? "hebrew-point" : "invisible-character", true};
+}
+
 struct Position {
     std::uint64_t line;
     std::uint64_t column;
@@ -24,9 +50,10 @@ class Recorder {
   public:
     explicit Recorder(Report& report) : report_(report) {}
 
-    void add(Position at, Severity severity, const std::string& kind, std::string message) {
+    void add(Position at, Severity severity, const std::string& kind, Rule rule,
+             std::string message) {
         if (count(severity, kind)) {
-            list(at, severity, std::move(message));
+            list(at, severity, rule, std::move(message));
         }
     }
 
@@ -41,8 +68,9 @@ class Recorder {
         return ++counted->second <= listedPerKind;
     }
 
-    void list(Position at, Severity severity, std::string message) {
-        report_.findings.push_back({at.line, at.column, severity, std::move(message)});
+    void list(Position at, Severity severity, Rule rule, std::string message) {
+        report_.findings.push_back(
+            {at.line, at.column, severity, std::move(message), rule.name, rule.fixable});
     }
 
     // Puts the findings in the order of their positions.
@@ -112,7 +140,7 @@ struct ListChecker::State {
             const Position at{lineNumber, i + 1};
             if (c == U'\r') {
                 if (i + 1 != line.size() || !endsInFeed) {
-                    recorder.add(at, Severity::warning, "carriage return",
+                    recorder.add(at, Severity::warning, "carriage return", loneCarriageReturn,
                                  "carriage return without a line feed: contract-encoder drops it");
                 }
                 continue;
@@ -121,7 +149,8 @@ struct ListChecker::State {
             if (code == unmappedCode) {
                 const std::string kind = characterKind(c);
                 if (recorder.count(Severity::warning, kind)) {
-                    recorder.list(at, Severity::warning, characterMessage(c, kind));
+                    recorder.list(at, Severity::warning, characterRule(c),
+                                  characterMessage(c, kind));
                 }
             }
             codes.push_back(code);
@@ -141,13 +170,13 @@ struct ListChecker::State {
                 ++spaces;
             }
             if (spaces > 0 && isDataLine(std::span(codes).subspan(spaces))) {
-                recorder.add(lineStart, Severity::warning, "indented data line",
+                recorder.add(lineStart, Severity::warning, "indented data line", indentedDataLine,
                              "spaces before a digit: this line starts a contract named by its "
                              "digits; remove the spaces if it is a data line");
             }
         } else if (isDataLine(codes)) {
             if (report.contracts == 0 && report.dataLines == 0) {
-                recorder.add(lineStart, Severity::error, "data line first",
+                recorder.add(lineStart, Severity::error, "data line first", dataLineFirst,
                              "the first line is a data line: " +
                                  encoderStops("Contract rawData is not beginning with name"));
             }
@@ -172,18 +201,18 @@ struct ListChecker::State {
                 message += "; " + encoderStops("Error while reading " + name);
             }
             recorder.add({lineNumber - 1, lastLineLength + 1}, Severity::error, "odd length",
-                         std::move(message));
+                         oddLength, std::move(message));
         }
         if (tooManyAt) {
             recorder.add(
-                *tooManyAt, Severity::error, "too many contracts",
+                *tooManyAt, Severity::error, "too many contracts", tooManyContracts,
                 "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
                     encoderStops("Too many contracts: " + std::to_string(report.contracts) +
                                  ", at most " + std::to_string(maxContracts) + " fit"));
         }
         if (tooLargeAt) {
             recorder.add(
-                *tooLargeAt, Severity::error, "file too large",
+                *tooLargeAt, Severity::error, "file too large", fileTooLarge,
                 "here the contracts file grows past " + std::to_string(maxFileSize) + " bytes: " +
                     encoderStops("Contracts file too large: " + std::to_string(fileSize) +
                                  " bytes, at most " + std::to_string(maxFileSize) + " fit"));
@@ -212,10 +241,10 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
     State& state = *state_;
     if (!encoding) {
         state.recorder.add(
-            {1, 1}, Severity::error, "encoding",
+            {1, 1}, Severity::error, "encoding", unknownEncoding,
             "not a list in a known encoding: no mark FE FF or FF FE, and no valid UTF-8");
     } else if (*encoding != Encoding::ucs2BigEndian) {
-        state.recorder.add({1, 1}, Severity::error, "encoding",
+        state.recorder.add({1, 1}, Severity::error, "encoding", notUcs2,
                            "the list is " + std::string(encodingName(*encoding)) + ", not " +
                                std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
                                encoderStops(state.name + " is not it UC2-BE-BOM format"));

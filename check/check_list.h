@@ -22,6 +22,10 @@ struct Finding {
     std::uint64_t column;
     Severity severity;
     std::string message;
+    // A short stable name of the finding's kind, for scripts: "look-alike", "lone-cr".
+    std::string_view rule;
+    // Whether contract-check --fix repairs it.
+    bool fixable = false;
 };
 
 // Findings of one kind beyond the ones listed.

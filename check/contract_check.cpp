@@ -79,7 +79,7 @@ void printReport(const Report& report, const std::string& name, std::ostream& ou
     for (const Finding& finding : report.findings) {
         out << shown(name) << ":" << finding.line << ":" << finding.column << ": "
             << (finding.severity == Severity::error ? "error" : "warning") << ": "
-            << shown(finding.message) << "\n";
+            << shown(finding.message) << " [" << finding.rule << "]\n";
     }
     for (const Unlisted& more : report.unlisted) {
         out << shown(name) << ": note: " << plural(more.count, "more finding", "more findings")

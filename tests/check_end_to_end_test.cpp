@@ -55,35 +55,37 @@ TEST_F(CheckEndToEnd, ReportsEveryFindingWithItsPosition) {
     test::writeFile(dir / "l.txt", spoiledList);
     const test::ProcessResult run = check({"l.txt"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out,
-              text({"l.txt:1:1: error: the list is UTF-8 without a mark, not UCS-2 big-endian "
-                    "with the mark FE FF: contract-encoder stops with \"l.txt is not it "
-                    "UC2-BE-BOM format\"",
-                    "l.txt:1:8: warning: U+200F right-to-left mark is not in the table; remove it",
-                    "l.txt:2:5: warning: U+2013 en dash is not in the table; use - (U+002D)",
-                    "l.txt:2:15: warning: U+05F4 hebrew punctuation gershayim is not in the "
-                    "table; use \" (U+0022)",
-                    "l.txt:3:1: warning: U+202B right-to-left embedding is not in the table; "
-                    "remove it",
-                    "l.txt:3:5: warning: U+00A0 no-break space is not in the table; use a space "
-                    "(U+0020)",
-                    "l.txt:3:9: warning: U+202C pop directional formatting is not in the table; "
-                    "remove it",
-                    "l.txt:4:5: warning: U+05BE hebrew punctuation maqaf is not in the table; use "
-                    "- (U+002D)",
-                    "l.txt:4:15: warning: U+05F3 hebrew punctuation geresh is not in the table; "
-                    "use ' (U+0027)",
-                    "l.txt:5:2: warning: U+05B8 hebrew point qamats is not in the table; remove "
-                    "it",
-                    "l.txt:5:3: warning: U+05BC hebrew point dagesh or mapiq is not in the table; "
-                    "remove it",
-                    "l.txt:5:6: warning: U+05BC hebrew point dagesh or mapiq is not in the table; "
-                    "remove it",
-                    "l.txt:5:8: warning: U+05B0 hebrew point sheva is not in the table; remove "
-                    "it",
-                    "l.txt:5:9: warning: U+0009 character tabulation is not in the table; use a "
-                    "space (U+0020)",
-                    "l.txt: 3 contracts, 2 data lines, 1 error, 13 warnings"}));
+    EXPECT_EQ(
+        run.out,
+        text({"l.txt:1:1: error: the list is UTF-8 without a mark, not UCS-2 big-endian "
+              "with the mark FE FF: contract-encoder stops with \"l.txt is not it "
+              "UC2-BE-BOM format\" [not-ucs2]",
+              "l.txt:1:8: warning: U+200F right-to-left mark is not in the table; remove it "
+              "[invisible-character]",
+              "l.txt:2:5: warning: U+2013 en dash is not in the table; use - (U+002D) [look-alike]",
+              "l.txt:2:15: warning: U+05F4 hebrew punctuation gershayim is not in the "
+              "table; use \" (U+0022) [look-alike]",
+              "l.txt:3:1: warning: U+202B right-to-left embedding is not in the table; "
+              "remove it [invisible-character]",
+              "l.txt:3:5: warning: U+00A0 no-break space is not in the table; use a space "
+              "(U+0020) [look-alike]",
+              "l.txt:3:9: warning: U+202C pop directional formatting is not in the table; "
+              "remove it [invisible-character]",
+              "l.txt:4:5: warning: U+05BE hebrew punctuation maqaf is not in the table; use "
+              "- (U+002D) [look-alike]",
+              "l.txt:4:15: warning: U+05F3 hebrew punctuation geresh is not in the table; "
+              "use ' (U+0027) [look-alike]",
+              "l.txt:5:2: warning: U+05B8 hebrew point qamats is not in the table; remove "
+              "it [hebrew-point]",
+              "l.txt:5:3: warning: U+05BC hebrew point dagesh or mapiq is not in the table; "
+              "remove it [hebrew-point]",
+              "l.txt:5:6: warning: U+05BC hebrew point dagesh or mapiq is not in the table; "
+              "remove it [hebrew-point]",
+              "l.txt:5:8: warning: U+05B0 hebrew point sheva is not in the table; remove "
+              "it [hebrew-point]",
+              "l.txt:5:9: warning: U+0009 character tabulation is not in the table; use a "
+              "space (U+0020) [look-alike]",
+              "l.txt: 3 contracts, 2 data lines, 1 error, 13 warnings"}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
     EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
@@ -163,8 +165,8 @@ TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
     EXPECT_EQ(run.out,
               text({"l.txt: 1 x U+2013 en dash replaced by - (U+002D)",
                     "f.txt:1:1: error: the first line is a data line: contract-encoder stops "
-                    "with \"Contract rawData is not beginning with name\"",
-                    "f.txt:1:4: warning: U+20AC is not in the table",
+                    "with \"Contract rawData is not beginning with name\" [data-line-first]",
+                    "f.txt:1:4: warning: U+20AC is not in the table [not-in-table]",
                     "f.txt: 0 contracts, 1 data line, 1 error, 1 warning"}));
     EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"12-\u20AC\n"));
 }

@@ -180,6 +180,31 @@ TEST(CheckList, OneCasePerFinding) {
     }
 }
 
+TEST(CheckList, EachFindingHasItsRuleAndSaysWhetherFixRepairsIt) {
+    struct Case {
+        std::string bytes;
+        std::string_view rule;
+        bool fixable;
+    };
+    const std::vector<Case> cases = {
+        {"\xFE\x80\x81", "unknown-encoding", false},
+        {utf8(U"כהן\n"), "not-ucs2", true},
+        {ucs2BigEndianFile(U"כהן\n12") + "\x05", "odd-length", true},
+        {ucs2BigEndianFile(U"12\nכהן\n"), "data-line-first", false},
+        {ucs2BigEndianFile(U"ח\u05F3ן"), "look-alike", true},
+        {ucs2BigEndianFile(U"ש\u05B8"), "hebrew-point", true},
+        {ucs2BigEndianFile(U"\u200Fא"), "invisible-character", true},
+        {ucs2BigEndianFile(U"א €"), "not-in-table", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const Report report = checkList(decodeList(bytesOf(c.bytes)), "l.txt");
+        ASSERT_EQ(report.findings.size(), 1u);
+        EXPECT_EQ(report.findings[0].rule, c.rule);
+        EXPECT_EQ(report.findings[0].fixable, c.fixable);
+    }
+}
+
 TEST(CheckList, CountsAsTheEncoderGroups) {
     // The carriage return is dropped before the line is classed: "\r12" is a data line.
     const Report report =
