@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "check/look_alikes.h"
 #include "common/records.h"
@@ -63,7 +64,7 @@ class Recorder {
         ++(severity == Severity::error ? report_.errors : report_.warnings);
         auto [counted, first] = counts_.try_emplace(kind, 0);
         if (first) {
-            kinds_.push_back(kind);
+            kinds_.push_back({kind, severity});
         }
         return ++counted->second <= listedPerKind;
     }
@@ -79,9 +80,9 @@ class Recorder {
                          [](const Finding& a, const Finding& b) {
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
                          });
-        for (const std::string& kind : kinds_) {
+        for (const auto& [kind, severity] : kinds_) {
             if (counts_[kind] > listedPerKind) {
-                report_.unlisted.push_back({kind, counts_[kind] - listedPerKind});
+                report_.unlisted.push_back({kind, severity, counts_[kind] - listedPerKind});
             }
         }
     }
@@ -89,7 +90,8 @@ class Recorder {
   private:
     Report& report_;
     std::map<std::string, std::uint64_t> counts_;
-    std::vector<std::string> kinds_;  // in the order of their first finding
+    // In the order of their first finding.
+    std::vector<std::pair<std::string, Severity>> kinds_;
 };
 
 std::string characterKind(char32_t c) {

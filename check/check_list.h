@@ -31,6 +31,7 @@ struct Finding {
 // Findings of one kind beyond the ones listed.
 struct Unlisted {
     std::string kind;
+    Severity severity;
     std::uint64_t count;
 };
 

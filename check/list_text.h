@@ -1,10 +1,12 @@
 // A contracts list as its characters, whatever encoding it was saved in.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ce {
 
@@ -24,12 +26,51 @@ struct ListText {
     bool oddByte = false;
 };
 
+// The encoding that a list's mark names, and the mark's size in bytes. A list without a mark
+// can only be UTF-8; a UTF-8 list is one only if all its bytes are valid.
+struct Mark {
+    Encoding encoding;
+    std::size_t size;
+};
+
+// The mark at the start of bytes, which needs to hold no more than the first three.
+Mark markOf(std::span<const unsigned char> bytes);
+
+// Decodes a list's bytes after its mark piece by piece, as they are read, in little memory.
+class ListDecoder {
+  public:
+    explicit ListDecoder(Encoding encoding) : encoding_(encoding) {}
+
+    // Appends the characters of the next bytes to text; the bytes of a character that goes
+    // on in the next piece wait for it. False when the bytes are no valid UTF-8 in a UTF-8
+    // list; the list is then in no known encoding.
+    bool add(std::span<const unsigned char> bytes, std::u32string& text);
+
+    // Appends the characters of the bytes still waiting; false when they are half a UTF-8
+    // character.
+    bool finish(std::u32string& text);
+
+    // After finish: whether the list ended in half a 16-bit unit, which text leaves out.
+    bool oddByte() const { return oddByte_; }
+
+  private:
+    bool decode(std::span<const unsigned char> bytes, bool last, std::u32string& text);
+
+    Encoding encoding_;
+    std::vector<unsigned char> waiting_;  // the start of a character cut off by the piece
+    std::vector<unsigned char> joined_;   // waiting_ and the next piece
+    bool oddByte_ = false;
+};
+
 // Recognises the encoding of bytes by their mark, or as UTF-8 when they have none and are
 // valid UTF-8, and decodes them.
 ListText decodeList(std::span<const unsigned char> bytes);
 
-// text as contract-encoder reads it: the mark FE FF, then 16-bit units high byte first,
-// a character outside the 16 bits as a surrogate pair.
+// Appends text to bytes as contract-encoder reads it: 16-bit units high byte first, a
+// character outside the 16 bits as a surrogate pair.
+void appendUcs2BigEndian(std::u32string_view text, std::string& bytes);
+
+// text as contract-encoder reads it: the mark FE FF, then the text as above.
 std::string ucs2BigEndianFile(std::u32string_view text);
 
 }  // namespace ce
