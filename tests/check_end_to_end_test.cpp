@@ -363,5 +363,32 @@ TEST_F(CheckEndToEnd, WaitsForAKeyOnlyInAWindowOfItsOwn) {
     EXPECT_EQ(prompted.find("Press any key"), std::string::npos) << prompted;
 }
 
+// Dropped on the .exe, after the report of a list that --fix would repair, Enter writes the
+// repaired list beside it; the window then waits for a key as always.
+TEST_F(CheckEndToEnd, OffersTheRepairInAWindowOfItsOwn) {
+    const auto& tools = encoderUnderTest();
+    test::writeFile(dir / "l.txt", spoiledList);
+    const std::string offer = "any other key to leave it: ";
+    const std::string shown = test::runOnTerminal(
+        tools.command({tools.native(dir / "l.txt")}, tools.check), "\r", true, offer);
+    if (!tools.windows) {
+        EXPECT_EQ(shown.find(offer), std::string::npos) << shown;
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+        return;
+    }
+    const std::string fixed = tools.native(dir / "l.fixed.txt");
+    EXPECT_NE(
+        shown.find("Press Enter to write the repaired list as " + fixed + " beside it, " + offer),
+        std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find(fixed + ": 3 contracts, 2 data lines, 0 errors, 0 warnings"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Press any key"), std::string::npos) << shown;
+    EXPECT_EQ(test::listDirectory(dir.path()), "l.fixed.txt l.txt");
+    EXPECT_EQ(test::readFile(dir / "l.fixed.txt"), test::ucs2File(repairedList));
+    EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
+}
+
 }  // namespace
 }  // namespace ce
