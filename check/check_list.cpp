@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "check/look_alikes.h"
 #include "common/records.h"
@@ -75,7 +76,7 @@ class Recorder {
         ++(severity == Severity::error ? report_.errors : report_.warnings);
         auto [counted, first] = counts_.try_emplace(kind, 0);
         if (first) {
-            kinds_.push_back(kind);
+            kinds_.push_back({kind, severity});
         }
         return ++counted->second <= listedPerKind;
     }
@@ -91,9 +92,9 @@ class Recorder {
                          [](const Finding& a, const Finding& b) {
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
                          });
-        for (const std::string& kind : kinds_) {
+        for (const auto& [kind, severity] : kinds_) {
             if (counts_[kind] > listedPerKind) {
-                report_.unlisted.push_back({kind, counts_[kind] - listedPerKind});
+                report_.unlisted.push_back({kind, severity, counts_[kind] - listedPerKind});
             }
         }
     }
@@ -101,7 +102,8 @@ class Recorder {
   private:
     Report& report_;
     std::map<std::string, std::uint64_t> counts_;
-    std::vector<std::string> kinds_;  // in the order of their first finding
+    // In the order of their first finding.
+    std::vector<std::pair<std::string, Severity>> kinds_;
 };
 
 // The message for c, which is outside the table.
@@ -328,51 +330,11 @@ std::string codePointName(char32_t c) {
     return "U+" + hex;
 }
 
-namespace {
+struct ListChecker::State {
+    State(std::optional<Encoding> listEncoding, std::string_view listName)
+        : encoding(listEncoding), name(listName), recorder(report) {}
 
-Report check(std::optional<Encoding> encoding, std::u32string_view text, bool oddByte,
-             std::string_view listName) {
-    Report report;
-    Recorder recorder(report);
-    const std::string name(listName);
-    if (!encoding) {
-        report.contentAccepted = false;
-        recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
-                     "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and "
-                     "not Hebrew text in Windows-1255; open it in the program that made it and "
-                     "save it as Unicode (" +
-                         std::string(saveAsUcs2) + "); --fix cannot read it");
-        recorder.finish();
-        return report;
-    }
-    const std::string encoderRefuses = encoderStops(name + " is not it UC2-BE-BOM format");
-    if (*encoding == Encoding::windows1255) {
-        recorder.add({1, 1}, Severity::error, "encoding", hebrewAnsi,
-                     "no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI), a guess from "
-                     "the bytes; if the letters of the report are wrong, the list is in another "
-                     "code page. " +
-                         encoderRefuses + "; --fix converts it, or " + std::string(saveAsUcs2));
-    } else if (*encoding != Encoding::ucs2BigEndian) {
-        recorder.add({1, 1}, Severity::error, "encoding", notUcs2,
-                     "the list is " + std::string(encodingName(*encoding)) + ", not " +
-                         std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
-                         encoderRefuses + "; --fix converts it, or " + std::string(saveAsUcs2));
-    }
-
-    // The bytes contract-encoder would write: the header, each line and its separator, and
-    // each contract's end.
-    std::uint64_t fileSize = headerSize;
-    std::optional<Position> tooManyAt;
-    std::optional<Position> tooLargeAt;
-    std::optional<Position> dataFirstAt;
-    std::optional<Position> firstNameAt;
-    VisualOrder visual;
-    CodeString codes;  // the codes of the current line, as the encoder keeps them
-    std::uint64_t lineNumber = 0;
-    Position encoderLineStart{1, 1};
-    bool joined = false;  // whether the encoder's line goes on from the editor's line above
-    Position end{1, 1};   // just past the last character
-    forEachEditorLine(text, [&](const EditorLine& line) {
+    void checkEditorLine(const EditorLine& line) {
         ++lineNumber;
         if (!joined) {
             encoderLineStart = {lineNumber, 1};
@@ -409,54 +371,122 @@ Report check(std::optional<Encoding> encoding, std::u32string_view text, bool od
             tooLargeAt = encoderLineStart;
         }
         codes.clear();
-    });
-    visual.report(recorder);
+    }
 
-    if (dataFirstAt) {
-        recorder.add(*dataFirstAt, Severity::error, "data line first", dataLineFirst,
-                     "the first line is a data line: " +
-                         encoderStops("Contract rawData is not beginning with name") +
-                         "; begin the list with the name of its first contract");
-    }
-    if (firstNameAt && report.dataLines == 0) {
-        recorder.add(*firstNameAt, Severity::warning, "no data lines", noDataLines,
-                     "the list has names and no data lines: each line is a contract of its "
-                     "own with no data; a data line begins with a digit");
-    }
-    if (oddByte) {
-        std::string message = "odd length: the file ends in half a character";
-        if (*encoding == Encoding::ucs2BigEndian) {
-            message += "; " + encoderStops("Error while reading " + name);
+    Report finish(bool oddByte) {
+        if (!encoding) {
+            recorder.finish();
+            return std::move(report);
         }
-        recorder.add(end, Severity::error, "odd length", oddLength,
-                     std::move(message) + "; --fix leaves the half out");
+        lines.finish();
+        visual.report(recorder);
+        if (dataFirstAt) {
+            recorder.add(*dataFirstAt, Severity::error, "data line first", dataLineFirst,
+                         "the first line is a data line: " +
+                             encoderStops("Contract rawData is not beginning with name") +
+                             "; begin the list with the name of its first contract");
+        }
+        if (firstNameAt && report.dataLines == 0) {
+            recorder.add(*firstNameAt, Severity::warning, "no data lines", noDataLines,
+                         "the list has names and no data lines: each line is a contract of its "
+                         "own with no data; a data line begins with a digit");
+        }
+        if (oddByte) {
+            std::string message = "odd length: the file ends in half a character";
+            if (*encoding == Encoding::ucs2BigEndian) {
+                message += "; " + encoderStops("Error while reading " + name);
+            }
+            recorder.add(end, Severity::error, "odd length", oddLength,
+                         std::move(message) + "; --fix leaves the half out");
+        }
+        if (tooManyAt) {
+            recorder.add(
+                *tooManyAt, Severity::error, "too many contracts", tooManyContracts,
+                "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
+                    encoderStops("Too many contracts: " + std::to_string(report.contracts) +
+                                 ", at most " + std::to_string(maxContracts) + " fit"));
+        }
+        if (tooLargeAt) {
+            recorder.add(
+                *tooLargeAt, Severity::error, "file too large", fileTooLarge,
+                "here the contracts file grows past " + std::to_string(maxFileSize) + " bytes: " +
+                    encoderStops("Contracts file too large: " + std::to_string(fileSize) +
+                                 " bytes, at most " + std::to_string(maxFileSize) + " fit"));
+        }
+        report.contentAccepted = !dataFirstAt && !tooManyAt && !tooLargeAt;
+        recorder.finish();
+        return std::move(report);
     }
-    if (tooManyAt) {
-        recorder.add(*tooManyAt, Severity::error, "too many contracts", tooManyContracts,
-                     "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
-                         encoderStops("Too many contracts: " + std::to_string(report.contracts) +
-                                      ", at most " + std::to_string(maxContracts) + " fit"));
+
+    std::optional<Encoding> encoding;
+    std::string name;
+    Report report;
+    Recorder recorder;
+    // The bytes contract-encoder would write: the header, each line and its separator, and
+    // each contract's end.
+    std::uint64_t fileSize = headerSize;
+    std::optional<Position> tooManyAt;
+    std::optional<Position> tooLargeAt;
+    std::optional<Position> dataFirstAt;
+    std::optional<Position> firstNameAt;
+    VisualOrder visual;
+    CodeString codes;              // the codes of the current line, as the encoder keeps them
+    std::uint64_t lineNumber = 0;  // of the last line, as editors count them
+    Position encoderLineStart{1, 1};
+    bool joined = false;  // whether the encoder's line goes on from the editor's line above
+    Position end{1, 1};   // just past the last character
+    EditorLines lines{[this](const EditorLine& line) { checkEditorLine(line); }};
+};
+
+ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName)
+    : state_(std::make_unique<State>(encoding, listName)) {
+    State& state = *state_;
+    const std::string encoderRefuses = encoderStops(state.name + " is not it UC2-BE-BOM format");
+    if (!encoding) {
+        state.report.contentAccepted = false;
+        state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
+                           "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, "
+                           "and not Hebrew text in Windows-1255; open it in the program that "
+                           "made it and save it as Unicode (" +
+                               std::string(saveAsUcs2) + "); --fix cannot read it");
+    } else if (*encoding == Encoding::windows1255) {
+        state.recorder.add({1, 1}, Severity::error, "encoding", hebrewAnsi,
+                           "no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI), a guess "
+                           "from the bytes; if the letters of the report are wrong, the list "
+                           "is in another code page. " +
+                               encoderRefuses + "; --fix converts it, or " +
+                               std::string(saveAsUcs2));
+    } else if (*encoding != Encoding::ucs2BigEndian) {
+        state.recorder.add({1, 1}, Severity::error, "encoding", notUcs2,
+                           "the list is " + std::string(encodingName(*encoding)) + ", not " +
+                               std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
+                               encoderRefuses + "; --fix converts it, or " +
+                               std::string(saveAsUcs2));
     }
-    if (tooLargeAt) {
-        recorder.add(*tooLargeAt, Severity::error, "file too large", fileTooLarge,
-                     "here the contracts file grows past " + std::to_string(maxFileSize) +
-                         " bytes: " +
-                         encoderStops("Contracts file too large: " + std::to_string(fileSize) +
-                                      " bytes, at most " + std::to_string(maxFileSize) + " fit"));
-    }
-    report.contentAccepted = !dataFirstAt && !tooManyAt && !tooLargeAt;
-    recorder.finish();
-    return report;
 }
 
-}  // namespace
+ListChecker::~ListChecker() = default;
+
+void ListChecker::add(std::u32string_view piece) {
+    if (state_->encoding) {  // else no characters to check
+        state_->lines.add(piece);
+    }
+}
+
+Report ListChecker::finish(bool oddByte) {
+    return state_->finish(oddByte);
+}
 
 Report checkList(const ListText& list, std::string_view listName) {
-    return check(list.encoding, list.text, list.oddByte, listName);
+    ListChecker checker(list.encoding, listName);
+    checker.add(list.text);
+    return checker.finish(list.oddByte);
 }
 
 Report checkText(std::u32string_view text) {
-    return check(Encoding::ucs2BigEndian, text, false, "LIST");
+    ListChecker checker(Encoding::ucs2BigEndian, "LIST");
+    checker.add(text);
+    return checker.finish(false);
 }
 
 }  // namespace ce

@@ -1,34 +1,24 @@
 #include "check/hebrew_ansi.h"
 
-#include <cstdint>
-
 namespace ce {
 
-std::optional<std::u32string> decodeHebrewAnsi(std::span<const unsigned char> bytes) {
-    std::uint64_t high = 0;
-    std::uint64_t letters = 0;
-    std::u32string text;
-    text.reserve(bytes.size());
+void HebrewAnsiGuess::add(std::span<const unsigned char> bytes) {
     for (const unsigned char byte : bytes) {
-        if (byte < 0x80) {
-            if (byte == 0) {
-                return std::nullopt;
-            }
-            text += byte;
-            continue;
+        if (byte == 0 || (byte >= 0x80 && windows1255High[byte - 0x80] == 0)) {
+            possible_ = false;
+            return;
         }
-        const char16_t c = windows1255High[byte - 0x80];
-        if (c == 0) {
-            return std::nullopt;
-        }
-        ++high;
-        letters += byte >= 0xE0 && byte <= 0xFA;
-        text += c;
+        high_ += byte >= 0x80;
+        letters_ += byte >= 0xE0 && byte <= 0xFA;
     }
-    if (2 * letters <= high) {
-        return std::nullopt;
+}
+
+void appendHebrewAnsi(std::span<const unsigned char> bytes, std::u32string& text) {
+    text.reserve(text.size() + bytes.size());
+    for (const unsigned char byte : bytes) {
+        const char16_t high = byte >= 0x80 ? windows1255High[byte - 0x80] : 0;
+        text += byte < 0x80 ? char32_t{byte} : high == 0 ? char32_t{0xFFFD} : char32_t{high};
     }
-    return text;
 }
 
 }  // namespace ce

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <array>
-#include <optional>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -31,9 +31,26 @@ inline constexpr std::array<char16_t, 128> windows1255High{
     0x05E8, 0x05E9, 0x05EA, 0,      0,      0x200E, 0x200F, 0,       // F8
 };
 
-// bytes as Windows-1255 when they look like Hebrew text in it: no NUL, every byte defined,
-// and most bytes above 7F letters (E0 to FA). Nothing otherwise; a guess all the same, as
-// any bytes are text in some code page.
-std::optional<std::u32string> decodeHebrewAnsi(std::span<const unsigned char> bytes);
+// Whether bytes look like Hebrew text in Windows-1255: no NUL, every byte defined, and most
+// bytes above 7F letters (E0 to FA). A guess all the same, as any bytes are text in some code
+// page. Fed piece by piece, as a list is read.
+class HebrewAnsiGuess {
+  public:
+    void add(std::span<const unsigned char> bytes);
+
+    // Whether the bytes so far leave it possible.
+    bool possible() const { return possible_; }
+
+    // Whether all the bytes, added, look like it.
+    bool looksHebrew() const { return possible_ && 2 * letters_ > high_; }
+
+  private:
+    bool possible_ = true;
+    std::uint64_t high_ = 0;
+    std::uint64_t letters_ = 0;
+};
+
+// Appends the characters of bytes in Windows-1255; a byte it does not define as U+FFFD.
+void appendHebrewAnsi(std::span<const unsigned char> bytes, std::u32string& text);
 
 }  // namespace ce

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ce {
 
@@ -25,13 +28,52 @@ struct ListText {
     bool oddByte = false;
 };
 
+// The encoding that a list's mark names, and the mark's size in bytes. A list without a mark
+// can only be UTF-8; a UTF-8 list is one only if all its bytes are valid.
+struct Mark {
+    Encoding encoding;
+    std::size_t size;
+};
+
+// The mark at the start of bytes, which needs to hold no more than the first three.
+Mark markOf(std::span<const unsigned char> bytes);
+
+// Decodes a list's bytes after its mark piece by piece, as they are read, in little memory.
+class ListDecoder {
+  public:
+    explicit ListDecoder(Encoding encoding) : encoding_(encoding) {}
+
+    // Appends the characters of the next bytes to text; the bytes of a character that goes
+    // on in the next piece wait for it. False when the bytes are no valid UTF-8 in a UTF-8
+    // list; the list is then in no known encoding.
+    bool add(std::span<const unsigned char> bytes, std::u32string& text);
+
+    // Appends the characters of the bytes still waiting; false when they are half a UTF-8
+    // character.
+    bool finish(std::u32string& text);
+
+    // After finish: whether the list ended in half a 16-bit unit, which text leaves out.
+    bool oddByte() const { return oddByte_; }
+
+  private:
+    bool decode(std::span<const unsigned char> bytes, bool last, std::u32string& text);
+
+    Encoding encoding_;
+    std::vector<unsigned char> waiting_;  // the start of a character cut off by the piece
+    std::vector<unsigned char> joined_;   // waiting_ and the next piece
+    bool oddByte_ = false;
+};
+
 // Recognises the encoding of bytes by their mark, or as UTF-8 when they have none and are
 // valid UTF-8, or else as Windows-1255 when they look like Hebrew text in it, and decodes
 // them.
 ListText decodeList(std::span<const unsigned char> bytes);
 
-// text as contract-encoder reads it: the mark FE FF, then 16-bit units high byte first,
-// a character outside the 16 bits as a surrogate pair.
+// Appends text to bytes as contract-encoder reads it: 16-bit units high byte first, a
+// character outside the 16 bits as a surrogate pair.
+void appendUcs2BigEndian(std::u32string_view text, std::string& bytes);
+
+// text as contract-encoder reads it: the mark FE FF, then the text as above.
 std::string ucs2BigEndianFile(std::u32string_view text);
 
 // How an editor sees a line end. contract-encoder ends lines only at line feeds and drops
@@ -62,6 +104,25 @@ void forEachEditorLine(std::u32string_view text, Visit visit) {
         begin = stop + (crLf ? 2 : 1);
     }
 }
+
+// Hands the lines of a text that comes in pieces, as editors count them, each whole to visit.
+class EditorLines {
+  public:
+    explicit EditorLines(std::function<void(const EditorLine&)> visit) : visit_(std::move(visit)) {}
+
+    // The lines that end in this piece go to visit; the start of the next one waits.
+    void add(std::u32string_view piece);
+
+    // The last line goes to visit: the one after the last line end, empty or not.
+    void finish();
+
+  private:
+    // The lines of text, which ends in a line feed unless last says it is the text's end.
+    void visitLines(std::u32string_view text, bool last);
+
+    std::function<void(const EditorLine&)> visit_;
+    std::u32string pending_;
+};
 
 // text in UTF-16, a character outside the 16 bits as a surrogate pair.
 std::u16string utf16Of(std::u32string_view text);

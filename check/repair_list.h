@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +26,41 @@ struct RepairNote {
     std::string message;
 };
 
-struct RepairedText {
-    std::u32string text;
+struct RepairSummary {
     std::vector<Repair> repairs;     // by character, in the order of the look-alikes' table
     std::vector<std::string> lines;  // what was done to whole lines, one count a message
     std::vector<RepairNote> notes;   // by position
+    // Whether the line breaks put in made a list too large for a contracts file that fits
+    // without them: the list is then to be repaired again without line breaks.
+    bool tooLargeWithLineBreaks = false;
 };
 
+// Repairs a list piece by piece, so that a list of any size is repaired in little memory.
+class ListRepairer {
+  public:
+    // lineBreaks says whether repairs may put line breaks in.
+    explicit ListRepairer(bool lineBreaks = true);
+    ListRepairer(const ListRepairer&) = delete;
+    ListRepairer& operator=(const ListRepairer&) = delete;
+    ~ListRepairer();
+
+    // Repairs the next characters of the text, appending to out what is repaired so far.
+    void add(std::u32string_view piece, std::u32string& out);
+
+    // Appends the rest of the repaired text to out; what was done.
+    RepairSummary finish(std::u32string& out);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+struct RepairedText {
+    std::u32string text;
+    RepairSummary summary;
+};
+
+// Repairs text, all in one piece.
 RepairedText repairList(std::u32string_view text);
 
 }  // namespace ce

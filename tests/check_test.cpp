@@ -430,11 +430,11 @@ TEST(RepairList, EachLookAlike) {
         const RepairedText repaired = repairList(text);
         EXPECT_EQ(repaired.text, expected);
         if (isRepaired(row) && !joined) {
-            ASSERT_EQ(repaired.repairs.size(), 1u);
-            EXPECT_EQ(repaired.repairs[0].ch, row.ch);
-            EXPECT_EQ(repaired.repairs[0].count, 1u);
+            ASSERT_EQ(repaired.summary.repairs.size(), 1u);
+            EXPECT_EQ(repaired.summary.repairs[0].ch, row.ch);
+            EXPECT_EQ(repaired.summary.repairs[0].count, 1u);
         } else {
-            EXPECT_TRUE(repaired.repairs.empty());
+            EXPECT_TRUE(repaired.summary.repairs.empty());
         }
     }
 }
@@ -443,7 +443,7 @@ TEST(RepairList, KeepsEverythingElse) {
     std::u32string text = U"€😀\r\nא\n\n";
     text += char32_t{0xDC00};
     EXPECT_EQ(repairList(text).text, text);
-    EXPECT_TRUE(repairList(text).repairs.empty());
+    EXPECT_TRUE(repairList(text).summary.repairs.empty());
 }
 
 // Lists made of table characters only, and the same lists with look-alikes put in.
