@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "check/look_alikes.h"
+#include "common/messages.h"
 #include "common/records.h"
 #include "contracts/line_class.h"
 #include "decoding/char_table.h"
@@ -125,8 +126,10 @@ std::string characterMessage(char32_t c, const LookAlike* row) {
     return described + ": write " + replacementName(*row) + " instead; --fix does";
 }
 
-std::string encoderStops(const std::string& message) {
-    return "contract-encoder stops with \"" + message + "\"";
+// The encoder's message quoted, without the space it begins with.
+std::string encoderStops(std::string_view message) {
+    return "contract-encoder stops with \"" +
+           std::string(message.substr(message.find_first_not_of(' '))) + "\"";
 }
 
 constexpr bool isLatinLetter(char32_t c) {
@@ -383,7 +386,7 @@ struct ListChecker::State {
         if (dataFirstAt) {
             recorder.add(*dataFirstAt, Severity::error, "data line first", dataLineFirst,
                          "the first line is a data line: " +
-                             encoderStops("Contract rawData is not beginning with name") +
+                             encoderStops(message::notBeginningWithName) +
                              "; begin the list with the name of its first contract");
         }
         if (firstNameAt && report.dataLines == 0) {
@@ -394,7 +397,7 @@ struct ListChecker::State {
         if (oddByte) {
             std::string message = "odd length: the file ends in half a character";
             if (*encoding == Encoding::ucs2BigEndian) {
-                message += "; " + encoderStops("Error while reading " + name);
+                message += "; " + encoderStops(message::readError(name));
             }
             recorder.add(end, Severity::error, "odd length", oddLength,
                          std::move(message) + "; --fix leaves the half out");
@@ -403,15 +406,13 @@ struct ListChecker::State {
             recorder.add(
                 *tooManyAt, Severity::error, "too many contracts", tooManyContracts,
                 "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
-                    encoderStops("Too many contracts: " + std::to_string(report.contracts) +
-                                 ", at most " + std::to_string(maxContracts) + " fit"));
+                    encoderStops(message::tooManyContracts(report.contracts, maxContracts)));
         }
         if (tooLargeAt) {
             recorder.add(
                 *tooLargeAt, Severity::error, "file too large", fileTooLarge,
-                "here the contracts file grows past " + std::to_string(maxFileSize) + " bytes: " +
-                    encoderStops("Contracts file too large: " + std::to_string(fileSize) +
-                                 " bytes, at most " + std::to_string(maxFileSize) + " fit"));
+                "here the contracts file grows past " + std::to_string(maxFileSize) +
+                    " bytes: " + encoderStops(message::fileTooLarge(fileSize, maxFileSize)));
         }
         report.contentAccepted = !dataFirstAt && !tooManyAt && !tooLargeAt;
         recorder.finish();
@@ -441,7 +442,7 @@ struct ListChecker::State {
 ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName)
     : state_(std::make_unique<State>(encoding, listName)) {
     State& state = *state_;
-    const std::string encoderRefuses = encoderStops(state.name + " is not it UC2-BE-BOM format");
+    const std::string encoderRefuses = encoderStops(message::notUcs2(state.name));
     if (!encoding) {
         state.report.contentAccepted = false;
         state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "check/hebrew_ansi.h"
-#include "system/native_text.h"
+#include "system/native_path.h"
 
 namespace ce {
 
