@@ -384,10 +384,10 @@ struct ListChecker::State {
         lines.finish();
         visual.report(recorder);
         if (dataFirstAt) {
-            recorder.add(*dataFirstAt, Severity::error, "data line first", dataLineFirst,
-                         "the first line is a data line: " +
-                             encoderStops(message::notBeginningWithName) +
-                             "; begin the list with the name of its first contract");
+            recorder.add(
+                *dataFirstAt, Severity::error, "data line first", dataLineFirst,
+                "the first line is a data line: " + encoderStops(message::notBeginningWithName) +
+                    "; begin the list with the name of its first contract");
         }
         if (firstNameAt && report.dataLines == 0) {
             recorder.add(*firstNameAt, Severity::warning, "no data lines", noDataLines,

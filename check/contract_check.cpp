@@ -24,7 +24,6 @@
 #include "system/replacement_file.h"
 #include "system/text_conversion.h"
 
-
 namespace ce {
 
 namespace {
