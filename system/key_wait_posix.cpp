@@ -48,8 +48,9 @@ int readByte(int timeoutMs) {
 constexpr int restOfKeyMs = 50;
 
 // Reads one key press whole: an escape sequence (an arrow, a function key) or a UTF-8
-// character counts as one key, so nothing of it is left for the next program.
-void readOneKey() {
+// character counts as one key, so nothing of it is left for the next program. Returns its
+// first byte.
+int readOneKey() {
     const int first = readByte(-1);
     if (first == 0x1B) {
         while (readByte(restOfKeyMs) >= 0) {
@@ -59,12 +60,13 @@ void readOneKey() {
         for (int i = 0; i < continuation && readByte(restOfKeyMs) >= 0; ++i) {
         }
     }
+    return first;
 }
 
 }  // namespace
 
-void waitForKey(std::ostream& out) {
-    out << "Press any key to continue . . . " << std::flush;
+int readKey() {
+    int key = -1;
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
         keyAtATime = savedTerminal;
         keyAtATime.c_lflag &= ~(ICANON | ECHO);
@@ -80,13 +82,19 @@ void waitForKey(std::ostream& out) {
         if (tcsetattr(STDIN_FILENO, TCSANOW, &keyAtATime) == 0) {
             // Straight from the terminal: what the prompt's read left buffered (the Enter
             // after the file name) is no key press.
-            readOneKey();
+            key = readOneKey();
         }
         // SIGCONT's own action first, so that no SIGCONT takes key-at-a-time mode again.
         sigaction(SIGCONT, &savedResume, nullptr);
         tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
         restoreEndingSignals(savedActions);
     }
+    return key;
+}
+
+void waitForKey(std::ostream& out) {
+    out << "Press any key to continue . . . " << std::flush;
+    readKey();
     lineEnd(out);
 }
 
