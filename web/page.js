@@ -554,6 +554,7 @@ async function start() {
   say("loading");
   await loadTools();
   say("");
+  document.body.dataset.ready = "";
   const input = $("#file");
   input.addEventListener("change", () => {
     if (input.files.length) {
