@@ -9,7 +9,7 @@ const words = {
     switchTo: "English",
     private: "הכול קורה כאן, בדפדפן: הרשימה לא יוצאת מהמחשב ושום דבר לא נשלח לרשת.",
     drop: "גררו לכאן רשימת חוזים או קובץ contracts.bin",
-    dropKinds: "רשימה ב-UCS-2, UTF-16 או UTF-8 נבדקת; מקובץ contracts.bin מוצג מה שבתוכו.",
+    dropKinds: "רשימת חוזים (בקידוד UCS-2, UTF-16 או UTF-8) נבדקת, ומקובץ contracts.bin מוצג מה שבתוכו.",
     choose: "בחירת קובץ",
     loading: "טוען…",
     checking: "בודק את {name}…",
