@@ -6,6 +6,7 @@
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
 #include "contracts/line_class.h"
+#include "format/contracts_format.h"
 
 namespace ce {
 
