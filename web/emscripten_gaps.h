@@ -11,8 +11,9 @@
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
 namespace std {
 
+// The array form, the one the tools use.
 template <class T>
-requires is_unbounded_array_v<T> unique_ptr<T> make_unique_for_overwrite(size_t n) {
+unique_ptr<T> make_unique_for_overwrite(size_t n) {
     return unique_ptr<T>(new remove_extent_t<T>[n]);
 }
 
