@@ -120,12 +120,16 @@ function applyLanguage() {
   const other = language === "he" ? "en" : "he";
   $("#language").textContent = t("switchTo");
   $("#language").lang = other;
+  say(...said);
   for (const draw of redraw) {
     draw();
   }
 }
 
+let said = [""];  // the status line's words, said again on a change of language
+
 function say(key, values, trouble = false) {
+  said = [key, values, trouble];
   const status = $("#status");
   status.textContent = key ? t(key, values) : "";
   status.classList.toggle("trouble", trouble);
@@ -326,7 +330,7 @@ function drawFindings(table, findings, text) {
     cell(row, t("column"), String(found.column), "number");
     cell(row, t("severity"), element("span", "badge " + found.severity, t(found.severity)));
     cell(row, t("message"), found.message, "message").dir = "ltr";
-    cell(row, t("text"), drawLine(lines.get(found.line) ?? "", found.column));
+    cell(row, t("text"), drawLine(lines.get(found.line) ?? "", found.column), "line");
     body.append(row);
   }
   table.append(head, body);

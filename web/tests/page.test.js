@@ -226,6 +226,7 @@ test("the page speaks Hebrew right to left, switches to English, and fits a phon
   assert.equal(await page.textContent("#repair"), "Repair");
   assert.deepEqual(await shown(page, ".findings thead th"), ["Line", "Column", "Severity", "Message", "The line"]);
   assert.equal(await page.textContent(".findings tbody tr:first-child .badge"), "error");
+  assert.equal(await page.textContent("#status"), "The check is done.");
   assert.ok(await wide() <= 390);
   await page.screenshot({ path: path.join(shots, "phone-en.png"), fullPage: true });
   await page.click("#language");
