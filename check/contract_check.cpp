@@ -16,13 +16,11 @@
 #include "check/list_text.h"
 #include "check/look_alikes.h"
 #include "check/repair_list.h"
+#include "common/plural.h"
+#include "common/version.h"
 #include "system/console_text.h"
 #include "system/native_path.h"
 #include "system/replacement_file.h"
-
-#ifndef CE_VERSION
-#error "CE_VERSION must name the project's version"
-#endif
 
 namespace ce {
 
@@ -70,10 +68,6 @@ Loaded load(const std::string& path) {
         loaded.failure = errno ? std::strerror(errno) : "read error";
     }
     return loaded;
-}
-
-std::string plural(std::uint64_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 void printReport(const Report& report, const std::string& name, std::ostream& out) {
@@ -189,7 +183,7 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
             return 0;
         }
         if (*option == "--version") {
-            out << "contract-check " << CE_VERSION << "\n" << std::flush;
+            out << "contract-check " << version << "\n" << std::flush;
             return 0;
         }
     }

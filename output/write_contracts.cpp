@@ -3,6 +3,7 @@
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "common/messages.h"
 #include "format/contracts_format.h"
 #include "output/header_limits.h"
 #include "system/console_text.h"
@@ -61,7 +62,7 @@ Status ContractEncoder::writeContracts(const CodeString& codes,
     if (!written || !output.commit()) {
         const std::string reason = output.failure();
         output.discard();
-        messages << " Could not write file " << shown(outputPath) << ": " << reason;
+        messages << shown(message::couldNotWrite(outputPath, reason));
         lineEnd(messages);
         return 1;
     }

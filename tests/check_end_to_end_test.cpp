@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/version.h"
 #include "support/encoder_under_test.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -210,7 +211,7 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
 TEST_F(CheckEndToEnd, HelpAndVersion) {
     const test::ProcessResult version = check({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
-    EXPECT_EQ(version.out, text({"contract-check " CE_VERSION}));
+    EXPECT_EQ(version.out, text({"contract-check " + std::string(ce::version)}));
     const test::ProcessResult help = check({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_TRUE(help.out.starts_with("usage: contract-check LIST [--fix OUT]")) << help.out;
