@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "system/disk.h"
 #include "system/wide_text_windows.h"
@@ -23,18 +24,22 @@ DWORD lastWindowsError = 0;
 constexpr DWORD keptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// The temporary file that Ctrl-C or closing the console removes. The console's handler
-// runs on a thread of its own, so the name is guarded.
+// The temporary files that Ctrl-C or closing the console removes. The console's handler
+// runs on a thread of its own, so the names are guarded.
 std::mutex pendingLock;
-std::wstring pendingTemporary;
+std::vector<std::wstring> pendingTemporaries;
+
+void releasePending(const std::string& temporary) {
+    const std::lock_guard<std::mutex> lock(pendingLock);
+    std::erase(pendingTemporaries, wide(temporary));
+}
 
 // Ctrl-C, Ctrl-Break and closing the console window. The file is open for writing on the
 // main thread; it was opened to allow deletion, so it goes when the process ends.
 BOOL WINAPI removeOnConsoleEvent(DWORD) {
     const std::lock_guard<std::mutex> lock(pendingLock);
-    if (!pendingTemporary.empty()) {
-        DeleteFileW(pendingTemporary.c_str());
-        pendingTemporary.clear();
+    for (const std::wstring& pending : pendingTemporaries) {
+        DeleteFileW(pending.c_str());
     }
     // Not handled here: the default handler ends the process.
     return FALSE;
@@ -86,6 +91,11 @@ int createTemporary(const std::string& path, const Target& target) {
     static const bool installed = SetConsoleCtrlHandler(removeOnConsoleEvent, TRUE) != 0;
     static_cast<void>(installed);
     const std::lock_guard<std::mutex> lock(pendingLock);
+    if (pendingTemporaries.size() >= maxPendingTemporaries) {
+        lastWindowsError = 0;
+        errno = EMFILE;
+        return -1;
+    }
     // Shared for deletion, so that the console's handler can remove it while it is open.
     const HANDLE file =
         CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -103,7 +113,7 @@ int createTemporary(const std::string& path, const Target& target) {
         DeleteFileW(wide(path).c_str());
         return -1;
     }
-    pendingTemporary = wide(path);
+    pendingTemporaries.push_back(wide(path));
     return fd;
 }
 
@@ -141,14 +151,13 @@ bool replace(const std::string& temporary, const std::string& to) {
         lastWindowsError = GetLastError();
         return false;
     }
-    pendingTemporary.clear();
+    std::erase(pendingTemporaries, wide(temporary));
     return true;
 }
 
 void removeTemporary(const std::string& temporary) {
-    const std::lock_guard<std::mutex> lock(pendingLock);
     DeleteFileW(wide(temporary).c_str());
-    pendingTemporary.clear();
+    releasePending(temporary);
 }
 
 void syncDirectoryOf(const std::string&) {
