@@ -66,11 +66,10 @@ bool readsKeys(int fd) {
 }  // namespace
 
 std::string runOnTerminal(const std::vector<std::string>& argv, const std::string& typed,
-<<<<<<< HEAD
-                          bool typeWhenReadingKeys) {
+                          bool typeWhenReadingKeys, const std::string& prompt) {
     bool asked = typed.empty();
     return runOnTerminal(argv, [&](const std::string& shown, int master, pid_t) {
-        if (asked || withoutEscapes(shown).find("Enter file name: ") == std::string::npos ||
+        if (asked || withoutEscapes(shown).find(prompt) == std::string::npos ||
             (typeWhenReadingKeys && !readsKeys(master))) {
             return std::string();
         }
@@ -80,9 +79,6 @@ std::string runOnTerminal(const std::vector<std::string>& argv, const std::strin
 }
 
 std::string runOnTerminal(const std::vector<std::string>& argv, const TerminalKeys& keys) {
-=======
-                          bool typeWhenReadingKeys, const std::string& prompt) {
->>>>>>> main
     const TerminalProcess started = startOnTerminal(argv);
     if (started.pid < 0) {
         return "cannot start on a terminal";
@@ -92,15 +88,9 @@ std::string runOnTerminal(const std::vector<std::string>& argv, const TerminalKe
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (withoutEscapes(shown).find("Press any key") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
-<<<<<<< HEAD
         const std::string typed = keys(shown, started.master, started.pid);
         if (!typed.empty()) {
             static_cast<void>(write(started.master, typed.data(), typed.size()));
-=======
-        if (!asked && withoutEscapes(shown).find(prompt) != std::string::npos &&
-            (!typeWhenReadingKeys || readsKeys(started.master))) {
-            asked = write(started.master, typed.data(), typed.size()) > 0;
->>>>>>> main
         }
         pollfd fd{started.master, POLLIN, 0};
         char buffer[4096];
