@@ -98,7 +98,7 @@ void printReport(const Report& report, const std::string& name, const Options& o
                 << ",\"fixable\":" << (finding.fixable ? "true" : "false") << "}\n";
         } else {
             out << shown(name) << ":" << finding.line << ":" << finding.column << ": "
-                << severityName(finding.severity) << ": " << shown(finding.message) << " ["
+                << severityName(finding.severity) << ": " << finding.message << " ["
                 << finding.rule << "]\n";
         }
     }
@@ -138,7 +138,7 @@ void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
         if (row.fix == Fix::remove) {
             out << " removed\n";
         } else {
-            out << " replaced by " << shown(replacementName(row)) << "\n";
+            out << " replaced by " << replacementName(row) << "\n";
         }
     }
     for (const std::string& line : summary.lines) {
@@ -146,7 +146,7 @@ void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
     }
     for (const RepairNote& note : summary.notes) {
         out << shown(name) << ":" << note.line << ":" << note.column
-            << ": note: " << shown(note.message) << "\n";
+            << ": note: " << note.message << "\n";
     }
     if (encoding != Encoding::ucs2BigEndian) {
         out << shown(name) << ": converted from " << encodingName(encoding) << " to "
