@@ -16,6 +16,7 @@
 #include "check/list_text.h"
 #include "check/look_alikes.h"
 #include "check/repair_list.h"
+#include "common/exit_status.h"
 #include "common/plural.h"
 #include "common/version.h"
 #include "system/console_text.h"
@@ -156,6 +157,17 @@ int check(const std::string& path, const std::optional<std::string>& outPath, st
     return hasFindings(findings) ? 1 : 0;
 }
 
+// status, unless what went to out cannot be written: a report that is lost is trouble.
+int finish(int status, std::ostream& out, std::ostream& err) {
+    errno = 0;
+    if (!out.flush()) {
+        err << "contract-check: cannot write standard output: "
+            << std::strerror(errno ? errno : EIO) << "\n";
+        return exitTrouble;
+    }
+    return status;
+}
+
 }  // namespace
 
 int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
@@ -179,12 +191,12 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
     }
     if (!wrong && option && operands.empty() && !outPath) {
         if (*option == "--help") {
-            out << usage << "\n\n" << help << std::flush;
-            return 0;
+            out << usage << "\n\n" << help;
+            return finish(exitSuccess, out, err);
         }
         if (*option == "--version") {
-            out << "contract-check " << version << "\n" << std::flush;
-            return 0;
+            out << "contract-check " << version << "\n";
+            return finish(exitSuccess, out, err);
         }
     }
     if (wrong || option || operands.size() != 1) {
@@ -192,12 +204,10 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
         return 2;
     }
     try {
-        const int status = check(operands.front(), outPath, out, err);
-        out << std::flush;
-        return status;
+        return finish(check(operands.front(), outPath, out, err), out, err);
     } catch (const std::bad_alloc&) {
         err << "contract-check: " << shown(operands.front()) << ": not enough memory\n";
-        return 2;
+        return exitFailure;
     }
 }
 

@@ -107,7 +107,7 @@ TEST_F(DumpEndToEnd, FullStandardOutputFailsEveryMode) {
         SCOPED_TRACE(args);
         const test::ProcessResult run =
             test::runProcess({"sh", "-c", "\"$0\" " + args + " >/dev/full", CE_DUMP_PATH});
-        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.err,
                   "contract-dump: cannot write standard output: No space left on device\n");
     }

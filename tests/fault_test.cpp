@@ -61,7 +61,7 @@ TEST(Fault, FullDiskFailsTheRunAndKeepsTheEarlierFile) {
                                   {" Out file name : " + run.out,
                                    " Could not write file " + run.out + ": File too large"},
                                   false));
-    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_EQ(run.result.exitStatus, 2);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), "earlier");
     EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
 }
@@ -168,7 +168,7 @@ TEST(Fault, DeviceErrorFailsTheReadInsteadOfCuttingTheTextShort) {
     const auto run = encoderUnderTest().run({"/proc/self/mem"}, dir.path());
     EXPECT_EQ(run.out, encoderUnderTest().transcript(
                            "/proc/self/mem", {" Error while reading /proc/self/mem"}, false));
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.exitStatus, 2);
 }
 
 }  // namespace

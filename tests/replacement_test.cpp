@@ -230,7 +230,7 @@ TEST_F(DumpOutput, DeviceStaysADevice) {
 
 TEST_F(DumpOutput, FullDeviceFailsWithTheReason) {
     const test::ProcessResult run = dumpTo("/dev/full");
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.err, "contract-dump: cannot write /dev/full: No space left on device\n");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
