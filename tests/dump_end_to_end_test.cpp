@@ -16,18 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::encoderUnderTest;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+using test::sanitized;
 
 class DumpEndToEnd : public testing::Test {
   protected:

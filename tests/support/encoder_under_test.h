@@ -19,6 +19,20 @@ namespace ce::test {
 
 namespace fs = std::filesystem;
 
+// Whether these tests, and the tools beside them, are built with AddressSanitizer, which
+// reserves more address space than any memory limit allows.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool sanitized = true;
+#else
+inline constexpr bool sanitized = false;
+#endif
+#else
+inline constexpr bool sanitized = false;
+#endif
+
 inline std::string environment(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     return value && *value ? value : fallback;
