@@ -14,24 +14,11 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/sanitized.h"
 
 namespace ce::test {
 
 namespace fs = std::filesystem;
-
-// Whether these tests, and the tools beside them, are built with AddressSanitizer, which
-// reserves more address space than any memory limit allows.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool sanitized = true;
-#else
-inline constexpr bool sanitized = false;
-#endif
-#else
-inline constexpr bool sanitized = false;
-#endif
 
 inline std::string environment(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
@@ -93,6 +80,15 @@ struct EncoderUnderTest {
         argv.push_back(program);
         argv.insert(argv.end(), args.begin(), args.end());
         return argv;
+    }
+
+    // lines, each ended as the platform ends lines on standard output.
+    std::string text(const std::vector<std::string>& lines) const {
+        std::string joined;
+        for (const std::string& line : lines) {
+            joined += line + newline;
+        }
+        return joined;
     }
 
     // The console output of a run: the banner for inputShown, the messages, the outcome,
