@@ -32,18 +32,20 @@ class CheckPaths : public testing::Test {
 TEST_F(CheckPaths, FindingsPastTheFirstHundredOfAKindAreCountedInANote) {
     std::u16string list;
     for (int i = 0; i < 103; ++i) {
-        list += u"א\u2013ב\r\n";
+        list += u"א\r\n1\u20132\r\n";
     }
     test::writeFile(dir / "l.txt", test::ucs2File(list));
     const test::ProcessResult run = check({"l.txt"});
     EXPECT_EQ(run.exitStatus, 1);
     std::vector<std::string> expected;
-    for (int line = 1; line <= 100; ++line) {
+    for (int line = 2; line <= 200; line += 2) {
         expected.push_back("l.txt:" + std::to_string(line) +
-                           ":2: warning: U+2013 en dash is not in the table; use - (U+002D)");
+                           ":2: warning: \u2013 U+2013 en dash is not in the table: write - "
+                           "(U+002D) instead; --fix does [look-alike]");
     }
-    expected.push_back("l.txt: note: 3 more findings of this kind not listed: U+2013 en dash");
-    expected.push_back("l.txt: 103 contracts, 0 data lines, 0 errors, 103 warnings");
+    expected.push_back(
+        "l.txt: note: 3 more findings of this kind not listed: \u2013 U+2013 en dash");
+    expected.push_back("l.txt: 103 contracts, 103 data lines, 0 errors, 103 warnings");
     EXPECT_EQ(run.out, text(expected));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
@@ -55,7 +57,8 @@ TEST_F(CheckPaths, Utf8WithAMarkIsNamedAndQuotesTheEncoder) {
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, text({"l.txt:1:1: error: the list is UTF-8 with the mark EF BB BF, not "
                              "UCS-2 big-endian with the mark FE FF: contract-encoder stops with "
-                             "\"l.txt is not it UC2-BE-BOM format\"",
+                             "\"l.txt is not it UC2-BE-BOM format\"; --fix converts it, or in "
+                             "Notepad: Save As, encoding \"UTF-16 BE\" [not-ucs2]",
                              "l.txt: 1 contract, 1 data line, 1 error, 0 warnings"}));
     EXPECT_EQ(run.err, "");
 }
@@ -80,15 +83,20 @@ TEST_F(CheckPaths, AReportThatCannotBeWrittenIsTrouble) {
     }
     test::writeFile(dir / "clean.txt", test::ucs2File(u"כהן\r\n"));
     test::writeFile(dir / "spoiled.txt", test::ucs2File(u"כהן\u2013\r\n"));
-    for (const std::string& args : {std::string("--help"), std::string("--version"),
-                                    std::string("clean.txt"), std::string("spoiled.txt")}) {
+    const struct {
+        std::string args;
+        std::string what;
+    } cases[] = {{"--help", "standard output"},
+                 {"--version", "standard output"},
+                 {"clean.txt", "the report"},
+                 {"spoiled.txt", "the report"}};
+    for (const auto& [args, what] : cases) {
         SCOPED_TRACE(args);
         const test::ProcessResult run =
             test::runProcess({"sh", "-c", "cd \"$1\" && \"$0\" " + args + " >/dev/full",
                               CE_CHECK_PATH, dir.path().string()});
         EXPECT_EQ(run.exitStatus, 2);
-        EXPECT_EQ(run.err,
-                  "contract-check: cannot write standard output: No space left on device\n");
+        EXPECT_EQ(run.err, "contract-check: cannot write " + what + ": No space left on device\n");
     }
 }
 
