@@ -181,7 +181,7 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
     test::writeFile(dir / "l.txt", test::ucs2File(u"א\n"));
     const std::string usage =
         text({"usage: contract-check [--quiet] [--format text|json] "
-              "LIST... [--fix OUT] | contract-check --help | "
+              "LIST... [--fix OUT [--columns]] | contract-check --help | "
               "contract-check --version"});
     struct Case {
         const char* name;

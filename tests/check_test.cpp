@@ -622,7 +622,8 @@ class GeneratedLists : public testing::Test {
         std::vector<LookAlike> rows;
         std::copy_if(lookAlikes.begin(), lookAlikes.end(), std::back_inserter(rows),
                      [](const LookAlike& row) {
-                         return isRepaired(row) && row.replacement != lineBreak && row.ch != 0xFEFF;
+                         return isRepaired(row) && row.replacement != lineBreak &&
+                                row.ch != 0xFEFF && row.ch != U'\t';
                      });
         return rows;
     }
