@@ -112,6 +112,8 @@ bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
             text.erase(0, end);
         }
     }
+    // Closed before a repaired list takes its place, which Windows refuses an open file.
+    in_.close();
     if (!failure_.empty()) {
         return false;
     }
