@@ -3,8 +3,9 @@
 #include <new>
 
 #include "common/line_end.h"
+#include "common/messages.h"
 #include "output/output_path.h"
-#include "system/native_text.h"
+#include "system/console_text.h"
 
 namespace ce {
 
@@ -22,13 +23,19 @@ Status ContractEncoder::encodeFile(const std::string& inputPath) {
             return status;
         }
 
-        messages << " Out file name : " << shown(outputPath);
+        messages << shown(message::outFileName(outputPath));
         lineEnd(messages);
+        // A list named contracts.bin, or linked to by it, would be lost to its own output.
+        if (isSameFile(outputPath, inputPath)) {
+            messages << shown(message::couldNotWrite(outputPath, "it is the list being encoded"));
+            lineEnd(messages);
+            return 1;
+        }
         return writeContracts(codes, contracts, outputPath);
     } catch (const std::bad_alloc&) {
         // A list larger than memory is a failed run like any other, not a crash.
         output.discard();
-        messages << " Not enough memory to encode " << shown(inputPath);
+        messages << shown(message::notEnoughMemory(inputPath));
         lineEnd(messages);
         return 1;
     }

@@ -17,13 +17,12 @@
 #pragma once
 
 #include <fstream>
-#include <iostream>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "common/records.h"
-#include "format/contracts_format.h"
 #include "system/replacement_file.h"
 
 namespace ce {
@@ -31,7 +30,7 @@ namespace ce {
 class ContractEncoder {
   public:
     // Messages of every stage go to messages.
-    explicit ContractEncoder(std::ostream& messages = std::cout) : messages(messages) {}
+    explicit ContractEncoder(std::ostream& messages) : messages(messages) {}
     ContractEncoder(const ContractEncoder&) = delete;
     ContractEncoder& operator=(const ContractEncoder&) = delete;
 
@@ -45,7 +44,7 @@ class ContractEncoder {
 
     // The code of c; reports "Unexpected wchar: " on out and returns unmappedCode if c is
     // not in the table.
-    static Code encodeChar(char16_t c, std::ostream& out = std::cout);
+    static Code encodeChar(char16_t c, std::ostream& out);
 
     // Cuts codes into lines at every line feed, dropping carriage returns in place, and
     // appends them to lines: always one line more than codes has line feeds. Appends one
@@ -67,11 +66,6 @@ class ContractEncoder {
     // complete; fails if the header cannot hold them or the file cannot be written.
     Status writeContracts(const CodeString& codes, const std::vector<Contract>& contracts,
                           const std::string& outputPath);
-
-    // Ends every name and data line in contracts.bin.
-    const Code fieldSeparator = lineSeparator;
-    // Ends every contract in contracts.bin.
-    const Code contractTerminator = contractEnd;
 
   private:
     std::ostream& messages;

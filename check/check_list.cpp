@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "check/look_alikes.h"
+#include "common/messages.h"
 #include "common/records.h"
 #include "contracts/line_class.h"
 #include "decoding/char_table.h"
@@ -112,8 +113,10 @@ std::string characterMessage(char32_t c, const std::string& kind) {
     return message;
 }
 
-std::string encoderStops(const std::string& message) {
-    return "contract-encoder stops with \"" + message + "\"";
+// The encoder's message quoted, without the space it begins with.
+std::string encoderStops(std::string_view message) {
+    return "contract-encoder stops with \"" +
+           std::string(message.substr(message.find_first_not_of(' '))) + "\"";
 }
 
 }  // namespace
@@ -180,7 +183,7 @@ struct ListChecker::State {
             if (report.contracts == 0 && report.dataLines == 0) {
                 recorder.add(lineStart, Severity::error, "data line first", dataLineFirst,
                              "the first line is a data line: " +
-                                 encoderStops("Contract rawData is not beginning with name"));
+                                 encoderStops(message::notBeginningWithName));
             }
             ++report.dataLines;
             fileSize += codes.size() + 1;
@@ -200,7 +203,7 @@ struct ListChecker::State {
             // Just past the last character.
             std::string message = "odd length: the file ends in half a character";
             if (*encoding == Encoding::ucs2BigEndian) {
-                message += "; " + encoderStops("Error while reading " + name);
+                message += "; " + encoderStops(message::readError(name));
             }
             recorder.add({lineNumber - 1, lastLineLength + 1}, Severity::error, "odd length",
                          oddLength, std::move(message));
@@ -209,15 +212,13 @@ struct ListChecker::State {
             recorder.add(
                 *tooManyAt, Severity::error, "too many contracts", tooManyContracts,
                 "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
-                    encoderStops("Too many contracts: " + std::to_string(report.contracts) +
-                                 ", at most " + std::to_string(maxContracts) + " fit"));
+                    encoderStops(message::tooManyContracts(report.contracts, maxContracts)));
         }
         if (tooLargeAt) {
             recorder.add(
                 *tooLargeAt, Severity::error, "file too large", fileTooLarge,
-                "here the contracts file grows past " + std::to_string(maxFileSize) + " bytes: " +
-                    encoderStops("Contracts file too large: " + std::to_string(fileSize) +
-                                 " bytes, at most " + std::to_string(maxFileSize) + " fit"));
+                "here the contracts file grows past " + std::to_string(maxFileSize) +
+                    " bytes: " + encoderStops(message::fileTooLarge(fileSize, maxFileSize)));
         }
         recorder.finish();
         return std::move(report);
@@ -249,7 +250,7 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
         state.recorder.add({1, 1}, Severity::error, "encoding", notUcs2,
                            "the list is " + std::string(encodingName(*encoding)) + ", not " +
                                std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
-                               encoderStops(state.name + " is not it UC2-BE-BOM format"));
+                               encoderStops(message::notUcs2(state.name)));
     }
 }
 

@@ -17,13 +17,12 @@
 #include "check/look_alikes.h"
 #include "check/read_list.h"
 #include "check/repair_list.h"
-#include "system/native_text.h"
+#include "common/plural.h"
+#include "common/version.h"
+#include "system/console_text.h"
+#include "system/native_path.h"
 #include "system/replacement_file.h"
 #include "system/text_conversion.h"
-
-#ifndef CE_VERSION
-#error "CE_VERSION must name the project's version"
-#endif
 
 namespace ce {
 
@@ -58,10 +57,6 @@ struct Options {
     bool quiet = false;
     bool json = false;
 };
-
-std::string plural(std::uint64_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
 
 std::string_view severityName(Severity severity) {
     return severity == Severity::error ? "error" : "warning";
@@ -322,7 +317,7 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
         return std::nullopt;
     }
     if (alone && others.front() == "--version") {
-        out << "contract-check " << CE_VERSION << "\n" << std::flush;
+        out << "contract-check " << version << "\n" << std::flush;
         status = 0;
         return std::nullopt;
     }

@@ -6,7 +6,7 @@
 #include <span>
 #include <system_error>
 
-#include "system/native_text.h"
+#include "system/native_path.h"
 
 namespace ce {
 
@@ -20,7 +20,8 @@ std::span<const unsigned char> bytesOf(std::string_view block) {
     return {reinterpret_cast<const unsigned char*>(block.data()), block.size()};
 }
 
-const std::string tooLarge = "larger than 4 GiB, more than any list holds";
+const std::string tooLarge =
+    "larger than " + std::to_string(maxListSize) + " bytes (4 GiB), the most contract-check reads";
 
 }  // namespace
 

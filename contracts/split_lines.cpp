@@ -86,7 +86,7 @@ Status ContractEncoder::splitLines(CodeString& codes, LineSequence& lines) {
     lines.reserve(lines.size() + shape.lineFeeds + 1);
     prepareBuffer(lines.data(), lines.capacity() * sizeof(Line));
     std::size_t start = 0;
-    const auto endLine = [&](std::size_t end) {
+    const auto cutLine = [&](std::size_t end) {
         std::size_t length = end - start;
         if (stray) {
             length = dropCarriageReturns(text + start, length);
@@ -101,15 +101,15 @@ Status ContractEncoder::splitLines(CodeString& codes, LineSequence& lines) {
     std::size_t at = 0;
     for (; at + 8 <= textLength; at += 8) {
         for (std::uint64_t feeds = lineFeedBits(wordAt(text + at)); feeds; feeds &= feeds - 1) {
-            endLine(at + static_cast<std::size_t>(std::countr_zero(feeds)) / 8);
+            cutLine(at + static_cast<std::size_t>(std::countr_zero(feeds)) / 8);
         }
     }
     for (; at < textLength; ++at) {
         if (text[at] == lineFeedCode) {
-            endLine(at);
+            cutLine(at);
         }
     }
-    endLine(textLength);
+    cutLine(textLength);
     return 0;
 }
 

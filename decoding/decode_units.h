@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <ostream>
 
 #include "common/records.h"
 
@@ -22,8 +21,5 @@ bool decodeUnitsScalar(const unsigned char* bytes, std::size_t count, Code* code
 // A decoder in vector instructions (AVX2), or nullptr where the processor or the build
 // has none.
 UnitDecoder vectorDecoder();
-
-// Prints "Unexpected wchar: " and the decimal value of c.
-void reportUnmapped(char16_t c, std::ostream& out);
 
 }  // namespace ce

@@ -1,9 +1,11 @@
+#include "decoding/encode_char.h"
+
 #include <ostream>
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "common/messages.h"
 #include "decoding/char_table.h"
-#include "decoding/decode_units.h"
 
 namespace ce {
 
@@ -16,7 +18,7 @@ Code ContractEncoder::encodeChar(char16_t c, std::ostream& out) {
 }
 
 void reportUnmapped(char16_t c, std::ostream& out) {
-    out << "Unexpected wchar: " << static_cast<unsigned>(c);
+    out << message::unexpectedChar(c);
     lineEnd(out);
 }
 

@@ -6,10 +6,13 @@
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "common/messages.h"
 #include "decoding/char_table.h"
 #include "decoding/decode_units.h"
+#include "decoding/encode_char.h"
+#include "system/console_text.h"
 #include "system/memory.h"
-#include "system/native_text.h"
+#include "system/native_path.h"
 
 namespace ce {
 
@@ -20,13 +23,13 @@ namespace {
 constexpr std::size_t chunkSize = std::size_t{256} << 10;
 
 Status reportReadError(const std::string& inputPath, std::ostream& out) {
-    out << " Error while reading " << shown(inputPath);
+    out << shown(message::readError(inputPath));
     lineEnd(out);
     return 1;
 }
 
 Status reportTooLong(std::uint64_t characters, std::ostream& out) {
-    out << " List too long: " << characters << " characters, at most " << maxTextLength << " fit";
+    out << message::listTooLong(characters, maxTextLength);
     lineEnd(out);
     return 1;
 }
@@ -40,7 +43,7 @@ Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& code
         input.open(nativePath(inputPath), std::ios::binary);
     }
     if (!input.is_open()) {
-        messages << " Could not open file " << shown(inputPath);
+        messages << shown(message::couldNotOpen(inputPath));
         lineEnd(messages);
         return 1;
     }
@@ -52,7 +55,7 @@ Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& code
         return reportReadError(inputPath, messages);
     }
     if (input.gcount() < 2 || chunk[0] != 0xFE || chunk[1] != 0xFF) {
-        messages << " " << shown(inputPath) << " is not it UC2-BE-BOM format";
+        messages << shown(message::notUcs2(inputPath));
         lineEnd(messages);
         return 1;
     }

@@ -3,9 +3,10 @@
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "common/messages.h"
 #include "format/contracts_format.h"
 #include "output/header_limits.h"
-#include "system/native_text.h"
+#include "system/console_text.h"
 
 namespace ce {
 
@@ -24,7 +25,7 @@ std::uint64_t fileSize(const std::vector<Contract>& contracts) {
 
 // Writes the header and every contract into the open file; false at the first failed write.
 bool writeBody(ReplacementFile& file, const CodeString& codes,
-               const std::vector<Contract>& contracts, std::uint32_t size, Code terminator) {
+               const std::vector<Contract>& contracts, std::uint32_t size) {
     const auto header = encodeHeader({size, static_cast<std::uint16_t>(contracts.size())});
     const auto put = [&](Line line) { return file.write(codes.data() + line.offset, line.length); };
     if (!file.write(header.data(), header.size())) {
@@ -39,7 +40,7 @@ bool writeBody(ReplacementFile& file, const CodeString& codes,
                 return false;
             }
         }
-        if (!file.write(&terminator, 1)) {
+        if (!file.write(&contractTerminator, 1)) {
             return false;
         }
     }
@@ -47,20 +48,6 @@ bool writeBody(ReplacementFile& file, const CodeString& codes,
 }
 
 }  // namespace
-
-Status checkHeaderLimits(std::uint64_t count, std::uint64_t size, std::ostream& out) {
-    if (count > maxContracts) {
-        out << " Too many contracts: " << count << ", at most " << maxContracts << " fit";
-        lineEnd(out);
-        return 1;
-    }
-    if (size > maxFileSize) {
-        out << " Contracts file too large: " << size << " bytes, at most " << maxFileSize << " fit";
-        lineEnd(out);
-        return 1;
-    }
-    return 0;
-}
 
 Status ContractEncoder::writeContracts(const CodeString& codes,
                                        const std::vector<Contract>& contracts,
@@ -70,13 +57,12 @@ Status ContractEncoder::writeContracts(const CodeString& codes,
         return status;
     }
 
-    const bool written =
-        output.open(outputPath, size) &&
-        writeBody(output, codes, contracts, static_cast<std::uint32_t>(size), contractTerminator);
+    const bool written = output.open(outputPath, size) &&
+                         writeBody(output, codes, contracts, static_cast<std::uint32_t>(size));
     if (!written || !output.commit()) {
         const std::string reason = output.failure();
         output.discard();
-        messages << " Could not write file " << shown(outputPath) << ": " << reason;
+        messages << shown(message::couldNotWrite(outputPath, reason));
         lineEnd(messages);
         return 1;
     }

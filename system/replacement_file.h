@@ -74,4 +74,8 @@ class ReplacementFile {
     std::size_t used_ = 0;
 };
 
+// Whether path and other, symbolic links followed, name one existing file (hard links
+// included): a file the caller reads is never to be replaced by what it writes.
+bool isSameFile(const std::string& path, const std::string& other);
+
 }  // namespace ce

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/version.h"
 #include "support/encoder_under_test.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -216,7 +217,7 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
 TEST_F(CheckEndToEnd, HelpAndVersion) {
     const test::ProcessResult version = check({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
-    EXPECT_EQ(version.out, text({"contract-check " CE_VERSION}));
+    EXPECT_EQ(version.out, text({"contract-check " + std::string(ce::version)}));
     const test::ProcessResult help = check({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_TRUE(help.out.starts_with("usage: contract-check [--quiet]")) << help.out;
@@ -341,8 +342,9 @@ TEST_F(CheckEndToEnd, RefusesMoreThanFourGiB) {
         const test::ProcessResult run = tools.runTool(tools.check, {list}, dir.path(), options);
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, text({"contract-check: cannot read " + list +
-                                 ": larger than 4 GiB, more than any list holds"}));
+        EXPECT_EQ(run.err,
+                  text({"contract-check: cannot read " + list +
+                        ": larger than 4294967296 bytes (4 GiB), the most contract-check reads"}));
     }
 }
 
