@@ -11,6 +11,11 @@ RepairedText repairList(std::u32string_view text) {
     RepairedText repaired;
     repaired.text.reserve(text.size());
     for (const char32_t c : text) {
+        // Most characters are in the table, which holds no look-alike.
+        if (c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode) {
+            repaired.text += c;
+            continue;
+        }
         const LookAlike* known = findLookAlike(c);
         if (!known) {
             repaired.text += c;
