@@ -129,30 +129,24 @@ bool repairsSomething(const Report& report) {
                        [](const Finding& finding) { return finding.fixable; });
 }
 
-// Adds more to total, which keeps one entry per character.
-void addRepairs(std::vector<Repair>& total, const std::vector<Repair>& more) {
-    for (const Repair& repair : more) {
-        const auto same = std::find_if(total.begin(), total.end(),
-                                       [&](const Repair& r) { return r.ch == repair.ch; });
-        if (same == total.end()) {
-            total.push_back(repair);
-        } else {
-            same->count += repair.count;
-        }
-    }
-}
-
-void printRepairs(Encoding encoding, bool oddByte, std::vector<Repair> repairs,
+void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
                   const std::string& name, std::ostream& out) {
-    // In the order of the look-alikes' table.
-    std::sort(repairs.begin(), repairs.end(),
-              [](const Repair& a, const Repair& b) { return a.ch < b.ch; });
-    for (const Repair& repair : repairs) {
+    for (const Repair& repair : summary.repairs) {
         const LookAlike& row = *findLookAlike(repair.ch);
         out << shown(name) << ": " << repair.count << " x " << codePointName(row.ch) << " "
-            << row.name
-            << (row.replacement == removed ? " removed" : " replaced by " + replacementName(row))
-            << "\n";
+            << row.name;
+        if (row.fix == Fix::remove) {
+            out << " removed\n";
+        } else {
+            out << " replaced by " << shown(replacementName(row)) << "\n";
+        }
+    }
+    for (const std::string& line : summary.lines) {
+        out << shown(name) << ": " << line << "\n";
+    }
+    for (const RepairNote& note : summary.notes) {
+        out << shown(name) << ":" << note.line << ":" << note.column
+            << ": note: " << shown(note.message) << "\n";
     }
     if (encoding != Encoding::ucs2BigEndian) {
         out << shown(name) << ": converted from " << encodingName(encoding) << " to "
@@ -179,47 +173,64 @@ int fix(ListFile& list, const std::string& name, const std::string& outPath, con
             << shown(toStandardOutput ? "standard output" : outPath) << ": " << reason << "\n";
         return 2;
     };
-    ReplacementFile out;
-    if (toStandardOutput) {
-        out.openDescriptor(1);
-    } else if (!out.open(outPath)) {
-        return cannotWrite(out.failure());
-    }
-    std::vector<Repair> repairs;
-    ListDecoder written(Encoding::ucs2BigEndian);
-    ListChecker left(Encoding::ucs2BigEndian, outPath);
-    std::string bytes = "\xFE\xFF";
-    bool writing = out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
-    std::u32string writtenText;
-    const bool read = list.read([&](std::u32string_view piece) {
-        const RepairedText repaired = repairList(piece);
-        addRepairs(repairs, repaired.repairs);
-        bytes.clear();
-        appendUcs2BigEndian(repaired.text, bytes);
-        writing = writing && out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
+    // Line breaks put in may make a list too large for a contracts file: then it is
+    // repaired again without them.
+    for (const bool lineBreaks : {true, false}) {
+        ReplacementFile out;
+        if (toStandardOutput) {
+            out.openDescriptor(1);
+        } else if (!out.open(outPath)) {
+            return cannotWrite(out.failure());
+        }
+        ListRepairer repairer(lineBreaks);
+        ListDecoder written(Encoding::ucs2BigEndian);
+        ListChecker left(Encoding::ucs2BigEndian, outPath);
+        std::string bytes = "\xFE\xFF";
+        bool writing = out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
+        std::u32string repaired;
+        std::u32string writtenText;
+        // Writes the repaired text, and checks what was written as a fresh check of OUT would.
+        const auto write = [&] {
+            bytes.clear();
+            appendUcs2BigEndian(repaired, bytes);
+            repaired.clear();
+            writing =
+                writing && out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
+            writtenText.clear();
+            written.add({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
+                        writtenText);
+            left.add(writtenText);
+        };
+        const bool read = list.read([&](std::u32string_view piece) {
+            repairer.add(piece, repaired);
+            write();
+        });
+        if (!read) {
+            out.discard();
+            return cannotRead(name, list.failure(), err);
+        }
+        const RepairSummary summary = repairer.finish(repaired);
+        write();
+        if (summary.tooLargeWithLineBreaks && !toStandardOutput) {
+            out.discard();
+            continue;
+        }
+        if (!writing || !out.commit()) {
+            const std::string reason = out.failure();
+            out.discard();
+            return cannotWrite(reason);
+        }
         writtenText.clear();
-        written.add({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
-                    writtenText);
+        written.finish(writtenText);
         left.add(writtenText);
-    });
-    if (!read) {
-        out.discard();
-        return cannotRead(name, list.failure(), err);
+        const Report report = left.finish(written.oddByte());
+        if (!options.quiet && !options.json) {
+            printRepairs(*list.encoding(), list.oddByte(), summary, name, reportOut);
+        }
+        printReport(report, outPath, options, reportOut);
+        return statusOf(report, options);
     }
-    if (!writing || !out.commit()) {
-        const std::string reason = out.failure();
-        out.discard();
-        return cannotWrite(reason);
-    }
-    writtenText.clear();
-    written.finish(writtenText);
-    left.add(writtenText);
-    const Report report = left.finish(written.oddByte());
-    if (!options.quiet && !options.json) {
-        printRepairs(*list.encoding(), list.oddByte(), repairs, name, reportOut);
-    }
-    printReport(report, outPath, options, reportOut);
-    return statusOf(report, options);
+    return 2;  // not reached: without line breaks put in, a list is not repaired again
 }
 
 // A part of a path in the form of paths inside the tools.

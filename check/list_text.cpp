@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "check/hebrew_ansi.h"
+#include "system/text_conversion.h"
+
 namespace ce {
 
 namespace {
@@ -78,6 +81,17 @@ bool appendUtf8(std::span<const unsigned char> bytes, std::u32string& text) {
     return true;
 }
 
+// Calls put with the one or two 16-bit units of c.
+template <typename Put>
+void forEachUnit(char32_t c, Put put) {
+    if (c >= 0x10000) {
+        put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        put(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+        put(static_cast<char16_t>(c));
+    }
+}
+
 bool startsWith(std::span<const unsigned char> bytes, std::initializer_list<unsigned char> mark) {
     return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
 }
@@ -94,6 +108,8 @@ std::string_view encodingName(Encoding encoding) {
             return "UTF-8 with the mark EF BB BF";
         case Encoding::utf8:
             return "UTF-8 without a mark";
+        case Encoding::windows1255:
+            return "Windows-1255 (Hebrew ANSI)";
     }
     return "";
 }
@@ -127,7 +143,9 @@ bool ListDecoder::finish(std::u32string& text) {
 
 bool ListDecoder::decode(std::span<const unsigned char> bytes, bool last, std::u32string& text) {
     std::size_t end = bytes.size();
-    if (encoding_ == Encoding::ucs2BigEndian || encoding_ == Encoding::utf16LittleEndian) {
+    if (encoding_ == Encoding::windows1255) {
+        appendHebrewAnsi(bytes, text);
+    } else if (encoding_ == Encoding::ucs2BigEndian || encoding_ == Encoding::utf16LittleEndian) {
         const bool bigEndian = encoding_ == Encoding::ucs2BigEndian;
         end -= end % 2;
         // A high surrogate waits for the low one that may follow it.
@@ -163,8 +181,14 @@ ListText decodeList(std::span<const unsigned char> bytes) {
     if (decoder.add(bytes.subspan(mark.size), list.text) && decoder.finish(list.text)) {
         list.encoding = mark.encoding;
         list.oddByte = decoder.oddByte();
-    } else {
-        list.text.clear();
+        return list;
+    }
+    list.text.clear();
+    HebrewAnsiGuess guess;
+    guess.add(bytes);
+    if (mark.size == 0 && guess.looksHebrew()) {
+        list.encoding = Encoding::windows1255;
+        appendHebrewAnsi(bytes, list.text);
     }
     return list;
 }
@@ -174,17 +198,12 @@ void appendUcs2BigEndian(std::u32string_view text, std::string& bytes) {
     const std::size_t first = bytes.size();
     bytes.resize(first + 4 * text.size());
     char* out = bytes.data() + first;
-    const auto put = [&](char32_t unit) {
-        *out++ = static_cast<char>(unit >> 8 & 0xFF);
+    const auto put = [&](char16_t unit) {
+        *out++ = static_cast<char>(unit >> 8);
         *out++ = static_cast<char>(unit & 0xFF);
     };
     for (const char32_t c : text) {
-        if (c >= 0x10000) {
-            put(0xD800 + ((c - 0x10000) >> 10));
-            put(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            put(c);
-        }
+        forEachUnit(c, put);
     }
     bytes.resize(static_cast<std::size_t>(out - bytes.data()));
 }
@@ -194,6 +213,45 @@ std::string ucs2BigEndianFile(std::u32string_view text) {
     file.reserve(2 + 2 * text.size());
     appendUcs2BigEndian(text, file);
     return file;
+}
+
+std::u16string utf16Of(std::u32string_view text) {
+    std::u16string units;
+    units.reserve(text.size());
+    for (const char32_t c : text) {
+        forEachUnit(c, [&](char16_t unit) { units += unit; });
+    }
+    return units;
+}
+
+std::string utf8Of(std::u32string_view text) {
+    return utf8FromUtf16(utf16Of(text));
+}
+
+void EditorLines::add(std::u32string_view piece) {
+    const std::size_t end = piece.rfind(U'\n') + 1;  // 0 when the piece has no line feed
+    if (end > 0 && pending_.empty()) {
+        visitLines(piece.substr(0, end), false);
+    } else if (end > 0) {
+        pending_ += piece.substr(0, end);
+        visitLines(pending_, false);
+        pending_.clear();
+    }
+    pending_ += piece.substr(end);
+}
+
+void EditorLines::finish() {
+    visitLines(pending_, true);
+    pending_.clear();
+}
+
+void EditorLines::visitLines(std::u32string_view text, bool last) {
+    forEachEditorLine(text, [&](const EditorLine& line) {
+        // The line after the last feed is the start of the next piece's.
+        if (last || line.end != LineEnd::none) {
+            visit_(line);
+        }
+    });
 }
 
 }  // namespace ce

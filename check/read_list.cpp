@@ -6,6 +6,7 @@
 #include <span>
 #include <system_error>
 
+#include "check/hebrew_ansi.h"
 #include "system/native_path.h"
 
 namespace ce {
@@ -41,6 +42,7 @@ bool ListFile::open(const std::string& path) {
         std::filesystem::file_size(native, error) > maxListSize && !error) {
         return fail(tooLarge);
     }
+    path_ = path;
     errno = 0;
     in_.open(native, std::ios::binary);
     if (!in_) {
@@ -56,19 +58,24 @@ bool ListFile::open(const std::string& path) {
         encoding_ = mark.encoding;
         return rewind(markSize_);
     }
-    // Only all of its bytes tell UTF-8 from no known encoding.
+    // Only all of its bytes tell UTF-8 from Windows-1255 and from no known encoding.
     ListDecoder decoder(mark.encoding);
+    HebrewAnsiGuess ansi;
     std::u32string text;
     bool valid = decoder.add(bytesOf(block_).subspan(std::min(markSize_, block_.size())), text);
-    while (valid && readBlock()) {
+    ansi.add(bytesOf(block_));
+    while ((valid || (markSize_ == 0 && ansi.possible())) && readBlock()) {
         text.clear();
-        valid = decoder.add(bytesOf(block_), text);
+        valid = valid && decoder.add(bytesOf(block_), text);
+        ansi.add(bytesOf(block_));
     }
     if (!failure_.empty()) {
         return false;
     }
     if (valid && decoder.finish(text)) {
         encoding_ = mark.encoding;
+    } else if (markSize_ == 0 && ansi.looksHebrew()) {
+        encoding_ = Encoding::windows1255;
     }
     return rewind(markSize_);
 }
@@ -100,6 +107,14 @@ bool ListFile::readBlock() {
 bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
     if (!encoding_) {
         return true;
+    }
+    // A second read starts from the start again.
+    if (!in_.is_open()) {
+        errno = 0;
+        in_.open(nativePath(path_), std::ios::binary);
+    }
+    if (!in_ || !rewind(markSize_)) {
+        return fail(failure_.empty() ? "cannot be read again" : failure_);
     }
     ListDecoder decoder(*encoding_);
     std::u32string text;

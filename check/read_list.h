@@ -40,6 +40,7 @@ class ListFile {
     bool fail(const std::string& reason);
     bool rewind(std::uint64_t offset);
 
+    std::string path_;
     std::ifstream in_;
     std::string block_;
     std::uint64_t read_ = 0;  // bytes read since the start of the file

@@ -59,34 +59,35 @@ TEST_F(CheckEndToEnd, ReportsEveryFindingWithItsPosition) {
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(
         run.out,
-        text({"l.txt:1:1: error: the list is UTF-8 without a mark, not UCS-2 big-endian "
-              "with the mark FE FF: contract-encoder stops with \"l.txt is not it "
-              "UC2-BE-BOM format\" [not-ucs2]",
-              "l.txt:1:8: warning: U+200F right-to-left mark is not in the table; remove it "
-              "[invisible-character]",
-              "l.txt:2:5: warning: U+2013 en dash is not in the table; use - (U+002D) [look-alike]",
-              "l.txt:2:15: warning: U+05F4 hebrew punctuation gershayim is not in the "
-              "table; use \" (U+0022) [look-alike]",
-              "l.txt:3:1: warning: U+202B right-to-left embedding is not in the table; "
-              "remove it [invisible-character]",
-              "l.txt:3:5: warning: U+00A0 no-break space is not in the table; use a space "
-              "(U+0020) [look-alike]",
-              "l.txt:3:9: warning: U+202C pop directional formatting is not in the table; "
-              "remove it [invisible-character]",
-              "l.txt:4:5: warning: U+05BE hebrew punctuation maqaf is not in the table; use "
-              "- (U+002D) [look-alike]",
-              "l.txt:4:15: warning: U+05F3 hebrew punctuation geresh is not in the table; "
-              "use ' (U+0027) [look-alike]",
-              "l.txt:5:2: warning: U+05B8 hebrew point qamats is not in the table; remove "
-              "it [hebrew-point]",
-              "l.txt:5:3: warning: U+05BC hebrew point dagesh or mapiq is not in the table; "
-              "remove it [hebrew-point]",
-              "l.txt:5:6: warning: U+05BC hebrew point dagesh or mapiq is not in the table; "
-              "remove it [hebrew-point]",
-              "l.txt:5:8: warning: U+05B0 hebrew point sheva is not in the table; remove "
-              "it [hebrew-point]",
-              "l.txt:5:9: warning: U+0009 character tabulation is not in the table; use a "
-              "space (U+0020) [look-alike]",
+        text({"l.txt:1:1: error: the list is UTF-8 without a mark, not UCS-2 big-endian with the "
+              "mark FE FF: contract-encoder stops with \"l.txt is not it UC2-BE-BOM format\"; "
+              "--fix converts it, or in Notepad: Save As, encoding \"UTF-16 BE\" [not-ucs2]",
+              "l.txt:1:8: warning: U+200F right-to-left mark is not in the table: remove it; --fix "
+              "does [invisible-character]",
+              "l.txt:2:5: warning: – U+2013 en dash is not in the table: write - (U+002D) instead; "
+              "--fix does [look-alike]",
+              "l.txt:2:15: warning: ״ U+05F4 hebrew punctuation gershayim is not in the table: "
+              "write \" (U+0022) instead; --fix does [look-alike]",
+              "l.txt:3:1: warning: U+202B right-to-left embedding is not in the table: remove it; "
+              "--fix does [invisible-character]",
+              "l.txt:3:5: warning: U+00A0 no-break space is not in the table: write a space "
+              "(U+0020) instead; --fix does [look-alike]",
+              "l.txt:3:9: warning: U+202C pop directional formatting is not in the table: remove "
+              "it; --fix does [invisible-character]",
+              "l.txt:4:5: warning: ־ U+05BE hebrew punctuation maqaf is not in the table: write - "
+              "(U+002D) instead; --fix does [look-alike]",
+              "l.txt:4:15: warning: ׳ U+05F3 hebrew punctuation geresh is not in the table: write "
+              "' (U+0027) instead; --fix does [look-alike]",
+              "l.txt:5:2: warning: U+05B8 hebrew point qamats is not in the table: remove it; "
+              "--fix does [hebrew-point]",
+              "l.txt:5:3: warning: U+05BC hebrew point dagesh or mapiq is not in the table: remove "
+              "it; --fix does [hebrew-point]",
+              "l.txt:5:6: warning: U+05BC hebrew point dagesh or mapiq is not in the table: remove "
+              "it; --fix does [hebrew-point]",
+              "l.txt:5:8: warning: U+05B0 hebrew point sheva is not in the table: remove it; --fix "
+              "does [hebrew-point]",
+              "l.txt:5:9: warning: U+0009 character tabulation is not in the table: write a space "
+              "(U+0020) instead; --fix does [look-alike]",
               "l.txt: 3 contracts, 2 data lines, 1 error, 13 warnings"}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
@@ -164,12 +165,14 @@ TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
     test::writeFile(dir / "l.txt", test::ucs2File(u"12\u2013\u20AC\n"));
     const test::ProcessResult run = check({"l.txt", "--fix", "f.txt"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out,
-              text({"l.txt: 1 x U+2013 en dash replaced by - (U+002D)",
-                    "f.txt:1:1: error: the first line is a data line: contract-encoder stops "
-                    "with \"Contract rawData is not beginning with name\" [data-line-first]",
-                    "f.txt:1:4: warning: U+20AC is not in the table [not-in-table]",
-                    "f.txt: 0 contracts, 1 data line, 1 error, 1 warning"}));
+    EXPECT_EQ(run.out, text({"l.txt: 1 x U+2013 en dash replaced by - (U+002D)",
+                             "f.txt:1:1: error: the first line is a data line: contract-encoder "
+                             "stops with \"Contract rawData is not beginning with name\"; begin "
+                             "the list with the name of its first contract [data-line-first]",
+                             "f.txt:1:4: warning: € U+20AC euro sign is not in the table: "
+                             "contract-encoder writes code 255 in its place; write it another way "
+                             "or remove it (--fix leaves it) [not-in-table]",
+                             "f.txt: 0 contracts, 1 data line, 1 error, 1 warning"}));
     EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"12-\u20AC\n"));
 }
 
@@ -225,11 +228,12 @@ TEST_F(CheckEndToEnd, HelpAndVersion) {
 
 TEST_F(CheckEndToEnd, SeveralListsInOneRun) {
     test::writeFile(dir / "clean.txt", test::ucs2File(repairedList));
-    test::writeFile(dir / "dash.txt", test::ucs2File(u"א\u2013ב\n"));
+    test::writeFile(dir / "dash.txt", test::ucs2File(u"א\u2013ב\n1\n"));
     const std::string clean = "clean.txt: 3 contracts, 2 data lines, 0 errors, 0 warnings";
     const std::vector<std::string> dash = {
-        "dash.txt:1:2: warning: U+2013 en dash is not in the table; use - (U+002D) [look-alike]",
-        "dash.txt: 1 contract, 0 data lines, 0 errors, 1 warning"};
+        "dash.txt:1:2: warning: – U+2013 en dash is not in the table: write - (U+002D) "
+        "instead; --fix does [look-alike]",
+        "dash.txt: 1 contract, 1 data line, 0 errors, 1 warning"};
     struct Case {
         const char* name;
         std::vector<std::string> lists;
@@ -270,12 +274,14 @@ TEST_F(CheckEndToEnd, QuietListsOnlyTheErrors) {
         {"an error and a warning",
          {"wrong.txt", "--quiet"},
          {"wrong.txt:1:1: error: the first line is a data line: contract-encoder stops with "
-          "\"Contract rawData is not beginning with name\" [data-line-first]"},
+          "\"Contract rawData is not beginning with name\"; begin the list with the name of its "
+          "first contract [data-line-first]"},
          1},
         {"repaired",
          {"--quiet", "wrong.txt", "--fix", "f.txt"},
          {"f.txt:1:1: error: the first line is a data line: contract-encoder stops with "
-          "\"Contract rawData is not beginning with name\" [data-line-first]"},
+          "\"Contract rawData is not beginning with name\"; begin the list with the name of its "
+          "first contract [data-line-first]"},
          1},
     };
     for (const Case& c : cases) {
@@ -290,16 +296,17 @@ TEST_F(CheckEndToEnd, QuietListsOnlyTheErrors) {
 
 // Non-ASCII characters are escaped, so that the objects pass any code page unchanged.
 TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
-    test::writeFile(dir / "ש.txt", "א\u2013\n");
+    test::writeFile(dir / "ש.txt", "א\u2013\n1\n");
     const std::string notUcs2 =
         R"j({"file":"\u05E9.txt","line":1,"column":1,"severity":"error","rule":"not-ucs2",)j"
         R"j("message":"the list is UTF-8 without a mark, not UCS-2 big-endian with the mark )j"
-        R"j(FE FF: contract-encoder stops with \"\u05E9.txt is not it UC2-BE-BOM format\"",)j"
+        R"j(FE FF: contract-encoder stops with \"\u05E9.txt is not it UC2-BE-BOM format\"; )j"
+        R"j(--fix converts it, or in Notepad: Save As, encoding \"UTF-16 BE\"",)j"
         R"j("fixable":true})j";
     const std::string dash =
         R"j({"file":"\u05E9.txt","line":1,"column":2,"severity":"warning",)j"
-        R"j("rule":"look-alike","message":"U+2013 en dash is not in the table; use - )j"
-        R"j((U+002D)","fixable":true})j";
+        R"j("rule":"look-alike","message":"\u2013 U+2013 en dash is not in the table: write )j"
+        R"j(- (U+002D) instead; --fix does","fixable":true})j";
     const test::ProcessResult run = check({"--format", "json", "ש.txt"});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, text({notUcs2, dash}));

@@ -38,7 +38,7 @@ TEST(DroppedList, OffersToWriteTheRepairedListBesideIt) {
     test::ScratchDirectory dir;
     const std::string list = (dir / "l.txt").string();
     const std::string fixed = (dir / "l.fixed.txt").string();
-    const std::string spoiled = test::ucs2File(u"כהן\u2013משה\n");
+    const std::string spoiled = test::ucs2File(u"כהן\u2013משה\n1\n");
     struct Case {
         const char* name;
         int key;
@@ -46,14 +46,16 @@ TEST(DroppedList, OffersToWriteTheRepairedListBesideIt) {
         std::string transcript;
     };
     const std::string report =
-        list + ":1:4: warning: U+2013 en dash is not in the table; use - (U+002D) [look-alike]\n" +
-        list + ": 1 contract, 0 data lines, 0 errors, 1 warning\n" +
+        list +
+        ":1:4: warning: – U+2013 en dash is not in the table: write - (U+002D) instead; --fix "
+        "does [look-alike]\n" +
+        list + ": 1 contract, 1 data line, 0 errors, 1 warning\n" +
         "--fix can write the list repaired beside it, as l.fixed.txt.\n"
         "Press Enter to write it, any other key not to: \n";
     const std::vector<Case> cases = {
         {"Enter", '\r', "l.fixed.txt l.txt",
          report + list + ": 1 x U+2013 en dash replaced by - (U+002D)\n" + fixed +
-             ": 1 contract, 0 data lines, 0 errors, 0 warnings\n"},
+             ": 1 contract, 1 data line, 0 errors, 0 warnings\n"},
         {"another key", 'n', "l.txt", report},
     };
     for (const Case& c : cases) {
@@ -70,7 +72,7 @@ TEST(DroppedList, OffersToWriteTheRepairedListBesideIt) {
     }
     EXPECT_EQ(test::readFile(fixed), std::nullopt);
     dropped(list, '\r');
-    EXPECT_EQ(test::readFile(fixed), test::ucs2File(u"כהן-משה\n"));
+    EXPECT_EQ(test::readFile(fixed), test::ucs2File(u"כהן-משה\n1\n"));
 }
 
 TEST(DroppedList, OffersNothingWhenNothingIsToRepair) {
@@ -81,7 +83,7 @@ TEST(DroppedList, OffersNothingWhenNothingIsToRepair) {
     };
     const std::vector<Case> cases = {
         {"a clean list", test::ucs2File(u"כהן\n12\n")},
-        {"a character --fix leaves", test::ucs2File(u"כהן\u20AC\n")},
+        {"a character --fix leaves", test::ucs2File(u"כהן\u20AC\n1\n")},
         {"no known encoding", "\xFE\x80\x81"},
     };
     for (const Case& c : cases) {
