@@ -84,9 +84,12 @@ void repairShape(std::u32string& line, Counts& counts) {
     }
 }
 
-// The line repaired: one line, or more where a line break is put in.
-std::vector<std::u32string> repairLine(std::u32string_view line, bool lineBreaks, Counts& counts) {
-    std::vector<std::u32string> pieces(1);
+// The line repaired into pieces: one line, or more where a line break is put in. pieces is
+// the caller's, so that its strings keep their room from line to line.
+void repairLine(std::u32string_view line, bool lineBreaks, Counts& counts,
+                std::vector<std::u32string>& pieces) {
+    pieces.resize(1);
+    pieces.back().clear();
     bool fromLine = false;  // whether the current piece took any of the line's characters
     const auto breakLine = [&] {
         counts.blanks += fromLine && pieces.back().empty();
@@ -94,7 +97,15 @@ std::vector<std::u32string> repairLine(std::u32string_view line, bool lineBreaks
         pieces.emplace_back();
         fromLine = false;
     };
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    // Most lines hold only table characters, which need no repair: one copy.
+    const bool plain = std::all_of(line.begin(), line.end(), [](char32_t c) {
+        return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
+    });
+    if (plain) {
+        pieces.back() = line;
+        fromLine = !line.empty();
+    }
+    for (std::size_t i = 0; !plain && i < line.size(); ++i) {
         const char32_t c = line[i];
         const LookAlike* row = findLookAlike(c);
         const bool joint = c == 0xFEFF && i > 0;  // where two files were joined
@@ -116,7 +127,6 @@ std::vector<std::u32string> repairLine(std::u32string_view line, bool lineBreaks
     }
     counts.blanks += fromLine && pieces.back().empty();
     repairShape(pieces.back(), counts);
-    return pieces;
 }
 
 std::string quoted(std::u32string_view name) {
@@ -145,12 +155,18 @@ struct ListRepairer::State {
         if (line.end != LineEnd::carriageReturn) {
             original.add(originalClass, originalUnits);
         }
-        Counts lineCounts;
-        std::vector<std::u32string> pieces = repairLine(line.content, lineBreaks, lineCounts);
-        if (!settled && !line.content.empty()) {
-            settle(line, pieces, lineCounts);
+        if (settled) {
+            // Counted straight into the list's counts: a line's own, a long table of
+            // zeros, are needed only until the list is settled.
+            repairLine(line.content, lineBreaks, counts, pieces);
+        } else {
+            Counts lineCounts;
+            repairLine(line.content, lineBreaks, lineCounts, pieces);
+            if (!line.content.empty()) {
+                settle(line, pieces, lineCounts);
+            }
+            counts += lineCounts;
         }
-        counts += lineCounts;
         std::u32string& to = settled ? *out : held;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const std::u32string& piece = pieces[k];
@@ -172,7 +188,12 @@ struct ListRepairer::State {
                 emptiedName.reset();
             }
             if (after == LineClass::name) {
-                contract = {lineNumber, piece};
+                // Assigned in place: most lines are names, and the name keeps its room.
+                if (!contract) {
+                    contract.emplace();
+                }
+                contract->line = lineNumber;
+                contract->name.assign(piece);
                 emptiedName.reset();
             }
             to += piece;
@@ -303,6 +324,7 @@ struct ListRepairer::State {
     // Until the first line that holds anything repaired is written.
     bool settled = false;
     std::u32string held;
+    std::vector<std::u32string> pieces;      // of the line being repaired
     std::optional<std::uint64_t> firstLine;  // the first line that held anything
     std::u32string firstContent;
     LineClass firstClass = LineClass::empty;
