@@ -238,10 +238,15 @@ int fix(ListFile& list, const std::string& name, const std::string& outPath, con
     return 2;  // not reached: without line breaks put in, a list is not repaired again
 }
 
+// A part of a path in the form of paths inside the tools.
+std::string pathText(const std::filesystem::path& part) {
+    const std::u8string text = part.u8string();
+    return {text.begin(), text.end()};
+}
+
 // NAME.fixed.txt beside the list NAME.txt.
 std::string fixedName(const std::string& path) {
-    const std::filesystem::path native = nativePath(path);
-    const std::string extension = native.extension().string();
+    const std::string extension = pathText(nativePath(path).extension());
     return path.substr(0, path.size() - extension.size()) + ".fixed.txt";
 }
 
@@ -249,8 +254,9 @@ std::string fixedName(const std::string& path) {
 int offerFix(const std::string& path, const Options& options, std::ostream& out, std::ostream& err,
              const ReadKey& readKey) {
     const std::string fixedPath = fixedName(path);
-    out << "Press Enter to write the repaired list as " << shown(fixedPath)
-        << " beside it, any other key to leave it: " << std::flush;
+    out << "--fix can write the list repaired beside it, as "
+        << shown(pathText(nativePath(fixedPath).filename())) << ".\n"
+        << "Press Enter to write it, any other key not to: " << std::flush;
     const int key = readKey();
     out << "\n";
     if (key != '\r' && key != '\n') {

@@ -89,9 +89,12 @@ void repairShape(std::u32string& line, Counts& counts) {
     }
 }
 
-// The line repaired: one line, or more where a line break is put in.
-std::vector<std::u32string> repairLine(std::u32string_view line, bool lineBreaks, Counts& counts) {
-    std::vector<std::u32string> pieces(1);
+// The line repaired into pieces: one line, or more where a line break is put in. pieces is
+// the caller's, so that its strings keep their room from line to line.
+void repairLine(std::u32string_view line, bool lineBreaks, Counts& counts,
+                std::vector<std::u32string>& pieces) {
+    pieces.resize(1);
+    pieces.back().clear();
     bool fromLine = false;  // whether the current piece took any of the line's characters
     const auto breakLine = [&] {
         counts.blanks += fromLine && pieces.back().empty();
@@ -99,7 +102,15 @@ std::vector<std::u32string> repairLine(std::u32string_view line, bool lineBreaks
         pieces.emplace_back();
         fromLine = false;
     };
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    // Most lines hold only table characters, which need no repair: one copy.
+    const bool plain = std::all_of(line.begin(), line.end(), [](char32_t c) {
+        return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
+    });
+    if (plain) {
+        pieces.back() = line;
+        fromLine = !line.empty();
+    }
+    for (std::size_t i = 0; !plain && i < line.size(); ++i) {
         const char32_t c = line[i];
         const LookAlike* row = findLookAlike(c);
         const bool joint = c == 0xFEFF && i > 0;  // where two files were joined
@@ -123,7 +134,6 @@ std::vector<std::u32string> repairLine(std::u32string_view line, bool lineBreaks
     }
     counts.blanks += fromLine && pieces.back().empty();
     repairShape(pieces.back(), counts);
-    return pieces;
 }
 
 std::string quoted(std::u32string_view name) {
@@ -139,42 +149,44 @@ struct ListRepairer::State {
     explicit State(RepairOptions options)
         : lineBreaks(options.lineBreaks), columns(options.columns) {}
 
-    // The line repaired: a sheet's row as its name line and data lines, a quoted cell
-    // without its quotation marks.
-    std::vector<std::u32string> repairRow(std::u32string_view row, Counts& lineCounts) {
+    // The line repaired into pieces: a sheet's row as its name line and data lines, a quoted
+    // cell without its quotation marks.
+    void repairRow(std::u32string_view row, Counts& lineCounts) {
         if (!columns) {
             if (!isQuotedCell(row)) {
-                return repairLine(row, lineBreaks, lineCounts);
+                repairLine(row, lineBreaks, lineCounts, pieces);
+                return;
             }
             ++lineCounts.unquoted;
-            return repairLine((*cellsOf(row, U'\n'))[0], lineBreaks, lineCounts);
+            repairLine((*cellsOf(row, U'\n'))[0], lineBreaks, lineCounts, pieces);
+            return;
         }
         if (!separator && !row.empty()) {
             separator = separatorOf(row).value_or(U'\t');
         }
         const auto cells = separator ? cellsOf(row, *separator) : std::nullopt;
         if (!cells || cells->size() < 2) {
-            return repairLine(row, lineBreaks, lineCounts);
+            repairLine(row, lineBreaks, lineCounts, pieces);
+            return;
         }
+        pieces.assign(1, U"");
         if (!rowSeen) {
             rowSeen = true;
             if (std::none_of(cells->begin() + 1, cells->end(), [](const std::u32string& cell) {
                     return classOf(cell) == LineClass::data;
                 })) {
                 note(lineNumber, "the first row is a header: left out, as it names no contract");
-                return {U""};
+                return;
             }
         }
         ++lineCounts.rows;
-        std::vector<std::u32string> pieces;
+        pieces.clear();
         for (std::size_t k = 0; k < cells->size(); ++k) {
             if (k == 0 || !(*cells)[k].empty()) {
-                for (std::u32string& piece : repairLine((*cells)[k], lineBreaks, lineCounts)) {
-                    pieces.push_back(std::move(piece));
-                }
+                repairLine((*cells)[k], lineBreaks, lineCounts, cellPieces);
+                pieces.insert(pieces.end(), cellPieces.begin(), cellPieces.end());
             }
         }
-        return pieces;
     }
 
     void repair(const EditorLine& line) {
@@ -191,13 +203,18 @@ struct ListRepairer::State {
         if (line.end != LineEnd::carriageReturn) {
             original.add(originalClass, originalUnits);
         }
-        Counts lineCounts;
-        rowSeen = rowSeen || (!columns && !line.content.empty());
-        std::vector<std::u32string> pieces = repairRow(line.content, lineCounts);
-        if (!settled && !line.content.empty()) {
-            settle(line, pieces, lineCounts);
+        if (settled) {
+            // Counted straight into the list's counts: a line's own, a long table of
+            // zeros, are needed only until the list is settled.
+            repairRow(line.content, counts);
+        } else {
+            Counts lineCounts;
+            repairRow(line.content, lineCounts);
+            if (!line.content.empty()) {
+                settle(line, pieces, lineCounts);
+            }
+            counts += lineCounts;
         }
-        counts += lineCounts;
         std::u32string& to = settled ? *out : held;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const std::u32string& piece = pieces[k];
@@ -219,7 +236,12 @@ struct ListRepairer::State {
                 emptiedName.reset();
             }
             if (after == LineClass::name) {
-                contract = {lineNumber, piece};
+                // Assigned in place: most lines are names, and the name keeps its room.
+                if (!contract) {
+                    contract.emplace();
+                }
+                contract->line = lineNumber;
+                contract->name.assign(piece);
                 emptiedName.reset();
             }
             to += piece;
@@ -355,6 +377,8 @@ struct ListRepairer::State {
     // Until the first line that holds anything repaired is written.
     bool settled = false;
     std::u32string held;
+    std::vector<std::u32string> pieces;      // of the line being repaired
+    std::vector<std::u32string> cellPieces;  // of the cell being repaired
     std::optional<std::uint64_t> firstLine;  // the first line that held anything
     std::u32string firstContent;
     LineClass firstClass = LineClass::empty;

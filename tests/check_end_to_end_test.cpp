@@ -393,7 +393,10 @@ TEST_F(CheckEndToEnd, AReportThatCannotBeWrittenIsTrouble) {
     const test::ProcessResult run =
         test::runProcess({"sh", "-c", command + " >/dev/full"}, {.workingDirectory = dir.path()});
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.err, text({"contract-check: cannot write the report: No space left on device"}));
+    // Wine's C library gives no reason.
+    EXPECT_EQ(run.err,
+              text({"contract-check: cannot write the report: " +
+                    std::string(tools.windows ? "write error" : "No space left on device")}));
 }
 
 // A list larger than any list can be is refused: a file before it is read, an endless
@@ -412,8 +415,9 @@ TEST_F(CheckEndToEnd, RefusesMoreThanFourGiB) {
         const test::ProcessResult run = tools.runTool(tools.check, {list}, dir.path(), options);
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, text({"contract-check: cannot read " + list +
-                                 ": larger than 4 GiB, more than any list holds"}));
+        EXPECT_EQ(run.err,
+                  text({"contract-check: cannot read " + list +
+                        ": larger than 4294967296 bytes (4 GiB), the most contract-check reads"}));
     }
 }
 
@@ -442,18 +446,20 @@ TEST_F(CheckEndToEnd, WaitsForAKeyOnlyInAWindowOfItsOwn) {
 TEST_F(CheckEndToEnd, OffersTheRepairInAWindowOfItsOwn) {
     const auto& tools = encoderUnderTest();
     test::writeFile(dir / "l.txt", spoiledList);
-    const std::string offer = "any other key to leave it: ";
-    const std::string shown = test::runOnTerminal(
+    const std::string offer = "Press Enter to write it, any other key not to: ";
+    std::string shown = test::runOnTerminal(
         tools.command({tools.native(dir / "l.txt")}, tools.check), "\r", true, offer);
+    // The console breaks long lines at its width.
+    std::erase(shown, '\r');
+    std::erase(shown, '\n');
     if (!tools.windows) {
         EXPECT_EQ(shown.find(offer), std::string::npos) << shown;
         EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
         return;
     }
     const std::string fixed = tools.native(dir / "l.fixed.txt");
-    EXPECT_NE(
-        shown.find("Press Enter to write the repaired list as " + fixed + " beside it, " + offer),
-        std::string::npos)
+    EXPECT_NE(shown.find("--fix can write the list repaired beside it, as l.fixed.txt." + offer),
+              std::string::npos)
         << shown;
     EXPECT_NE(shown.find(fixed + ": 3 contracts, 2 data lines, 0 errors, 0 warnings"),
               std::string::npos)
