@@ -73,13 +73,8 @@ std::uint64_t enoughToCheck(std::span<const Code> bytes) {
 }
 
 int cannotWrite(std::string_view what, std::ostream& err, const std::string& reason) {
-<<<<<<< HEAD
     err << "contract-dump: cannot write " << shown(what) << ": " << shown(reason) << "\n";
-    return 1;
-=======
-    err << "contract-dump: cannot write " << shown(what) << ": " << reason << "\n";
     return exitTrouble;
->>>>>>> main
 }
 
 int finish(std::ostream& out, std::ostream& err) {

@@ -166,7 +166,7 @@ TEST(EndToEndStart, PromptTakesAQuotedPathOrTheFirstWordTyped) {
                                             {found ? " Out file name : contracts.bin"
                                                    : " Could not open file " + typedCase.path},
                                             found, before));
-        EXPECT_EQ(run.exitStatus, found ? 0 : 1);
+        EXPECT_EQ(run.exitStatus, found ? 0 : 2);
         EXPECT_EQ(test::readFile(dir / "contracts.bin"),
                   found ? std::optional(modelFile(u"א\r\n1")) : std::nullopt);
     }
@@ -246,7 +246,7 @@ TEST(EndToEndFailure, ReadOnlyContractsFileIsKeptAndOtherAttributesCarryOver) {
                                         {" Out file name : " + out, " Could not write file " + out +
                                                                         ": the file is read-only"},
                                         false));
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), modelFile(u"א"));
     EXPECT_EQ(attributes(), "A   HR       ");
     EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
