@@ -104,8 +104,8 @@ void printReport(const Report& report, const std::string& name, const Options& o
                 << ",\"fixable\":" << (finding.fixable ? "true" : "false") << "}\n";
         } else {
             out << shown(name) << ":" << finding.line << ":" << finding.column << ": "
-                << severityName(finding.severity) << ": " << finding.message << " ["
-                << finding.rule << "]\n";
+                << severityName(finding.severity) << ": " << finding.message << " [" << finding.rule
+                << "]\n";
         }
     }
     if (options.json) {
@@ -151,8 +151,8 @@ void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
         out << shown(name) << ": " << line << "\n";
     }
     for (const RepairNote& note : summary.notes) {
-        out << shown(name) << ":" << note.line << ":" << note.column
-            << ": note: " << note.message << "\n";
+        out << shown(name) << ":" << note.line << ":" << note.column << ": note: " << note.message
+            << "\n";
     }
     if (encoding != Encoding::ucs2BigEndian) {
         out << shown(name) << ": converted from " << encodingName(encoding) << " to "
