@@ -240,7 +240,7 @@ struct ListRepairer::State {
     std::string contractAbove() const {
         return contract ? "the contract of line " + std::to_string(contract->line) + ", " +
                               quoted(contract->name)
-                        : std::string("no contract");
+                        : std::string("no contract, as the lines above have no name");
     }
 
     void note(std::uint64_t line, std::string message) {

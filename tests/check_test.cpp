@@ -446,6 +446,125 @@ TEST(RepairList, KeepsEverythingElse) {
     EXPECT_TRUE(repairList(text).summary.repairs.empty());
 }
 
+TEST(RepairList, LinesThatLookRightAndAreNot) {
+    struct Case {
+        const char* name;
+        std::u32string text;
+        std::u32string repaired;
+        std::vector<std::string> lines;  // what it says it did to whole lines
+    };
+    const std::vector<Case> cases = {
+        {"a line of blanks",
+         U"א\n1\n \t\u200F\nב\n",
+         U"א\n1\n\nב\n",
+         {"1 x a line that looked empty emptied"}},
+        {"spaces at the end",
+         U"א \t\n1  \r\n",
+         U"א\n1\r\n",
+         {"2 x spaces at the end of a line removed"}},
+        {"spaces before a data line's digit",
+         U"א\n  12\n",
+         U"א\n12\n",
+         {"1 x spaces before a line's first digit removed"}},
+        {"a carriage return alone",
+         U"א\r1\r\rב",
+         U"א\r\n1\r\n\r\nב",
+         {"3 x a carriage return alone made a line break (CR LF)"}},
+        {"two files joined",
+         U"א\n1\uFEFFב\n2",
+         U"א\n1\r\nב\n2",
+         {"1 x U+FEFF zero width no-break space after text made a line break (CR LF): two files "
+          "were joined there"}},
+        {"a line separator", U"א\u20281", U"א\r\n1", {}},
+        {"a mark at the start of a line stays a repair of the character",
+         U"\uFEFFא\n1",
+         U"א\n1",
+         {}},
+        {"names that begin with a number stay", U"א\n3 כוכבים בע\"מ\n", U"א\n3 כוכבים בע\"מ\n", {}},
+        {"a sign before a number stays", U"א\n1\n\u20AA 1\n", U"א\n1\n\u20AA 1\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RepairedText repaired = repairList(c.text);
+        EXPECT_EQ(repaired.text, c.repaired);
+        EXPECT_EQ(repaired.summary.lines, c.lines);
+        EXPECT_EQ(repairList(repaired.text).text, repaired.text);  // nothing left to do
+    }
+}
+
+// A repair may make a name line a data line: it says so, and where the list would then
+// begin with a data line, the line stays as it is.
+TEST(RepairList, SaysWhereALineChangesItsContractAndNeverMakesTheListRefused) {
+    struct Case {
+        const char* name;
+        std::u32string text;
+        std::u32string repaired;
+        std::vector<std::string> notes;
+    };
+    const std::vector<Case> cases = {
+        {"a mark before a digit",
+         U"כהן\n\u200F12\nלוי\n",
+         U"כהן\n12\nלוי\n",
+         {"2:1: repaired, the line begins with a digit: it is now a data line of the contract of "
+          "line 1, \"כהן\""}},
+        {"an Arabic-Indic digit",
+         U"כהן\n\u0663 ב\n",
+         U"כהן\n3 ב\n",
+         {"2:1: repaired, the line begins with a digit: it is now a data line of the contract of "
+          "line 1, \"כהן\""}},
+        {"a line of blanks above data lines",
+         U"כהן\n1\n \n2\n",
+         U"כהן\n1\n\n2\n",
+         {"3:1: emptied, the line no longer starts a contract: the data lines below it, from line "
+          "4, join the contract of line 1, \"כהן\""}},
+        {"a mark before a digit first",
+         U"\u200F12\nכהן\n",
+         U"\u200F12\nכהן\n",
+         {"1:1: left as it is: repaired, the list would begin with a data line, and "
+          "contract-encoder would refuse it"}},
+        {"a line of blanks first, then a data line",
+         U"\r\n \t\r\n12\nכהן\n",
+         U"\r\n \t\r\n12\nכהן\n",
+         {"2:1: left as it is: repaired, the list would begin with a data line, and "
+          "contract-encoder would refuse it"}},
+        {"a line of blanks first, then a name", U" \nכהן\n1\n", U"\nכהן\n1\n", {}},
+        {"a list refused already",
+         U"12\n\u200F3\n",
+         U"12\n3\n",
+         {"2:1: repaired, the line begins with a digit: it is now a data line of no contract, as "
+          "the lines above have no name"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RepairedText repaired = repairList(c.text);
+        EXPECT_EQ(repaired.text, c.repaired);
+        std::vector<std::string> notes;
+        for (const RepairNote& note : repaired.summary.notes) {
+            notes.push_back(std::to_string(note.line) + ":" + std::to_string(note.column) + ": " +
+                            note.message);
+        }
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(checkText(repaired.text).contentAccepted, checkText(c.text).contentAccepted);
+    }
+}
+
+TEST(RepairList, RepairsInPiecesAsInOne) {
+    const std::u32string text =
+        U"\u200F\n \n\u200F12\nכהן \u200F\r\n\u200F3\r4\n\n \n5\uFEFFא\u2028ב\n6\r";
+    const RepairedText whole = repairList(text);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        ListRepairer repairer;
+        std::u32string repaired;
+        repairer.add(std::u32string_view(text).substr(0, cut), repaired);
+        repairer.add(std::u32string_view(text).substr(cut), repaired);
+        const RepairSummary summary = repairer.finish(repaired);
+        EXPECT_EQ(repaired, whole.text);
+        EXPECT_EQ(summary.lines, whole.summary.lines);
+        EXPECT_EQ(summary.notes.size(), whole.summary.notes.size());
+    }
+}
+
 // Lists made of table characters only, and the same lists with look-alikes put in.
 class GeneratedLists : public testing::Test {
   protected:
