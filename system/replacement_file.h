@@ -58,6 +58,7 @@ class ReplacementFile {
 
   private:
     bool writeSlow(const Code* data, std::size_t size);
+    bool writeOut(const Code* data, std::size_t size);
     bool flushBuffer();
     bool fail();
     void allocateBuffer(std::size_t expectedSize);
@@ -72,6 +73,7 @@ class ReplacementFile {
     std::unique_ptr<Code[]> buffer_;  // the first used_ of capacity_ bytes wait to be written
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;
+    std::uint64_t written_ = 0;  // bytes written to fd_ so far
 };
 
 }  // namespace ce
