@@ -1,6 +1,7 @@
 #include "decoding/decode_units.h"
 
 #include "decoding/char_table.h"
+#include "system/vector_paths.h"
 
 namespace ce {
 
@@ -15,7 +16,11 @@ bool decodeUnitsScalar(const unsigned char* bytes, std::size_t count, Code* code
 }
 
 bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes) {
-    static const UnitDecoder fastest = vectorDecoder() ? vectorDecoder() : decodeUnitsScalar;
+    static const UnitDecoder fastest = [] {
+        const std::vector<VectorDecoder> decoders = vectorDecoders();
+        return vectorPathsAllowed() && !decoders.empty() ? decoders.front().decode
+                                                         : decodeUnitsScalar;
+    }();
     return fastest(bytes, count, codes);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <vector>
 
 #include "common/records.h"
 
@@ -19,9 +20,13 @@ bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes);
 // agree with.
 bool decodeUnitsScalar(const unsigned char* bytes, std::size_t count, Code* codes);
 
-// A decoder in vector instructions (AVX2), or nullptr where the processor or the build
-// has none.
-UnitDecoder vectorDecoder();
+struct VectorDecoder {
+    const char* name;
+    UnitDecoder decode;
+};
+
+// The decoders in vector instructions that this processor and build run, fastest first.
+std::vector<VectorDecoder> vectorDecoders();
 
 // Prints "Unexpected wchar: " and the decimal value of c.
 void reportUnmapped(char16_t c, std::ostream& out);
