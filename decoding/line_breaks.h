@@ -1,0 +1,56 @@
+// Finding the line feeds and carriage returns of a coded text 64 codes at a time, for the
+// count that reading makes and for the cut that splitting makes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/records.h"
+
+namespace ce {
+
+// Bit i stands for code i of a block of 64.
+struct BreakMasks {
+    std::uint64_t lineFeeds;
+    std::uint64_t carriageReturns;
+};
+
+// The masks of the 64 codes at block.
+using BreakFinder = BreakMasks (*)(const Code* block);
+
+// One compare per code: the fallback, and the reference every faster finder must agree with.
+BreakMasks breakMasksScalar(const Code* block);
+
+struct VectorBreakFinder {
+    const char* name;
+    BreakFinder find;
+};
+
+// The finders in vector instructions that this processor and build run, fastest first.
+std::vector<VectorBreakFinder> vectorBreakFinders();
+
+// The fastest finder a run may use.
+BreakFinder breakFinder();
+
+// The masks of the count codes at codes, count at most 64; the bits past count are clear.
+BreakMasks breakMasksOfTail(const Code* codes, std::size_t count);
+
+// Builds the shape of a text from its codes, given piece by piece in order.
+class ShapeCounter {
+  public:
+    explicit ShapeCounter(BreakFinder find = breakFinder()) : find_(find) {}
+    void add(const Code* codes, std::size_t count);
+    // The shape of all the codes added; a carriage return at the very end is no stray one,
+    // as it ends the last line.
+    TextShape shape() const { return shape_; }
+
+  private:
+    void addBlock(BreakMasks masks, std::size_t count);
+
+    BreakFinder find_;
+    TextShape shape_;
+    bool pendingCarriageReturn_ = false;  // the last code added is a carriage return
+};
+
+}  // namespace ce
