@@ -55,17 +55,16 @@ class ContractEncoder {
     // Groups lines into contracts, one per name line with the data lines below it; empty
     // lines belong to none and are dropped from lines. Fails if the first non-empty line is
     // a data line.
-    Status groupContracts(CodeString& codes, LineSequence& lines, std::vector<Contract>& contracts);
+    Status groupContracts(CodeString& codes, LineSequence& lines, ContractSequence& contracts);
 
     // Builds one contract from rawData, a name line and its data lines, writing the field
     // separator after each line's codes; fails, appending nothing, if it begins with a data
     // line.
-    Status buildContract(CodeString& codes, std::span<Line> rawData,
-                         std::vector<Contract>& contracts);
+    Status buildContract(CodeString& codes, std::span<Line> rawData, ContractSequence& contracts);
 
     // Writes contracts to outputPath, replacing any earlier file only once the new one is
     // complete; fails if the header cannot hold them or the file cannot be written.
-    Status writeContracts(const CodeString& codes, const std::vector<Contract>& contracts,
+    Status writeContracts(const CodeString& codes, const ContractSequence& contracts,
                           const std::string& outputPath);
 
     // Ends every name and data line in contracts.bin.

@@ -153,7 +153,7 @@ Report checkList(const ListText& list, std::string_view listName) {
         const Position lineStart{lineNumber, 1};
         if (isNameLine(codes)) {
             ++report.contracts;
-            fileSize += codes.size() + 2;
+            fileSize += lineBytes(codes.size()) + terminatorBytes;
             if (report.contracts == maxContracts + 1) {
                 tooManyAt = lineStart;
             }
@@ -173,7 +173,7 @@ Report checkList(const ListText& list, std::string_view listName) {
                                  encoderStops("Contract rawData is not beginning with name"));
             }
             ++report.dataLines;
-            fileSize += codes.size() + 1;
+            fileSize += lineBytes(codes.size());
         }
         if (fileSize > maxFileSize && !tooLargeAt) {
             tooLargeAt = lineStart;

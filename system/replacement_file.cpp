@@ -113,6 +113,9 @@ bool ReplacementFile::writeSlow(const Code* data, std::size_t size) {
 }
 
 bool ReplacementFile::writeOut(const Code* data, std::size_t size) {
+    if (size == 0) {
+        return true;
+    }
     if (!writeAll(fd_, data, size)) {
         return fail();
     }

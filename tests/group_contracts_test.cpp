@@ -67,7 +67,7 @@ class Grouping : public testing::Test {
     ContractEncoder encoder{printed};
     CodeString text;
     LineSequence lines;
-    std::vector<Contract> contracts;
+    ContractSequence contracts;
 };
 
 struct GroupCase {

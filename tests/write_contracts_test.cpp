@@ -36,6 +36,9 @@ class WriteContracts : public testing::Test {
             }
             contracts.push_back(
                 {lines[first], std::span(lines).subspan(first + 1, fields.size() - 1)});
+            // The totals grouping keeps: each field with its separator, and the terminator.
+            ++contracts.count;
+            contracts.bytes += text.size() - lines[first].offset + 1;
         }
     }
 
@@ -60,7 +63,7 @@ class WriteContracts : public testing::Test {
     std::string printed;
     CodeString text;
     LineSequence lines;
-    std::vector<Contract> contracts;
+    ContractSequence contracts;
 };
 
 TEST_F(WriteContracts, WorkedExample) {
