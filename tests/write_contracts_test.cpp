@@ -90,6 +90,34 @@ TEST_F(WriteContracts, SizeAndCountAreLittleEndian) {
     EXPECT_EQ(file.back(), '\x01');
 }
 
+TEST_F(WriteContracts, LinesOfEveryLengthUpToTheTextsEndAndLongerThanTheBuffer) {
+    // Lines are copied in blocks where the text goes on long enough; the last lines of the
+    // text and a line of 3 MiB are not.
+    std::vector<Fields> all;
+    std::string expected;
+    for (std::size_t length = 1; length <= 100; ++length) {
+        Fields fields{CodeList(length, static_cast<Code>(30 + length % 20))};
+        fields.back().push_back(0);
+        if (length % 3 == 0) {
+            fields.push_back(CodeList(length + 1, 10));
+            fields.back().back() = 0;
+        }
+        if (length == 50) {
+            fields.push_back(CodeList(3 << 20, 11));
+            fields.back().back() = 0;
+        }
+        all.push_back(fields);
+        for (const CodeList& field : fields) {
+            expected.append(field.begin(), field.end());
+        }
+        expected += '\x01';
+    }
+    ASSERT_EQ(write(all), 0);
+    const std::string file = *written();
+    ASSERT_EQ(file.size(), 8 + expected.size());
+    EXPECT_TRUE(file.substr(8) == expected);
+}
+
 TEST_F(WriteContracts, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     test::writeFile(outputPath(), std::string(100, 'o'));
     ASSERT_EQ(write({{{30, 0}}}), 0);
