@@ -4,8 +4,8 @@
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "system/console_text.h"
 #include "system/key_wait.h"
-#include "system/native_text.h"
 
 namespace ce {
 

@@ -4,7 +4,7 @@
 
 #include "common/line_end.h"
 #include "output/output_path.h"
-#include "system/native_text.h"
+#include "system/console_text.h"
 
 namespace ce {
 
@@ -24,6 +24,13 @@ Status ContractEncoder::encodeFile(const std::string& inputPath) {
 
         messages << " Out file name : " << shown(outputPath);
         lineEnd(messages);
+        // A list named contracts.bin, or linked to by it, would be lost to its own output.
+        if (isSameFile(outputPath, inputPath)) {
+            messages << " Could not write file " << shown(outputPath)
+                     << ": it is the list being encoded";
+            lineEnd(messages);
+            return 1;
+        }
         return writeContracts(codes, contracts, outputPath);
     } catch (const std::bad_alloc&) {
         // A list larger than memory is a failed run like any other, not a crash.

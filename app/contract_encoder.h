@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "common/records.h"
-#include "format/contracts_format.h"
 #include "system/replacement_file.h"
 
 namespace ce {
@@ -66,11 +65,6 @@ class ContractEncoder {
     // complete; fails if the header cannot hold them or the file cannot be written.
     Status writeContracts(const CodeString& codes, const ContractSequence& contracts,
                           const std::string& outputPath);
-
-    // Ends every name and data line in contracts.bin.
-    const Code fieldSeparator = lineSeparator;
-    // Ends every contract in contracts.bin.
-    const Code contractTerminator = contractEnd;
 
   private:
     std::ostream& messages;

@@ -1,5 +1,5 @@
 #include "app/console.h"
-#include "system/native_text.h"
+#include "system/arguments.h"
 
 int main(int argc, char* argv[]) {
     const ce::Arguments arguments(argc, argv);

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "bench/list_generator.h"
+#include "support/list_generator.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 4 && argc != 5) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/contract_encoder.h"
-#include "bench/list_generator.h"
+#include "support/list_generator.h"
 
 namespace {
 

@@ -99,40 +99,19 @@ std::string codePointName(char32_t c) {
     return "U+" + hex;
 }
 
-Report checkList(const ListText& list, std::string_view listName) {
-    Report report;
-    Recorder recorder(report);
-    const std::string name(listName);
-    if (!list.encoding) {
-        recorder.add({1, 1}, Severity::error, "encoding",
-                     "not a list in a known encoding: no mark FE FF or FF FE, and no valid UTF-8");
-        recorder.finish();
-        return report;
-    }
-    if (*list.encoding != Encoding::ucs2BigEndian) {
-        recorder.add({1, 1}, Severity::error, "encoding",
-                     "the list is " + std::string(encodingName(*list.encoding)) + ", not " +
-                         std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
-                         encoderStops(name + " is not it UC2-BE-BOM format"));
-    }
+struct ListChecker::State {
+    State(std::optional<Encoding> listEncoding, std::string_view listName)
+        : encoding(listEncoding), name(listName), recorder(report) {}
 
-    const std::u32string_view text = list.text;
-    constexpr Code space = codeOf(u' ');
-    // The bytes contract-encoder would write: the header, each line and its separator, and
-    // each contract's end.
-    std::uint64_t fileSize = headerSize;
-    std::optional<Position> tooManyAt;
-    std::optional<Position> tooLargeAt;
-    CodeString codes;  // the codes of the current line, as the encoder keeps them
-    std::uint64_t lineNumber = 1;
-    for (std::size_t start = 0; start <= text.size(); ++lineNumber) {
-        const std::size_t feed = std::min(text.find(U'\n', start), text.size());
+    // Checks one line, without its line feed; endsInFeed says whether one follows it.
+    void checkLine(std::u32string_view line, bool endsInFeed) {
+        constexpr Code space = codeOf(u' ');
         codes.clear();
-        for (std::size_t i = start; i < feed; ++i) {
-            const char32_t c = text[i];
-            const Position at{lineNumber, i - start + 1};
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char32_t c = line[i];
+            const Position at{lineNumber, i + 1};
             if (c == U'\r') {
-                if (i + 1 != feed || feed == text.size()) {
+                if (i + 1 != line.size() || !endsInFeed) {
                     recorder.add(at, Severity::warning, "carriage return",
                                  "carriage return without a line feed: contract-encoder drops it");
                 }
@@ -178,35 +157,100 @@ Report checkList(const ListText& list, std::string_view listName) {
         if (fileSize > maxFileSize && !tooLargeAt) {
             tooLargeAt = lineStart;
         }
-        start = feed + 1;
+        ++lineNumber;
+        lastLineLength = line.size();
     }
 
-    if (list.oddByte) {
-        // Just past the last character.
-        const std::size_t lastFeed = text.rfind(U'\n');
-        const std::uint64_t column =
-            lastFeed == std::u32string_view::npos ? text.size() + 1 : text.size() - lastFeed;
-        std::string message = "odd length: the file ends in half a character";
-        if (*list.encoding == Encoding::ucs2BigEndian) {
-            message += "; " + encoderStops("Error while reading " + name);
+    Report finish(bool oddByte) {
+        if (encoding) {
+            checkLine(pending, false);
         }
-        recorder.add({lineNumber - 1, column}, Severity::error, "odd length", std::move(message));
+        if (oddByte && encoding) {
+            // Just past the last character.
+            std::string message = "odd length: the file ends in half a character";
+            if (*encoding == Encoding::ucs2BigEndian) {
+                message += "; " + encoderStops("Error while reading " + name);
+            }
+            recorder.add({lineNumber - 1, lastLineLength + 1}, Severity::error, "odd length",
+                         std::move(message));
+        }
+        if (tooManyAt) {
+            recorder.add(
+                *tooManyAt, Severity::error, "too many contracts",
+                "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
+                    encoderStops("Too many contracts: " + std::to_string(report.contracts) +
+                                 ", at most " + std::to_string(maxContracts) + " fit"));
+        }
+        if (tooLargeAt) {
+            recorder.add(
+                *tooLargeAt, Severity::error, "file too large",
+                "here the contracts file grows past " + std::to_string(maxFileSize) + " bytes: " +
+                    encoderStops("Contracts file too large: " + std::to_string(fileSize) +
+                                 " bytes, at most " + std::to_string(maxFileSize) + " fit"));
+        }
+        recorder.finish();
+        return std::move(report);
     }
-    if (tooManyAt) {
-        recorder.add(*tooManyAt, Severity::error, "too many contracts",
-                     "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
-                         encoderStops("Too many contracts: " + std::to_string(report.contracts) +
-                                      ", at most " + std::to_string(maxContracts) + " fit"));
+
+    std::optional<Encoding> encoding;
+    std::string name;
+    Report report;
+    Recorder recorder;
+    // The bytes contract-encoder would write: the header, each line and its separator, and
+    // each contract's end.
+    std::uint64_t fileSize = headerSize;
+    std::optional<Position> tooManyAt;
+    std::optional<Position> tooLargeAt;
+    CodeString codes;  // the codes of the current line, as the encoder keeps them
+    std::uint64_t lineNumber = 1;
+    std::uint64_t lastLineLength = 0;  // of the line checked last, in characters
+    std::u32string pending;            // the start of a line that goes on in the next piece
+};
+
+ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName)
+    : state_(std::make_unique<State>(encoding, listName)) {
+    State& state = *state_;
+    if (!encoding) {
+        state.recorder.add(
+            {1, 1}, Severity::error, "encoding",
+            "not a list in a known encoding: no mark FE FF or FF FE, and no valid UTF-8");
+    } else if (*encoding != Encoding::ucs2BigEndian) {
+        state.recorder.add({1, 1}, Severity::error, "encoding",
+                           "the list is " + std::string(encodingName(*encoding)) + ", not " +
+                               std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
+                               encoderStops(state.name + " is not it UC2-BE-BOM format"));
     }
-    if (tooLargeAt) {
-        recorder.add(*tooLargeAt, Severity::error, "file too large",
-                     "here the contracts file grows past " + std::to_string(maxFileSize) +
-                         " bytes: " +
-                         encoderStops("Contracts file too large: " + std::to_string(fileSize) +
-                                      " bytes, at most " + std::to_string(maxFileSize) + " fit"));
+}
+
+ListChecker::~ListChecker() = default;
+
+void ListChecker::add(std::u32string_view piece) {
+    State& state = *state_;
+    if (!state.encoding) {
+        return;  // no characters to check
     }
-    recorder.finish();
-    return report;
+    std::size_t start = 0;
+    for (std::size_t feed; (feed = piece.find(U'\n', start)) != std::u32string_view::npos;
+         start = feed + 1) {
+        if (state.pending.empty()) {
+            state.checkLine(piece.substr(start, feed - start), true);
+        } else {
+            state.pending += piece.substr(start, feed - start);
+            state.checkLine(state.pending, true);
+            state.pending.clear();
+        }
+    }
+    state.pending += piece.substr(start);
+}
+
+Report ListChecker::finish(bool oddByte) {
+    return state_->finish(oddByte);
+}
+
+Report checkList(const ListText& list, std::string_view listName) {
+    ListChecker checker(list.encoding, listName);
+    checker.add(list.text);
+    return checker.finish(list.oddByte);
 }
 
 }  // namespace ce

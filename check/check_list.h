@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +41,30 @@ struct Report {
 
 inline constexpr std::size_t listedPerKind = 100;
 
-// Checks list; listName goes into the quoted messages of contract-encoder.
+// Checks a list piece by piece, so that a list of any size is checked in little memory:
+// only the line being read is held.
+class ListChecker {
+  public:
+    // encoding is the list's (nothing when it has none known); listName goes into the quoted
+    // messages of contract-encoder.
+    ListChecker(std::optional<Encoding> encoding, std::string_view listName);
+    ListChecker(const ListChecker&) = delete;
+    ListChecker& operator=(const ListChecker&) = delete;
+    ~ListChecker();
+
+    // Checks the next characters of the text; a line may go on in the next piece.
+    void add(std::u32string_view piece);
+
+    // Checks the last line and returns the report; oddByte says whether the file ended in
+    // half a 16-bit unit.
+    Report finish(bool oddByte);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Checks list, all in one piece.
 Report checkList(const ListText& list, std::string_view listName);
 
 // "U+05F3": c in at least four upper-case hexadecimal digits.

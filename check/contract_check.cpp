@@ -16,7 +16,8 @@
 #include "check/list_text.h"
 #include "check/look_alikes.h"
 #include "check/repair_list.h"
-#include "system/native_text.h"
+#include "system/console_text.h"
+#include "system/native_path.h"
 #include "system/replacement_file.h"
 
 #ifndef CE_VERSION

@@ -1,8 +1,8 @@
 #include <iostream>
 
 #include "check/contract_check.h"
+#include "system/arguments.h"
 #include "system/key_wait.h"
-#include "system/native_text.h"
 
 int main(int argc, char* argv[]) {
     const ce::Arguments arguments(argc, argv);

@@ -11,12 +11,11 @@ function(ce_add_program name)
     target_link_libraries(${name} PRIVATE ce_warnings)
 endfunction()
 
-# An executable of the tool: linked against the stages, written to the top of the build
-# folder where scripts and the README expect it, and installed; on Windows static and
-# stripped, so that the .exe runs alone.
+# An executable of the tool, written to the top of the build folder where scripts and the
+# README expect it, and installed; on Windows static and stripped, so that the .exe runs
+# alone.
 function(ce_add_tool name)
     ce_add_program(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE encoder)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
     if(MINGW)
         target_link_options(${name} PRIVATE -static -s)

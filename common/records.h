@@ -6,10 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "common/uninitialised_allocator.h"
 
 namespace ce {
 
@@ -18,24 +19,6 @@ using Status = int;
 
 // One character in the tool's own one-byte code.
 using Code = std::uint8_t;
-
-// Leaves new elements uninitialised, so that sizing a buffer before filling it does not
-// write it twice.
-template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
-    template <typename U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
 
 // What reading learns of a coded text while decoding it, so that splitting needs no pass of
 // its own over the text.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <ostream>
 #include <vector>
 
 #include "common/records.h"
@@ -27,8 +26,5 @@ struct VectorDecoder {
 
 // The decoders in vector instructions that this processor and build run, fastest first.
 std::vector<VectorDecoder> vectorDecoders();
-
-// Prints "Unexpected wchar: " and the decimal value of c.
-void reportUnmapped(char16_t c, std::ostream& out);
 
 }  // namespace ce

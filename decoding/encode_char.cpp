@@ -1,9 +1,10 @@
+#include "decoding/encode_char.h"
+
 #include <ostream>
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
 #include "decoding/char_table.h"
-#include "decoding/decode_units.h"
 
 namespace ce {
 

@@ -8,9 +8,11 @@
 #include "common/line_end.h"
 #include "decoding/char_table.h"
 #include "decoding/decode_units.h"
+#include "decoding/encode_char.h"
 #include "decoding/line_breaks.h"
+#include "system/console_text.h"
 #include "system/memory.h"
-#include "system/native_text.h"
+#include "system/native_path.h"
 
 namespace ce {
 

@@ -2,18 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
-#include <optional>
 #include <ostream>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "decoding/char_table.h"
-#include "format/contracts_reader.h"
-#include "system/native_text.h"
+#include "dump/contracts_reader.h"
+#include "system/console_text.h"
+#include "system/file_loader.h"
+#include "system/native_path.h"
 #include "system/replacement_file.h"
 #include "system/text_conversion.h"
 
@@ -64,70 +62,16 @@ std::u16string characters(std::span<const Code> line) {
     return text;
 }
 
-std::string reasonOf(std::errc error) {
-    return std::make_error_code(error).message();
-}
-
-struct Loaded {
-    std::vector<Code> bytes;
-    std::string failure;  // why the file could not be read; empty when it was
-};
-
-// Reads the file at path, but never more of it than a contracts file can hold: a larger
-// regular file is refused before reading, and reading stops at once when the bytes do not
-// begin with the magic.
-Loaded load(const std::string& path) {
-    const std::string tooLarge =
-        "larger than " + std::to_string(maxFileSize) + " bytes, which no contracts file is";
-    Loaded loaded;
-    std::error_code error;
-    const std::filesystem::path native = nativePath(path);
-    const auto status = std::filesystem::status(native, error);
-    if (error) {
-        loaded.failure = error.message();
-        return loaded;
+// How much of a stream to read: a file that is no contracts file from its first bytes on
+// needs no more, and one byte past what the size field says shows it wrong.
+std::uint64_t enoughToCheck(std::span<const Code> bytes) {
+    if (bytes.size() < headerSize) {
+        return maxFileSize + 1;
     }
-    if (std::filesystem::is_directory(status)) {
-        loaded.failure = reasonOf(std::errc::is_a_directory);
-        return loaded;
+    if (bytes[0] != magic[0] || bytes[1] != magic[1]) {
+        return headerSize;
     }
-    // Room for one more chunk than the file holds: the read that finds its end.
-    constexpr std::size_t chunk = std::size_t{64} << 10;
-    std::uint64_t limit = maxFileSize + 1;
-    if (std::filesystem::is_regular_file(status)) {
-        const std::uint64_t size = std::filesystem::file_size(native, error);
-        if (!error && size > maxFileSize) {
-            loaded.failure = tooLarge;
-            return loaded;
-        }
-        loaded.bytes.reserve(size + chunk);
-    }
-    errno = 0;
-    std::ifstream in(native, std::ios::binary);
-    if (!in) {
-        loaded.failure = errno ? std::strerror(errno) : "cannot be opened";
-        return loaded;
-    }
-    while (in && loaded.bytes.size() < limit) {
-        const std::size_t before = loaded.bytes.size();
-        const std::size_t wanted = std::min<std::uint64_t>(chunk, limit - before);
-        loaded.bytes.resize(before + wanted);
-        in.read(reinterpret_cast<char*>(loaded.bytes.data() + before),
-                static_cast<std::streamsize>(wanted));
-        loaded.bytes.resize(before + static_cast<std::size_t>(in.gcount()));
-        if (before < headerSize && loaded.bytes.size() >= headerSize) {
-            // Bytes that are no contracts file from their first byte on need no more reading.
-            if (loaded.bytes[0] != magic[0] || loaded.bytes[1] != magic[1]) {
-                limit = headerSize;
-            }
-        }
-    }
-    if (in.bad()) {
-        loaded.failure = errno ? std::strerror(errno) : "read error";
-    } else if (loaded.bytes.size() > maxFileSize) {
-        loaded.failure = tooLarge;
-    }
-    return loaded;
+    return std::uint64_t{decodeHeader(bytes.first<headerSize>()).size} + 1;
 }
 
 int cannotWrite(std::string_view what, std::ostream& err, const std::string& reason) {
@@ -158,10 +102,13 @@ int showInfo(const ContractsSummary& summary, std::ostream& out, std::ostream& e
     return finish(out, err);
 }
 
-int writeUcs2(std::span<const Code> file, const std::string& outPath, std::ostream& err) {
+int writeUcs2(std::span<const Code> file, const std::string& path, const std::string& outPath,
+              std::ostream& err) {
     ReplacementFile out;
     if (outPath == "-") {
         out.openDescriptor(1);
+    } else if (isSameFile(outPath, path)) {
+        return cannotWrite(outPath, err, "it is the contracts file being read");
     } else if (!out.open(outPath)) {
         return cannotWrite(outPath, err, out.failure());
     }
@@ -192,22 +139,29 @@ enum class Mode { text, info, ucs2 };
 
 int dumpFile(Mode mode, const std::string& path, const std::string& outPath, std::ostream& out,
              std::ostream& err) {
-    const Loaded loaded = load(path);
+    const LoadedFile loaded = loadFile(path, maxFileSize, enoughToCheck);
     if (!loaded.failure.empty()) {
-        err << "contract-dump: cannot read " << shown(path) << ": " << loaded.failure << "\n";
+        err << "contract-dump: cannot read " << shown(path) << ": " << loaded.failure
+            << (loaded.tooLarge ? ", which no contracts file is" : "") << "\n";
         return 1;
     }
-    const ReadResult result = checkContractsFile(loaded.bytes);
+    const ReadResult result = checkContractsFile(loaded.bytes, loaded.whole);
     if (result.error) {
-        err << "contract-dump: " << shown(path) << ": at byte " << result.error->offset << ": "
-            << result.error->message << "\n";
+        const std::size_t offset = result.error->offset;
+        err << "contract-dump: " << shown(path) << ": ";
+        if (offset == loaded.bytes.size() && loaded.whole) {
+            err << "at the end of the file (byte " << offset << ")";
+        } else {
+            err << "at byte " << offset;
+        }
+        err << ": " << result.error->message << "\n";
         return 1;
     }
     switch (mode) {
         case Mode::info:
             return showInfo(result.summary, out, err);
         case Mode::ucs2:
-            return writeUcs2(loaded.bytes, outPath, err);
+            return writeUcs2(loaded.bytes, path, outPath, err);
         case Mode::text:
             break;
     }

@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "dump/contract_dump.h"
-#include "system/native_text.h"
+#include "system/arguments.h"
 
 int main(int argc, char* argv[]) {
     const ce::Arguments arguments(argc, argv);

@@ -29,8 +29,10 @@ inline constexpr std::size_t headerSize = 8;
 inline constexpr std::uint64_t maxContracts = 0xFFFF;
 inline constexpr std::uint64_t maxFileSize = 0xFFFFFFFF;
 
-inline constexpr Code lineSeparator = 0x00;
-inline constexpr Code contractEnd = 0x01;
+// Ends every name and data line.
+inline constexpr Code fieldSeparator = 0x00;
+// Ends every contract.
+inline constexpr Code contractTerminator = 0x01;
 
 // The bytes of the file: headerSize, then per contract the bytes of each of its lines and
 // one terminator.

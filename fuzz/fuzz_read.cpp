@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "format/contracts_reader.h"
+#include "dump/contracts_reader.h"
 #include "support/files.h"
 #include "support/run_check.h"
 

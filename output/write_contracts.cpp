@@ -7,7 +7,7 @@
 #include "common/line_end.h"
 #include "format/contracts_format.h"
 #include "output/header_limits.h"
-#include "system/native_text.h"
+#include "system/console_text.h"
 
 namespace ce {
 
@@ -69,7 +69,7 @@ class Gatherer {
 
 // Writes the header and every contract into the open file; false at the first failed write.
 bool writeBody(ReplacementFile& file, const CodeString& codes, const ContractSequence& contracts,
-               std::uint32_t size, Code terminator) {
+               std::uint32_t size) {
     const auto header = encodeHeader({size, static_cast<std::uint16_t>(contracts.size())});
     Gatherer out(file, codes);
     if (!out.put(header.data(), header.size())) {
@@ -84,7 +84,7 @@ bool writeBody(ReplacementFile& file, const CodeString& codes, const ContractSeq
                 return false;
             }
         }
-        if (!out.put(&terminator, 1)) {
+        if (!out.put(&contractTerminator, 1)) {
             return false;
         }
     }
@@ -92,20 +92,6 @@ bool writeBody(ReplacementFile& file, const CodeString& codes, const ContractSeq
 }
 
 }  // namespace
-
-Status checkHeaderLimits(std::uint64_t count, std::uint64_t size, std::ostream& out) {
-    if (count > maxContracts) {
-        out << " Too many contracts: " << count << ", at most " << maxContracts << " fit";
-        lineEnd(out);
-        return 1;
-    }
-    if (size > maxFileSize) {
-        out << " Contracts file too large: " << size << " bytes, at most " << maxFileSize << " fit";
-        lineEnd(out);
-        return 1;
-    }
-    return 0;
-}
 
 Status ContractEncoder::writeContracts(const CodeString& codes, const ContractSequence& contracts,
                                        const std::string& outputPath) {
@@ -115,9 +101,8 @@ Status ContractEncoder::writeContracts(const CodeString& codes, const ContractSe
         return status;
     }
 
-    const bool written =
-        output.open(outputPath, size) &&
-        writeBody(output, codes, contracts, static_cast<std::uint32_t>(size), contractTerminator);
+    const bool written = output.open(outputPath, size) &&
+                         writeBody(output, codes, contracts, static_cast<std::uint32_t>(size));
     if (!written || !output.commit()) {
         const std::string reason = output.failure();
         output.discard();

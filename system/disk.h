@@ -20,6 +20,10 @@ struct Target {
     std::int64_t group = -1;
 };
 
+// Whether path and other, symbolic links followed, are one existing file: on POSIX systems
+// the same device and inode, on Windows the same volume and file index.
+bool sameFile(const std::string& path, const std::string& other);
+
 // Follows path's symbolic links, dangling ones included, and says what is there.
 bool inspect(const std::string& path, Target& target);
 

@@ -59,6 +59,13 @@ std::string directoryOf(const std::string& path) {
 
 }  // namespace
 
+bool sameFile(const std::string& path, const std::string& other) {
+    struct stat first {};
+    struct stat second {};
+    return stat(path.c_str(), &first) == 0 && stat(other.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool inspect(const std::string& path, Target& target) {
     target = Target{};
     target.path = path;

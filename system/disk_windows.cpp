@@ -34,6 +34,27 @@ BOOL WINAPI removeOnConsoleEvent(DWORD) {
 
 }  // namespace
 
+bool sameFile(const std::string& path, const std::string& other) {
+    const auto identify = [](const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
+        // No access asked for: only the file's identity is read.
+        const HANDLE file = CreateFileW(
+            wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        const bool known = GetFileInformationByHandle(file, &info) != 0;
+        CloseHandle(file);
+        return known;
+    };
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return identify(path, first) && identify(other, second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
 bool inspect(const std::string& path, Target& target) {
     target = Target{};
     target.path = path;

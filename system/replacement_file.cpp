@@ -43,6 +43,10 @@ bool writeAll(int fd, const Code* data, std::size_t size) {
 
 }  // namespace
 
+bool isSameFile(const std::string& path, const std::string& other) {
+    return disk::sameFile(path, other);
+}
+
 ReplacementFile::~ReplacementFile() {
     discard();
 }

@@ -76,4 +76,8 @@ class ReplacementFile {
     std::uint64_t written_ = 0;  // bytes written to fd_ so far
 };
 
+// Whether path and other, symbolic links followed, name one existing file (hard links
+// included): a file the caller reads is never to be replaced by what it writes.
+bool isSameFile(const std::string& path, const std::string& other);
+
 }  // namespace ce

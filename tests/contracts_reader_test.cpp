@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "format/contracts_reader.h"
+#include "dump/contracts_reader.h"
 #include "support/files.h"
 #include "support/run_check.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/encoder_under_test.h"
@@ -42,6 +43,20 @@ TEST_F(DumpEndToEnd, EndlessInputStopsAtTheHeader) {
     const test::ProcessResult run = test::runProcess({CE_DUMP_PATH, "/dev/zero"});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, "contract-dump: /dev/zero: at byte 0: magic is not \"pb\"\n");
+}
+
+// Reading stops a chunk past the size field; the memory limit makes reading all of it fail.
+TEST_F(DumpEndToEnd, EndlessInputStopsPastTheSizeField) {
+    const test::ProcessResult run =
+        test::runProcess({"sh", "-c",
+                          "(printf 'pb\\013\\000\\000\\000\\001\\000'; cat /dev/zero) | "
+                          "\"$0\" /dev/stdin",
+                          CE_DUMP_PATH},
+                         {.memoryLimit = sanitized ? std::nullopt : std::optional(200ul << 20)});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err,
+              "contract-dump: /dev/stdin: at byte 2: size field says 11 bytes, the file has more "
+              "than 11\n");
 }
 
 TEST_F(DumpEndToEnd, PipedFileIsReadWhole) {

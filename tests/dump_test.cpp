@@ -79,6 +79,45 @@ TEST_F(Dump, DamagedFileNamesTheOffsetOnStandardError) {
     EXPECT_FALSE(test::readFile(dir / "out.txt"));
 }
 
+TEST_F(Dump, FaultAtTheEndOfTheFileNamesTheEnd) {
+    const struct {
+        std::string bytes;
+        std::string where;
+    } cases[] = {
+        {"pb\x09\x00\x00\x00\x01\x00\x1E"s,
+         "at the end of the file (byte 9): line not ended by 0x00"},
+        {"pb\x0A\x00\x00\x00\x01\x00\x1E\x00"s,
+         "at the end of the file (byte 10): contract not ended by 0x01"},
+        {"pb\x03"s, "at the end of the file (byte 3): file is shorter than the 8-byte header"},
+        {"pb\x09\x00\x00\x00\x01\x00\x00"s, "at byte 8: empty line"},
+    };
+    const std::string path = (dir / "cut.bin").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        test::writeFile(path, c.bytes);
+        const DumpRun run = dump({path});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "contract-dump: " + path + ": " + c.where + "\n");
+    }
+}
+
+TEST_F(Dump, Ucs2OutputThatIsTheFileReadIsRefusedAndTheFileKept) {
+    const std::string path = encode(u"אבג\r\n01");
+    const std::string file = *test::readFile(path);
+    std::filesystem::create_hard_link(path, dir / "hard.bin");
+    std::filesystem::create_symlink("contracts.bin", dir / "soft.bin");
+    for (const std::string& out :
+         {path, (dir / "hard.bin").string(), (dir / "soft.bin").string()}) {
+        SCOPED_TRACE(out);
+        const DumpRun run = dump({"--ucs2", out, path});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "contract-dump: cannot write " + out + ": it is the contracts file being read\n");
+        EXPECT_EQ(test::readFile(path), file);
+    }
+    EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin hard.bin in.txt soft.bin");
+}
+
 TEST_F(Dump, UnreadableInputsSayWhy) {
     test::writeFile(dir / "huge.bin", "pb");
     std::filesystem::resize_file(dir / "huge.bin", std::uintmax_t{1} << 32);

@@ -209,6 +209,48 @@ TEST(EndToEndFailure, OutputThatCannotBeCreatedFailsTheRun) {
     EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
 }
 
+// The list under the output's name, or reached through it: the run fails and the list stays.
+TEST(EndToEndFailure, ListThatIsItsOwnOutputIsRefusedAndKept) {
+    const std::string list = test::ucs2File(u"אבג\r\n01");
+    const struct {
+        const char* name;
+        const char* listName;
+        void (*link)(const fs::path& list, const fs::path& output);  // makes contracts.bin
+        bool posixOnly;
+    } cases[] = {
+        {"NamedContractsBin", "contracts.bin", nullptr, false},
+        {"SymbolicLink", "list.txt",
+         [](const fs::path&, const fs::path& output) { fs::create_symlink("list.txt", output); },
+         true},
+        {"HardLink", "list.txt",
+         [](const fs::path& list, const fs::path& output) { fs::create_hard_link(list, output); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.posixOnly && test::encoderUnderTest().windows) {
+            continue;
+        }
+        const test::ScratchDirectory dir;
+        test::writeFile(dir / c.listName, list);
+        if (c.link) {
+            c.link(dir / c.listName, dir / "contracts.bin");
+        }
+        const std::string in = test::encoderUnderTest().native(dir / c.listName);
+        const std::string out = test::encoderUnderTest().native(dir / "contracts.bin");
+        const auto run = test::encoderUnderTest().run({in}, dir.path());
+        EXPECT_EQ(run.out, test::encoderUnderTest().transcript(
+                               in,
+                               {" Out file name : " + out,
+                                " Could not write file " + out + ": it is the list being encoded"},
+                               false));
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(test::readFile(dir / c.listName), list);
+        EXPECT_EQ(test::listDirectory(dir.path()),
+                  c.link ? "contracts.bin list.txt" : "contracts.bin");
+    }
+}
+
 TEST(EndToEndExample, BundledListEncodes) {
     const test::ScratchDirectory dir;
     fs::copy_file(fs::path(CE_EXAMPLES_DIR) / "contracts.txt", dir / "contracts.txt");

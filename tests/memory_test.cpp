@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "app/contract_encoder.h"
-#include "bench/list_generator.h"
 #include "support/files.h"
+#include "support/list_generator.h"
 
 namespace {
 

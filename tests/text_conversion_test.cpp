@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "system/native_text.h"
+#include "system/console_text.h"
 #include "system/platform.h"
 #include "system/text_conversion.h"
 

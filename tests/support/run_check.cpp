@@ -9,7 +9,7 @@
 #include "check/repair_list.h"
 #include "decoding/char_table.h"
 #include "dump/contract_dump.h"
-#include "format/contracts_reader.h"
+#include "dump/contracts_reader.h"
 #include "support/files.h"
 #include "support/model.h"
 #include "support/ucs2.h"

@@ -31,8 +31,9 @@ struct ReadResult {
 
 // Checks bytes as a contracts file, without copying any of it; stops at the first place
 // that breaks the layout. Where several checks fail at one offset, the first fault in
-// reading order is named (an empty line before a missing separator).
-ReadResult checkContractsFile(std::span<const Code> bytes);
+// reading order is named (an empty line before a missing separator). whole false says that
+// bytes are only the start of a longer file, cut once they passed its size field.
+ReadResult checkContractsFile(std::span<const Code> bytes, bool whole = true);
 
 // Calls visit(line, isName) for every line of a file that checkContractsFile accepted, in
 // file order; line holds its codes without the separator.
@@ -41,11 +42,11 @@ void forEachLine(std::span<const Code> file, Visit visit) {
     bool name = true;
     std::size_t start = headerSize;
     for (std::size_t at = headerSize; at < file.size(); ++at) {
-        if (file[at] == lineSeparator) {
+        if (file[at] == fieldSeparator) {
             visit(file.subspan(start, at - start), name);
             name = false;
             start = at + 1;
-        } else if (file[at] == contractEnd) {
+        } else if (file[at] == contractTerminator) {
             name = true;
             start = at + 1;
         }

@@ -1,32 +1,12 @@
-// Paths between the tools and the operating system. Inside the tools a path is a string of
-// bytes: on Linux the bytes the system uses, on Windows UTF-8, so that any path Windows
-// can name (Hebrew, Chinese, beyond 16 bits, longer than 260 characters) passes unchanged.
+// Paths typed at the console and shown in messages, in the characters the user sees.
 #pragma once
 
-#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ce {
-
-// The command line, one string per argument: on Windows read from the system's UTF-16
-// command line, not from the narrow copy that has lost what the code page lacks.
-class Arguments {
-  public:
-    Arguments(int argc, char* argv[]);
-    int count() const { return static_cast<int>(pointers_.size()); }
-    const char* const* values() const { return pointers_.data(); }
-
-  private:
-    std::vector<std::string> values_;
-    std::vector<const char*> pointers_;
-};
-
-// path for the standard library's file calls.
-std::filesystem::path nativePath(const std::string& path);
 
 // Reads the first word typed at a prompt as a path. On a Windows console it reads the
 // characters themselves; from redirected input, bytes in the console's input code page.

@@ -1,7 +1,7 @@
 // The reader follows the grammar in contracts_format.h. It also checks what the encoder
 // guarantees beyond the bytes: no empty line, names that do not begin with a digit and data
 // lines that do, so that a file it accepts says the same after a round trip.
-#include "format/contracts_reader.h"
+#include "dump/contracts_reader.h"
 
 #include "contracts/line_class.h"
 #include "decoding/char_table.h"
@@ -16,7 +16,7 @@ std::string plural(std::size_t count, const char* noun) {
 
 class Parser {
   public:
-    explicit Parser(std::span<const Code> bytes) : bytes_(bytes) {}
+    Parser(std::span<const Code> bytes, bool whole) : bytes_(bytes), whole_(whole) {}
 
     ReadResult parse() {
         if (bytes_.size() < headerSize) {
@@ -32,7 +32,8 @@ class Parser {
         const Header header = result_.summary.header;
         if (header.size != bytes_.size()) {
             return fail(2, "size field says " + plural(header.size, "byte") + ", the file has " +
-                               std::to_string(bytes_.size()));
+                               (whole_ ? "" : "more than ") +
+                               std::to_string(whole_ ? bytes_.size() : header.size));
         }
         at_ = headerSize;
         std::size_t& contracts = result_.summary.contracts;
@@ -79,15 +80,15 @@ class Parser {
         const std::size_t start = at_;
         for (; at_ < bytes_.size(); ++at_) {
             const Code code = bytes_[at_];
-            if (at_ == start && (code == lineSeparator || code == contractEnd)) {
+            if (at_ == start && (code == fieldSeparator || code == contractTerminator)) {
                 return failHere(at_, "empty line");
             }
-            if (code == lineSeparator) {
+            if (code == fieldSeparator) {
                 line_ = bytes_.subspan(start, at_ - start);
                 ++at_;
                 return true;
             }
-            if (code == contractEnd) {
+            if (code == contractTerminator) {
                 return failHere(at_, "line not ended by 0x00");
             }
             if (code == lineFeedCode || code == carriageReturnCode) {
@@ -110,7 +111,7 @@ class Parser {
             return failHere(nameStart, "name begins with a digit");
         }
         std::size_t dataLines = 0;
-        while (at_ < bytes_.size() && bytes_[at_] != contractEnd) {
+        while (at_ < bytes_.size() && bytes_[at_] != contractTerminator) {
             const std::size_t lineStart = at_;
             if (!parseLine()) {
                 return false;
@@ -129,6 +130,7 @@ class Parser {
     }
 
     std::span<const Code> bytes_;
+    bool whole_;
     std::span<const Code> line_;
     std::size_t at_ = 0;
     ReadResult result_;
@@ -136,8 +138,8 @@ class Parser {
 
 }  // namespace
 
-ReadResult checkContractsFile(std::span<const Code> bytes) {
-    return Parser(bytes).parse();
+ReadResult checkContractsFile(std::span<const Code> bytes, bool whole) {
+    return Parser(bytes, whole).parse();
 }
 
 }  // namespace ce

@@ -1,10 +1,8 @@
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <iostream>
 
-#include "system/native_text.h"
+#include "system/console_text.h"
 #include "system/wide_text_windows.h"
 
 namespace ce {
@@ -19,26 +17,6 @@ HANDLE consoleOf(DWORD standardHandle) {
 }
 
 }  // namespace
-
-Arguments::Arguments(int argc, char* argv[]) {
-    int count = 0;
-    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (arguments) {
-        for (int i = 0; i < count; ++i) {
-            values_.push_back(utf8(arguments[i]));
-        }
-        LocalFree(arguments);
-    } else {
-        values_.assign(argv, argv + argc);
-    }
-    for (const std::string& value : values_) {
-        pointers_.push_back(value.c_str());
-    }
-}
-
-std::filesystem::path nativePath(const std::string& path) {
-    return std::filesystem::path(wide(path));
-}
 
 void readPath(std::istream& in, std::string& path) {
     const HANDLE console = &in == &std::cin ? consoleOf(STD_INPUT_HANDLE) : nullptr;
