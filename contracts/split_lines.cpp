@@ -1,6 +1,7 @@
 // Cutting the coded text into lines, in place.
 #include "contracts/split_lines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -53,18 +54,27 @@ Status splitLinesWith(BreakFinder find, CodeString& codes, LineSequence& lines) 
     // line, for lines of a few dozen codes. Without stray carriage returns, a line leaves
     // out at most the one just before its line feed, found from the masks alone.
     std::uint64_t carriageReturnBefore = 0;  // the code before the block is one
-    for (std::size_t at = 0; at < textLength; at += 64) {
-        const BreakMasks masks =
-            at + 64 <= textLength ? find(text + at) : breakMasksOfTail(text + at, textLength - at);
-        const std::uint64_t crlf =
-            (masks.carriageReturns << 1 | carriageReturnBefore) & masks.lineFeeds;
-        carriageReturnBefore = masks.carriageReturns >> 63;
-        for (std::uint64_t feeds = masks.lineFeeds; feeds; feeds &= feeds - 1) {
-            const auto bit = static_cast<unsigned>(std::countr_zero(feeds));
-            const std::size_t end = at + bit;
-            addLine(shape.strayCarriageReturn ? dropCarriageReturns(text + start, end - start)
-                                              : end - start - (crlf >> bit & 1));
-            start = end + 1;
+    BreakMasks masks[blocksAtATime];
+    for (std::size_t at = 0; at < textLength;) {
+        std::size_t blocks = std::min(blocksAtATime, (textLength - at) / 64);
+        if (blocks > 0) {
+            find(text + at, blocks, masks);
+        } else {
+            masks[0] = breakMasksOfTail(text + at, textLength - at);
+            blocks = 1;
+        }
+        for (std::size_t block = 0; block < blocks; ++block, at += 64) {
+            const BreakMasks& m = masks[block];
+            const std::uint64_t crlf =
+                (m.carriageReturns << 1 | carriageReturnBefore) & m.lineFeeds;
+            carriageReturnBefore = m.carriageReturns >> 63;
+            for (std::uint64_t feeds = m.lineFeeds; feeds; feeds &= feeds - 1) {
+                const auto bit = static_cast<unsigned>(std::countr_zero(feeds));
+                const std::size_t end = at + bit;
+                addLine(shape.strayCarriageReturn ? dropCarriageReturns(text + start, end - start)
+                                                  : end - start - (crlf >> bit & 1));
+                start = end + 1;
+            }
         }
     }
     const std::size_t last = textLength - start;

@@ -16,11 +16,15 @@ struct BreakMasks {
     std::uint64_t carriageReturns;
 };
 
-// The masks of the 64 codes at block.
-using BreakFinder = BreakMasks (*)(const Code* block);
+// Fills masks[i] with the masks of the 64 codes at blocks + 64 * i, for each i below count.
+// One call covers many blocks, so that the call costs little beside them.
+using BreakFinder = void (*)(const Code* blocks, std::size_t count, BreakMasks* masks);
+
+// How many blocks callers hand a finder at a time: 16 KiB of codes, 4 KiB of masks.
+inline constexpr std::size_t blocksAtATime = 256;
 
 // One compare per code: the fallback, and the reference every faster finder must agree with.
-BreakMasks breakMasksScalar(const Code* block);
+void breakMasksScalar(const Code* blocks, std::size_t count, BreakMasks* masks);
 
 struct VectorBreakFinder {
     const char* name;

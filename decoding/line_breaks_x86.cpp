@@ -9,10 +9,15 @@ namespace ce {
 
 namespace {
 
-__attribute__((target("avx512f,avx512bw"))) BreakMasks masksAvx512(const Code* block) {
-    const __m512i codes = _mm512_loadu_si512(block);
-    return {_mm512_cmpeq_epi8_mask(codes, _mm512_set1_epi8(static_cast<char>(lineFeedCode))),
-            _mm512_cmpeq_epi8_mask(codes, _mm512_set1_epi8(static_cast<char>(carriageReturnCode)))};
+__attribute__((target("avx512f,avx512bw"))) void masksAvx512(const Code* blocks, std::size_t count,
+                                                             BreakMasks* masks) {
+    const __m512i lineFeed = _mm512_set1_epi8(static_cast<char>(lineFeedCode));
+    const __m512i carriageReturn = _mm512_set1_epi8(static_cast<char>(carriageReturnCode));
+    for (std::size_t i = 0; i < count; ++i) {
+        const __m512i codes = _mm512_loadu_si512(blocks + 64 * i);
+        masks[i] = {_mm512_cmpeq_epi8_mask(codes, lineFeed),
+                    _mm512_cmpeq_epi8_mask(codes, carriageReturn)};
+    }
 }
 
 __attribute__((target("avx2"))) std::uint64_t maskAvx2(__m256i low, __m256i high, Code code) {
@@ -24,10 +29,14 @@ __attribute__((target("avx2"))) std::uint64_t maskAvx2(__m256i low, __m256i high
     return std::uint64_t{highBits} << 32 | lowBits;
 }
 
-__attribute__((target("avx2"))) BreakMasks masksAvx2(const Code* block) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
-    return {maskAvx2(low, high, lineFeedCode), maskAvx2(low, high, carriageReturnCode)};
+__attribute__((target("avx2"))) void masksAvx2(const Code* blocks, std::size_t count,
+                                               BreakMasks* masks) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto* block = reinterpret_cast<const __m256i*>(blocks + 64 * i);
+        const __m256i low = _mm256_loadu_si256(block);
+        const __m256i high = _mm256_loadu_si256(block + 1);
+        masks[i] = {maskAvx2(low, high, lineFeedCode), maskAvx2(low, high, carriageReturnCode)};
+    }
 }
 
 }  // namespace

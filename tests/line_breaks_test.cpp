@@ -13,7 +13,9 @@ namespace {
 // The finders a test checks: the plain one first, then every vector one this processor has.
 TEST(BreakFinders, AgreeWithThePlainCompareOnEveryCodeAtEveryPlaceAndAlignment) {
     std::mt19937 random(19);
-    std::vector<Code> bytes(64 + 63 + 64);
+    // Three blocks in one call, shifted to every alignment.
+    constexpr std::size_t blocks = 3;
+    std::vector<Code> bytes(64 * blocks + 63);
     for (const auto& [name, find] : test::everyBreakFinder()) {
         for (std::size_t shift = 0; shift < 64; ++shift) {
             for (unsigned code = 0; code < 256; ++code) {
@@ -24,14 +26,19 @@ TEST(BreakFinders, AgreeWithThePlainCompareOnEveryCodeAtEveryPlaceAndAlignment) 
                     const unsigned pick = random() % 4;
                     byte = pick == 0 ? lineFeedCode : pick == 1 ? carriageReturnCode : Code{30};
                 }
-                const std::size_t at = random() % 64;
+                const std::size_t at = random() % (64 * blocks);
                 bytes[shift + at] = static_cast<Code>(code);
-                const BreakMasks expected = breakMasksScalar(bytes.data() + shift);
-                const BreakMasks actual = find(bytes.data() + shift);
-                EXPECT_EQ(actual.lineFeeds, expected.lineFeeds);
-                EXPECT_EQ(actual.carriageReturns, expected.carriageReturns);
-                EXPECT_EQ(expected.lineFeeds >> at & 1, code == lineFeedCode);
-                EXPECT_EQ(expected.carriageReturns >> at & 1, code == carriageReturnCode);
+                BreakMasks expected[blocks];
+                BreakMasks actual[blocks];
+                breakMasksScalar(bytes.data() + shift, blocks, expected);
+                find(bytes.data() + shift, blocks, actual);
+                for (std::size_t block = 0; block < blocks; ++block) {
+                    EXPECT_EQ(actual[block].lineFeeds, expected[block].lineFeeds);
+                    EXPECT_EQ(actual[block].carriageReturns, expected[block].carriageReturns);
+                }
+                const BreakMasks& there = expected[at / 64];
+                EXPECT_EQ(there.lineFeeds >> at % 64 & 1, code == lineFeedCode);
+                EXPECT_EQ(there.carriageReturns >> at % 64 & 1, code == carriageReturnCode);
             }
         }
     }

@@ -115,7 +115,8 @@ TEST(SplitLinesAtRandom, AgreesWithThePlainCutWithEveryFinder) {
     for (const auto& [name, find] : test::everyBreakFinder()) {
         for (int round = 0; round < 300; ++round) {
             SCOPED_TRACE(testing::Message() << name << ", round " << round);
-            CodeList text(random() % 400);
+            // Some texts span several batches of blocks.
+            CodeList text(round % 50 == 0 ? 40000 + random() % 100 : random() % 400);
             for (Code& code : text) {
                 // Few stray carriage returns in most texts, many in some.
                 code = pool[random() % (round % 3 ? pool.size() : 2)];
