@@ -70,11 +70,13 @@ int stream(const std::string& list, const std::string& out) {
     }
     const auto bytes = std::make_unique<char[]>(chunkSize);
     const auto codes = std::make_unique<ce::Code[]>(chunkSize / 2);
+    ce::ShapeCounter shape;
     in.read(bytes.get(), 2);
     while (in) {
         in.read(bytes.get(), chunkSize);
         const auto count = static_cast<std::size_t>(in.gcount()) / 2;
-        ce::decodeUnits(reinterpret_cast<const unsigned char*>(bytes.get()), count, codes.get());
+        ce::decodeUnits(reinterpret_cast<const unsigned char*>(bytes.get()), count, codes.get(),
+                        shape);
         file.write(codes.get(), count);
     }
     if (!file.commit()) {

@@ -57,7 +57,7 @@ __attribute__((target("avx2"))) __m256i bytesOf(__m256i first, __m256i second, b
 }
 
 __attribute__((target("avx2"))) bool decodeAvx2(const unsigned char* bytes, std::size_t count,
-                                                Code* codes) {
+                                                Code* codes, ShapeCounter& shape) {
     const __m256i ascii0 = sixteen(asciiCodes.data());
     const __m256i ascii1 = sixteen(asciiCodes.data() + 16);
     const __m256i ascii2 = sixteen(asciiCodes.data() + 32);
@@ -103,7 +103,9 @@ __attribute__((target("avx2"))) bool decodeAvx2(const unsigned char* bytes, std:
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(codes + i), code);
         seen = _mm256_or_si256(seen, _mm256_cmpeq_epi8(code, unmapped));
     }
-    const bool tailSeen = decodeUnitsScalar(bytes + 2 * i, count - i, codes + i);
+    // Counted while the codes are still in the cache.
+    shape.add(codes, i);
+    const bool tailSeen = decodeUnitsScalar(bytes + 2 * i, count - i, codes + i, shape);
     return tailSeen || !_mm256_testz_si256(seen, seen);
 }
 
@@ -135,15 +137,19 @@ consteval std::array<Code, 64> everyOtherByte(Code first) {
 alignas(64) constexpr std::array<Code, 64> highByteIndexes = everyOtherByte(0);
 alignas(64) constexpr std::array<Code, 64> lowByteIndexes = everyOtherByte(1);
 
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) bool decodeAvx512(const unsigned char* bytes,
-                                                                         std::size_t count,
-                                                                         Code* codes) {
+// Counts the line breaks of each 64 codes as it makes them.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,popcnt"))) bool decodeAvx512(
+    const unsigned char* bytes, std::size_t count, Code* codes, ShapeCounter& shape) {
     const __m512i lookup0 = _mm512_load_si512(windowCodesByLowBits.data());
     const __m512i lookup1 = _mm512_load_si512(windowCodesByLowBits.data() + 64);
     const __m512i highIndexes = _mm512_load_si512(highByteIndexes.data());
     const __m512i lowIndexes = _mm512_load_si512(lowByteIndexes.data());
     const __m512i unmapped = _mm512_set1_epi8(static_cast<char>(unmappedCode));
+    const __m512i lineFeed = _mm512_set1_epi8(static_cast<char>(lineFeedCode));
+    const __m512i carriageReturn = _mm512_set1_epi8(static_cast<char>(carriageReturnCode));
     __mmask64 outside = 0;
+    // A copy of its own, which the stores of codes cannot touch, stays in registers.
+    ShapeCounter counted = shape;
     std::size_t i = 0;
     for (; i + 64 <= count; i += 64) {
         const __m512i first = _mm512_loadu_si512(bytes + 2 * i);
@@ -160,10 +166,14 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) bool decodeAvx512(const u
                 _mm512_sub_epi8(low, _mm512_set1_epi8(static_cast<char>(hebrewWindow & 0xFF))),
                 _mm512_set1_epi8(static_cast<char>(hebrewCodes.size())));
         const __mmask64 inside = inAscii | inHebrew;
-        _mm512_storeu_si512(codes + i, _mm512_mask_blend_epi8(inside, unmapped, looked));
+        const __m512i code = _mm512_mask_blend_epi8(inside, unmapped, looked);
+        _mm512_storeu_si512(codes + i, code);
         outside |= ~inside;
+        shape.addBlock(
+            {_mm512_cmpeq_epi8_mask(code, lineFeed), _mm512_cmpeq_epi8_mask(code, carriageReturn)});
     }
-    const bool tailSeen = decodeUnitsScalar(bytes + 2 * i, count - i, codes + i);
+    shape = counted;
+    const bool tailSeen = decodeUnitsScalar(bytes + 2 * i, count - i, codes + i, shape);
     return tailSeen || outside != 0;
 }
 

@@ -59,17 +59,4 @@ void ShapeCounter::add(const Code* codes, std::size_t count) {
     }
 }
 
-void ShapeCounter::addBlock(BreakMasks masks, std::size_t count) {
-    shape_.lineFeeds += static_cast<std::size_t>(std::popcount(masks.lineFeeds));
-    // A carriage return is stray when the code after it is no line feed; the last one of
-    // the block waits for the next block's first code.
-    const std::uint64_t followedByLineFeed = masks.lineFeeds >> 1;
-    const std::uint64_t inside =
-        count == 64 ? ~std::uint64_t{0} >> 1 : (std::uint64_t{1} << (count - 1)) - 1;
-    const bool strayAtJoin = pendingCarriageReturn_ && (masks.lineFeeds & 1) == 0;
-    shape_.strayCarriageReturn |=
-        strayAtJoin || (masks.carriageReturns & ~followedByLineFeed & inside) != 0;
-    pendingCarriageReturn_ = (masks.carriageReturns >> (count - 1) & 1) != 0;
-}
-
 }  // namespace ce

@@ -2,6 +2,7 @@
 // count that reading makes and for the cut that splitting makes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,13 +46,24 @@ class ShapeCounter {
   public:
     explicit ShapeCounter(BreakFinder find = breakFinder()) : find_(find) {}
     void add(const Code* codes, std::size_t count);
+    // Adds the next 64 codes, or the last count of a text, by their masks.
+    void addBlock(BreakMasks masks, std::size_t count = 64) {
+        shape_.lineFeeds += static_cast<std::size_t>(std::popcount(masks.lineFeeds));
+        // A carriage return is stray when the code after it is no line feed; the last one
+        // of the block waits for the next block's first code.
+        const std::uint64_t followedByLineFeed = masks.lineFeeds >> 1;
+        const std::uint64_t inside =
+            count == 64 ? ~std::uint64_t{0} >> 1 : (std::uint64_t{1} << (count - 1)) - 1;
+        const bool strayAtJoin = pendingCarriageReturn_ && (masks.lineFeeds & 1) == 0;
+        shape_.strayCarriageReturn |=
+            strayAtJoin || (masks.carriageReturns & ~followedByLineFeed & inside) != 0;
+        pendingCarriageReturn_ = (masks.carriageReturns >> (count - 1) & 1) != 0;
+    }
     // The shape of all the codes added; a carriage return at the very end is no stray one,
     // as it ends the last line.
     TextShape shape() const { return shape_; }
 
   private:
-    void addBlock(BreakMasks masks, std::size_t count);
-
     BreakFinder find_;
     TextShape shape_;
     bool pendingCarriageReturn_ = false;  // the last code added is a carriage return

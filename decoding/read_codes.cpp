@@ -35,7 +35,7 @@ Status reportTooLong(std::uint64_t characters, std::ostream& out) {
 }
 
 // Reads from input, just past the mark, to the end; reports on messages. The shape of the
-// codes is counted chunk by chunk while the chunk's codes are still in the cache.
+// codes is counted as they are decoded.
 Status decodeRest(std::istream& input, const std::string& inputPath, CodeString& codes,
                   std::ostream& messages) {
     const auto chunk = std::make_unique_for_overwrite<unsigned char[]>(chunkSize);
@@ -54,7 +54,7 @@ Status decodeRest(std::istream& input, const std::string& inputPath, CodeString&
             return reportTooLong(first + count, messages);
         }
         codes.resize(first + count);
-        if (decodeUnits(chunk.get(), count, codes.data() + first)) {
+        if (decodeUnits(chunk.get(), count, codes.data() + first, counter)) {
             // Reported after the chunk's decoding, still one message per character in order.
             for (std::size_t i = 0; i < count; ++i) {
                 if (codes[first + i] == unmappedCode) {
@@ -63,7 +63,6 @@ Status decodeRest(std::istream& input, const std::string& inputPath, CodeString&
                 }
             }
         }
-        counter.add(codes.data() + first, count);
     }
     // An odd byte at the end, or a failure of the device, must not pass as a shorter text.
     if (input.bad() || oddByte) {

@@ -20,18 +20,21 @@ class VectorDecoders : public testing::Test {
         }
     }
 
-    // Decodes the count units at offset in bytes both ways and compares codes and results;
-    // the vector decoder must write no code past the count.
+    // Decodes the count units at offset in bytes both ways and compares codes, results and
+    // shapes; the vector decoder must write no code past the count.
     void expectAgreement(UnitDecoder vector, const std::string& units, std::size_t offset,
                          std::size_t count) {
         constexpr Code guard = 0xA5;
         std::vector<Code> expected(count + 1, guard);
         std::vector<Code> actual(count + 1, guard);
+        ShapeCounter expectedShape(breakMasksScalar);
+        ShapeCounter actualShape(breakMasksScalar);
         const auto* bytes = reinterpret_cast<const unsigned char*>(units.data()) + 2 * offset;
-        const bool expectedSeen = decodeUnitsScalar(bytes, count, expected.data());
-        const bool actualSeen = vector(bytes, count, actual.data());
+        const bool expectedSeen = decodeUnitsScalar(bytes, count, expected.data(), expectedShape);
+        const bool actualSeen = vector(bytes, count, actual.data(), actualShape);
         EXPECT_EQ(actualSeen, expectedSeen);
         EXPECT_EQ(actual, expected);
+        EXPECT_EQ(actualShape.shape(), expectedShape.shape());
     }
 
     const std::vector<VectorDecoder> decoders = vectorDecoders();
@@ -49,10 +52,13 @@ TEST_F(VectorDecoders, AgreeOnEveryUnitAtEveryAlignment) {
             const std::string bytes = std::string(shift, '\0') + test::bigEndian(all);
             std::vector<Code> expected(all.size());
             std::vector<Code> actual(all.size());
+            ShapeCounter expectedShape(breakMasksScalar);
+            ShapeCounter actualShape(breakMasksScalar);
             const auto* start = reinterpret_cast<const unsigned char*>(bytes.data()) + shift;
-            EXPECT_TRUE(vector(start, all.size(), actual.data()));
-            decodeUnitsScalar(start, all.size(), expected.data());
+            EXPECT_TRUE(vector(start, all.size(), actual.data(), actualShape));
+            decodeUnitsScalar(start, all.size(), expected.data(), expectedShape);
             EXPECT_EQ(actual, expected);
+            EXPECT_EQ(actualShape.shape(), expectedShape.shape());
         }
     }
 }
@@ -74,6 +80,12 @@ TEST_F(VectorDecoders, AgreeOnEveryTailLength) {
                 constexpr char16_t outside[] = {0x0040, 0x05CF, 0x05F0, 0x0540, 0x0010 | 0x0100};
                 text[at] = outside[at % std::size(outside)];
                 expectAgreement(vector, test::bigEndian(text), 0, count);
+                // A line break of each kind at each place, in a text with no other.
+                for (const std::u16string_view lineEnd : {u"\n", u"\r\n", u"\r", u"\r\r\n"}) {
+                    std::u16string plain(count + 4, u'א');
+                    plain.replace(at, lineEnd.size(), lineEnd);
+                    expectAgreement(vector, test::bigEndian(plain), 0, count);
+                }
             }
         }
     }
