@@ -169,7 +169,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,popcnt"))) bool decodeAvx512(
         const __m512i code = _mm512_mask_blend_epi8(inside, unmapped, looked);
         _mm512_storeu_si512(codes + i, code);
         outside |= ~inside;
-        shape.addBlock(
+        counted.addBlock(
             {_mm512_cmpeq_epi8_mask(code, lineFeed), _mm512_cmpeq_epi8_mask(code, carriageReturn)});
     }
     shape = counted;

@@ -48,25 +48,25 @@ class ShapeCounter {
     void add(const Code* codes, std::size_t count);
     // Adds the next 64 codes, or the last count of a text, by their masks.
     void addBlock(BreakMasks masks, std::size_t count = 64) {
-        shape_.lineFeeds += static_cast<std::size_t>(std::popcount(masks.lineFeeds));
+        lineFeeds_ += static_cast<std::size_t>(std::popcount(masks.lineFeeds));
         // A carriage return is stray when the code after it is no line feed; the last one
-        // of the block waits for the next block's first code.
-        const std::uint64_t followedByLineFeed = masks.lineFeeds >> 1;
+        // of the block waits for the next block's first code. Branch-free: bits gather in
+        // strays_ and are tested once at the end.
         const std::uint64_t inside =
             count == 64 ? ~std::uint64_t{0} >> 1 : (std::uint64_t{1} << (count - 1)) - 1;
-        const bool strayAtJoin = pendingCarriageReturn_ && (masks.lineFeeds & 1) == 0;
-        shape_.strayCarriageReturn |=
-            strayAtJoin || (masks.carriageReturns & ~followedByLineFeed & inside) != 0;
-        pendingCarriageReturn_ = (masks.carriageReturns >> (count - 1) & 1) != 0;
+        strays_ |= (masks.carriageReturns & ~(masks.lineFeeds >> 1) & inside) |
+                   (pendingCarriageReturn_ & ~masks.lineFeeds & 1);
+        pendingCarriageReturn_ = masks.carriageReturns >> (count - 1) & 1;
     }
     // The shape of all the codes added; a carriage return at the very end is no stray one,
     // as it ends the last line.
-    TextShape shape() const { return shape_; }
+    TextShape shape() const { return {lineFeeds_, strays_ != 0}; }
 
   private:
     BreakFinder find_;
-    TextShape shape_;
-    bool pendingCarriageReturn_ = false;  // the last code added is a carriage return
+    std::size_t lineFeeds_ = 0;
+    std::uint64_t strays_ = 0;                 // not 0 once a stray carriage return is seen
+    std::uint64_t pendingCarriageReturn_ = 0;  // 1: the last code added is a carriage return
 };
 
 }  // namespace ce
