@@ -4,6 +4,7 @@
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "common/messages.h"
 #include "system/console_text.h"
 #include "system/key_wait.h"
 
@@ -15,14 +16,14 @@ int runConsole(int argc, const char* const argv[], std::istream& in, std::ostrea
     if (argc >= 2) {
         inputPath = argv[1];
     } else {
-        out << " Enter file name: " << std::flush;
+        out << message::prompt << std::flush;
         readPath(in, inputPath);
     }
-    out << " Encoding " << shown(inputPath) << "...";
+    out << shown(message::encoding(inputPath));
     lineEnd(out);
 
     const Status status = encoder.encodeFile(inputPath);
-    out << (status > 0 ? " Encoding failed" : " Done.");
+    out << (status > 0 ? message::failed : message::done);
     lineEnd(out);
     lineEnd(out);
     out << " ";

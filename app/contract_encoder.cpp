@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/line_end.h"
+#include "common/messages.h"
 #include "output/output_path.h"
 #include "system/console_text.h"
 
@@ -22,12 +23,11 @@ Status ContractEncoder::encodeFile(const std::string& inputPath) {
             return status;
         }
 
-        messages << " Out file name : " << shown(outputPath);
+        messages << shown(message::outFileName(outputPath));
         lineEnd(messages);
         // A list named contracts.bin, or linked to by it, would be lost to its own output.
         if (isSameFile(outputPath, inputPath)) {
-            messages << " Could not write file " << shown(outputPath)
-                     << ": it is the list being encoded";
+            messages << shown(message::couldNotWrite(outputPath, "it is the list being encoded"));
             lineEnd(messages);
             return 1;
         }
@@ -35,7 +35,7 @@ Status ContractEncoder::encodeFile(const std::string& inputPath) {
     } catch (const std::bad_alloc&) {
         // A list larger than memory is a failed run like any other, not a crash.
         output.discard();
-        messages << " Not enough memory to encode " << shown(inputPath);
+        messages << shown(message::notEnoughMemory(inputPath));
         lineEnd(messages);
         return 1;
     }

@@ -17,7 +17,7 @@
 #pragma once
 
 #include <fstream>
-#include <iostream>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,7 +30,7 @@ namespace ce {
 class ContractEncoder {
   public:
     // Messages of every stage go to messages.
-    explicit ContractEncoder(std::ostream& messages = std::cout) : messages(messages) {}
+    explicit ContractEncoder(std::ostream& messages) : messages(messages) {}
     ContractEncoder(const ContractEncoder&) = delete;
     ContractEncoder& operator=(const ContractEncoder&) = delete;
 
@@ -44,7 +44,7 @@ class ContractEncoder {
 
     // The code of c; reports "Unexpected wchar: " on out and returns unmappedCode if c is
     // not in the table.
-    static Code encodeChar(char16_t c, std::ostream& out = std::cout);
+    static Code encodeChar(char16_t c, std::ostream& out);
 
     // Cuts codes into lines at every line feed, dropping carriage returns in place, and
     // appends them to lines: always one line more than codes has line feeds. Appends one

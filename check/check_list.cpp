@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "check/look_alikes.h"
+#include "common/messages.h"
 #include "common/records.h"
 #include "contracts/line_class.h"
 #include "decoding/char_table.h"
@@ -13,6 +15,44 @@
 namespace ce {
 
 namespace {
+
+struct Rule {
+    std::string_view name;
+    bool fixable;
+};
+
+constexpr Rule unknownEncoding{"unknown-encoding", false};
+constexpr Rule notUcs2{"not-ucs2", true};
+constexpr Rule hebrewAnsi{"hebrew-ansi", true};
+constexpr Rule visualOrder{"visual-order", false};
+constexpr Rule oddLength{"odd-length", true};
+constexpr Rule dataLineFirst{"data-line-first", false};
+constexpr Rule tooManyContracts{"too-many-contracts", false};
+constexpr Rule fileTooLarge{"file-too-large", false};
+constexpr Rule noDataLines{"no-data-lines", false};
+constexpr Rule loneCarriageReturn{"lone-cr", true};
+constexpr Rule blankLine{"blank-line", true};
+constexpr Rule trailingSpace{"trailing-space", true};
+constexpr Rule indentedDataLine{"indented-data-line", true};
+constexpr Rule nameLikeDataLine{"name-like-data-line", false};
+constexpr Rule signBeforeNumber{"sign-before-number", false};
+constexpr Rule joinedFiles{"joined-files", true};
+constexpr Rule latinLetters{"latin-letters", false};
+
+// The rule of a character outside the table.
+Rule characterRule(const LookAlike* row) {
+    if (!row || !isRepaired(*row)) {
+        return {"not-in-table", false};
+    }
+    if (row->replacement == lineBreak) {
+        return {"line-separator", true};
+    }
+    if (row->fix == Fix::replace) {
+        return {"look-alike", true};
+    }
+    const bool point = (row->ch >= 0x0591 && row->ch <= 0x05C7) || row->ch == 0xFB1E;
+    return {point ? "hebrew-point" : "invisible-character", true};
+}
 
 struct Position {
     std::uint64_t line;
@@ -24,9 +64,10 @@ class Recorder {
   public:
     explicit Recorder(Report& report) : report_(report) {}
 
-    void add(Position at, Severity severity, const std::string& kind, std::string message) {
+    void add(Position at, Severity severity, const std::string& kind, Rule rule,
+             std::string message) {
         if (count(severity, kind)) {
-            list(at, severity, std::move(message));
+            list(at, severity, rule, std::move(message));
         }
     }
 
@@ -36,13 +77,14 @@ class Recorder {
         ++(severity == Severity::error ? report_.errors : report_.warnings);
         auto [counted, first] = counts_.try_emplace(kind, 0);
         if (first) {
-            kinds_.push_back(kind);
+            kinds_.push_back({kind, severity});
         }
         return ++counted->second <= listedPerKind;
     }
 
-    void list(Position at, Severity severity, std::string message) {
-        report_.findings.push_back({at.line, at.column, severity, std::move(message)});
+    void list(Position at, Severity severity, Rule rule, std::string message) {
+        report_.findings.push_back(
+            {at.line, at.column, severity, std::move(message), rule.name, rule.fixable});
     }
 
     // Puts the findings in the order of their positions.
@@ -51,9 +93,9 @@ class Recorder {
                          [](const Finding& a, const Finding& b) {
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
                          });
-        for (const std::string& kind : kinds_) {
+        for (const auto& [kind, severity] : kinds_) {
             if (counts_[kind] > listedPerKind) {
-                report_.unlisted.push_back({kind, counts_[kind] - listedPerKind});
+                report_.unlisted.push_back({kind, severity, counts_[kind] - listedPerKind});
             }
         }
     }
@@ -61,30 +103,222 @@ class Recorder {
   private:
     Report& report_;
     std::map<std::string, std::uint64_t> counts_;
-    std::vector<std::string> kinds_;  // in the order of their first finding
+    // In the order of their first finding.
+    std::vector<std::pair<std::string, Severity>> kinds_;
 };
 
-std::string characterKind(char32_t c) {
-    const LookAlike* known = findLookAlike(c);
-    return known ? codePointName(c) + " " + std::string(known->name) : codePointName(c);
+// The message for c, which is outside the table.
+std::string characterMessage(char32_t c, const LookAlike* row) {
+    const std::string described = describeCharacter(c) + " is not in the table";
+    if (!row || !isRepaired(*row)) {
+        return described +
+               ": contract-encoder writes code 255 in its place; write it another way or "
+               "remove it (--fix leaves it)";
+    }
+    if (row->replacement == lineBreak) {
+        return described +
+               ": editors may show a line break here, contract-encoder does not; --fix puts a "
+               "line break (CR LF) in its place";
+    }
+    if (row->fix == Fix::remove) {
+        return described + ": remove it; --fix does";
+    }
+    return described + ": write " + replacementName(*row) + " instead; --fix does";
 }
 
-// The message for c, whose kind is kind.
-std::string characterMessage(char32_t c, const std::string& kind) {
-    std::string message = kind + " is not in the table";
-    if (const LookAlike* known = findLookAlike(c)) {
-        if (known->replacement == removed) {
-            message += "; remove it";
-        } else {
-            message += "; use " + replacementName(*known);
+// The encoder's message quoted, without the space it begins with.
+std::string encoderStops(std::string_view message) {
+    return "contract-encoder stops with \"" +
+           std::string(message.substr(message.find_first_not_of(' '))) + "\"";
+}
+
+constexpr bool isLatinLetter(char32_t c) {
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+}
+
+constexpr bool isHebrewLetter(char32_t c) {
+    return c >= 0x05D0 && c <= 0x05EA;
+}
+
+constexpr bool isFinalLetter(char32_t c) {
+    return c == 0x05DA || c == 0x05DD || c == 0x05DF || c == 0x05E3 || c == 0x05E5;
+}
+
+constexpr bool isDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
+
+// Whether c is a space or tab, or another space: what trails a line unseen.
+bool isSpace(char32_t c) {
+    const LookAlike* row = findLookAlike(c);
+    return c == U' ' || (row && row->replacement == u" ");
+}
+
+// Counts the words that begin and that end with a final letter, the mark of Hebrew stored
+// in visual order, and where the first of the first kind is.
+class VisualOrder {
+  public:
+    void add(std::u32string_view line, std::uint64_t lineNumber) {
+        for (std::size_t i = 0; i < line.size();) {
+            if (!isHebrewLetter(line[i])) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < line.size() && isHebrewLetter(line[end])) {
+                ++end;
+            }
+            if (end - i >= 2) {
+                if (isFinalLetter(line[i]) && ++startingFinal_ == 1) {
+                    first_ = {lineNumber, i + 1};
+                }
+                endingFinal_ += isFinalLetter(line[end - 1]);
+            }
+            i = end;
         }
     }
-    return message;
+
+    void report(Recorder& recorder) const {
+        if (startingFinal_ == 0 || startingFinal_ <= endingFinal_) {
+            return;
+        }
+        recorder.add(first_, Severity::error, "visual order", visualOrder,
+                     std::string("the Hebrew seems stored in visual order, each line reversed: ") +
+                         "words that begin with a final letter: " + std::to_string(startingFinal_) +
+                         ", that end with one: " + std::to_string(endingFinal_) +
+                         " (a guess from the letters); contract-encoder keeps the "
+                         "letters in this order. Save the list again in logical order (as "
+                         "Unicode, or ISO-8859-8-I) from the program that made it; --fix does "
+                         "not reverse it");
+    }
+
+  private:
+    std::uint64_t startingFinal_ = 0;
+    std::uint64_t endingFinal_ = 0;
+    Position first_{1, 1};
+};
+
+// The warnings about the shape of one line as an editor shows it, which are the same for
+// the line that --fix makes of it.
+void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder) {
+    if (line.empty()) {
+        return;
+    }
+    const Position start{lineNumber, 1};
+    if (std::all_of(line.begin(), line.end(), looksBlank)) {
+        recorder.add(start, Severity::warning, "blank line", blankLine,
+                     "the line looks empty but holds spaces, tabs or invisible characters: "
+                     "contract-encoder starts a contract with a blank name here; --fix "
+                     "empties the line");
+        return;
+    }
+    std::size_t lead = 0;
+    while (looksBlank(line[lead])) {
+        ++lead;
+    }
+    if (lead > 0 && isDigitLike(line[lead])) {
+        recorder.add(start, Severity::warning, "indented data line", indentedDataLine,
+                     "spaces or invisible characters before the first digit: contract-encoder "
+                     "takes the line as a name line, a contract named by its digits; --fix "
+                     "removes them, and the line becomes a data line of the contract above");
+    }
+    std::size_t trail = line.size();
+    std::optional<std::size_t> firstSpace;
+    while (trail > 0 && looksBlank(line[trail - 1])) {
+        if (isSpace(line[--trail])) {
+            firstSpace = trail;
+        }
+    }
+    if (firstSpace) {
+        recorder.add({lineNumber, *firstSpace + 1}, Severity::warning, "trailing space",
+                     trailingSpace,
+                     "spaces at the end of the line: contract-encoder keeps them as part of "
+                     "it; --fix removes them");
+    }
+    if (isDigit(line[0])) {
+        // One or two digits, then a word of Hebrew letters, more words and no more digits: a
+        // name that begins with a number.
+        std::size_t i = isDigit(line.size() > 1 ? line[1] : 0) ? 2 : 1;
+        while (i < line.size() && line[i] == U' ') {
+            ++i;
+        }
+        std::size_t word = i;
+        while (word < line.size() && isHebrewLetter(line[word])) {
+            ++word;
+        }
+        const std::u32string_view rest = line.substr(word);
+        if (word - i >= 2 && rest.starts_with(U' ') &&
+            std::any_of(rest.begin(), rest.end(), isHebrewLetter) &&
+            std::none_of(rest.begin(), rest.end(), isDigit)) {
+            recorder.add(start, Severity::warning, "name-like data line", nameLikeDataLine,
+                         "the line begins with a digit, so contract-encoder adds it to the "
+                         "contract above as a data line, but it reads like a name: if it is "
+                         "one, write it with a letter first; --fix leaves it");
+        }
+    }
+    const LookAlike* first = findLookAlike(line[0]);
+    if (line[0] <= 0xFFFF && codeOf(static_cast<char16_t>(line[0])) == unmappedCode &&
+        !looksBlank(line[0]) && !isDigitLike(line[0]) &&
+        !(first && first->replacement == lineBreak)) {
+        std::size_t i = 1;
+        while (i < line.size() && looksBlank(line[i])) {
+            ++i;
+        }
+        if (i < line.size() && isDigit(line[i])) {
+            recorder.add(start, Severity::warning, "sign before number", signBeforeNumber,
+                         "the line begins with " + describeCharacter(line[0]) +
+                             ", which is not in the table, then a number: contract-encoder "
+                             "takes it as a name line, a contract of its own; if it is a data "
+                             "line, put the sign after the number or remove it; --fix leaves "
+                             "it");
+        }
+    }
 }
 
-std::string encoderStops(const std::string& message) {
-    return "contract-encoder stops with \"" + message + "\"";
+// The findings of the characters outside the table in line, whose codes it appends to codes.
+void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, CodeString& codes,
+                     Recorder& recorder) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char32_t c = line[i];
+        const Code code = c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
+        codes.push_back(code);
+        if (c > 0xFFFF) {
+            codes.push_back(unmappedCode);  // the second half of its surrogate pair
+        }
+        if (code != unmappedCode) {
+            continue;
+        }
+        const Position at{lineNumber, i + 1};
+        if (isLatinLetter(c)) {
+            if (i == 0 || !isLatinLetter(line[i - 1])) {
+                std::size_t end = i;
+                while (end < line.size() && isLatinLetter(line[end])) {
+                    ++end;
+                }
+                recorder.add(at, Severity::warning, "latin letters", latinLetters,
+                             "Latin letters \"" + utf8Of(line.substr(i, end - i)) +
+                                 "\" are not in the table: contract-encoder writes code 255 for "
+                                 "each; write them in Hebrew letters or remove them (--fix "
+                                 "leaves them)");
+            }
+            continue;
+        }
+        if (c == 0xFEFF && i > 0) {
+            recorder.add(at, Severity::warning, "joined files", joinedFiles,
+                         "U+FEFF zero width no-break space after text: two files were joined "
+                         "here, and the first did not end with a line break; --fix puts a line "
+                         "break (CR LF) in its place");
+            continue;
+        }
+        const LookAlike* row = findLookAlike(c);
+        const std::string kind = describeCharacter(c);
+        if (recorder.count(Severity::warning, kind)) {
+            recorder.list(at, Severity::warning, characterRule(row), characterMessage(c, row));
+        }
+    }
 }
+
+constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 BE\"";
 
 }  // namespace
 
@@ -103,91 +337,84 @@ struct ListChecker::State {
     State(std::optional<Encoding> listEncoding, std::string_view listName)
         : encoding(listEncoding), name(listName), recorder(report) {}
 
-    // Checks one line, without its line feed; endsInFeed says whether one follows it.
-    void checkLine(std::u32string_view line, bool endsInFeed) {
-        constexpr Code space = codeOf(u' ');
-        codes.clear();
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const char32_t c = line[i];
-            const Position at{lineNumber, i + 1};
-            if (c == U'\r') {
-                if (i + 1 != line.size() || !endsInFeed) {
-                    recorder.add(at, Severity::warning, "carriage return",
-                                 "carriage return without a line feed: contract-encoder drops it");
-                }
-                continue;
-            }
-            const Code code = c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
-            if (code == unmappedCode) {
-                const std::string kind = characterKind(c);
-                if (recorder.count(Severity::warning, kind)) {
-                    recorder.list(at, Severity::warning, characterMessage(c, kind));
-                }
-            }
-            codes.push_back(code);
-            if (c > 0xFFFF) {
-                codes.push_back(unmappedCode);  // the second half of its surrogate pair
-            }
+    void checkEditorLine(const EditorLine& line) {
+        ++lineNumber;
+        if (!joined) {
+            encoderLineStart = {lineNumber, 1};
         }
-        const Position lineStart{lineNumber, 1};
+        checkCharacters(line.content, lineNumber, codes, recorder);
+        checkShape(line.content, lineNumber, recorder);
+        visual.add(line.content, lineNumber);
+        end = {lineNumber, line.content.size() + 1};
+        joined = line.end == LineEnd::carriageReturn;
+        if (joined) {
+            recorder.add(end, Severity::warning, "carriage return", loneCarriageReturn,
+                         "a carriage return alone: editors show a line break here, but "
+                         "contract-encoder drops it and joins this line and the next; --fix "
+                         "makes it a line break (CR LF)");
+            return;
+        }
         if (isNameLine(codes)) {
             ++report.contracts;
             fileSize += lineBytes(codes.size()) + terminatorBytes;
             if (report.contracts == maxContracts + 1) {
-                tooManyAt = lineStart;
+                tooManyAt = encoderLineStart;
             }
-            std::size_t spaces = 0;
-            while (spaces < codes.size() && codes[spaces] == space) {
-                ++spaces;
-            }
-            if (spaces > 0 && isDataLine(std::span(codes).subspan(spaces))) {
-                recorder.add(lineStart, Severity::warning, "indented data line",
-                             "spaces before a digit: this line starts a contract named by its "
-                             "digits; remove the spaces if it is a data line");
+            if (!firstNameAt) {
+                firstNameAt = encoderLineStart;
             }
         } else if (isDataLine(codes)) {
             if (report.contracts == 0 && report.dataLines == 0) {
-                recorder.add(lineStart, Severity::error, "data line first",
-                             "the first line is a data line: " +
-                                 encoderStops("Contract rawData is not beginning with name"));
+                dataFirstAt = encoderLineStart;
             }
             ++report.dataLines;
             fileSize += lineBytes(codes.size());
         }
         if (fileSize > maxFileSize && !tooLargeAt) {
-            tooLargeAt = lineStart;
+            tooLargeAt = encoderLineStart;
         }
-        ++lineNumber;
-        lastLineLength = line.size();
+        codes.clear();
     }
 
     Report finish(bool oddByte) {
-        if (encoding) {
-            checkLine(pending, false);
+        if (!encoding) {
+            recorder.finish();
+            return std::move(report);
         }
-        if (oddByte && encoding) {
-            // Just past the last character.
+        lines.finish();
+        visual.report(recorder);
+        if (dataFirstAt) {
+            recorder.add(
+                *dataFirstAt, Severity::error, "data line first", dataLineFirst,
+                "the first line is a data line: " + encoderStops(message::notBeginningWithName) +
+                    "; begin the list with the name of its first contract");
+        }
+        if (firstNameAt && report.dataLines == 0) {
+            recorder.add(*firstNameAt, Severity::warning, "no data lines", noDataLines,
+                         "the list has names and no data lines: each line is a contract of its "
+                         "own with no data; a data line begins with a digit");
+        }
+        if (oddByte) {
             std::string message = "odd length: the file ends in half a character";
             if (*encoding == Encoding::ucs2BigEndian) {
-                message += "; " + encoderStops("Error while reading " + name);
+                message += "; " + encoderStops(message::readError(name));
             }
-            recorder.add({lineNumber - 1, lastLineLength + 1}, Severity::error, "odd length",
-                         std::move(message));
+            recorder.add(end, Severity::error, "odd length", oddLength,
+                         std::move(message) + "; --fix leaves the half out");
         }
         if (tooManyAt) {
             recorder.add(
-                *tooManyAt, Severity::error, "too many contracts",
+                *tooManyAt, Severity::error, "too many contracts", tooManyContracts,
                 "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
-                    encoderStops("Too many contracts: " + std::to_string(report.contracts) +
-                                 ", at most " + std::to_string(maxContracts) + " fit"));
+                    encoderStops(message::tooManyContracts(report.contracts, maxContracts)));
         }
         if (tooLargeAt) {
             recorder.add(
-                *tooLargeAt, Severity::error, "file too large",
-                "here the contracts file grows past " + std::to_string(maxFileSize) + " bytes: " +
-                    encoderStops("Contracts file too large: " + std::to_string(fileSize) +
-                                 " bytes, at most " + std::to_string(maxFileSize) + " fit"));
+                *tooLargeAt, Severity::error, "file too large", fileTooLarge,
+                "here the contracts file grows past " + std::to_string(maxFileSize) +
+                    " bytes: " + encoderStops(message::fileTooLarge(fileSize, maxFileSize)));
         }
+        report.contentAccepted = !dataFirstAt && !tooManyAt && !tooLargeAt;
         recorder.finish();
         return std::move(report);
     }
@@ -201,46 +428,50 @@ struct ListChecker::State {
     std::uint64_t fileSize = headerSize;
     std::optional<Position> tooManyAt;
     std::optional<Position> tooLargeAt;
-    CodeString codes;  // the codes of the current line, as the encoder keeps them
-    std::uint64_t lineNumber = 1;
-    std::uint64_t lastLineLength = 0;  // of the line checked last, in characters
-    std::u32string pending;            // the start of a line that goes on in the next piece
+    std::optional<Position> dataFirstAt;
+    std::optional<Position> firstNameAt;
+    VisualOrder visual;
+    CodeString codes;              // the codes of the current line, as the encoder keeps them
+    std::uint64_t lineNumber = 0;  // of the last line, as editors count them
+    Position encoderLineStart{1, 1};
+    bool joined = false;  // whether the encoder's line goes on from the editor's line above
+    Position end{1, 1};   // just past the last character
+    EditorLines lines{[this](const EditorLine& line) { checkEditorLine(line); }};
 };
 
 ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName)
     : state_(std::make_unique<State>(encoding, listName)) {
     State& state = *state_;
+    const std::string encoderRefuses = encoderStops(message::notUcs2(state.name));
     if (!encoding) {
-        state.recorder.add(
-            {1, 1}, Severity::error, "encoding",
-            "not a list in a known encoding: no mark FE FF or FF FE, and no valid UTF-8");
+        state.report.contentAccepted = false;
+        state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
+                           "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, "
+                           "and not Hebrew text in Windows-1255; open it in the program that "
+                           "made it and save it as Unicode (" +
+                               std::string(saveAsUcs2) + "); --fix cannot read it");
+    } else if (*encoding == Encoding::windows1255) {
+        state.recorder.add({1, 1}, Severity::error, "encoding", hebrewAnsi,
+                           "no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI), a guess "
+                           "from the bytes; if the letters of the report are wrong, the list "
+                           "is in another code page. " +
+                               encoderRefuses + "; --fix converts it, or " +
+                               std::string(saveAsUcs2));
     } else if (*encoding != Encoding::ucs2BigEndian) {
-        state.recorder.add({1, 1}, Severity::error, "encoding",
+        state.recorder.add({1, 1}, Severity::error, "encoding", notUcs2,
                            "the list is " + std::string(encodingName(*encoding)) + ", not " +
                                std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
-                               encoderStops(state.name + " is not it UC2-BE-BOM format"));
+                               encoderRefuses + "; --fix converts it, or " +
+                               std::string(saveAsUcs2));
     }
 }
 
 ListChecker::~ListChecker() = default;
 
 void ListChecker::add(std::u32string_view piece) {
-    State& state = *state_;
-    if (!state.encoding) {
-        return;  // no characters to check
+    if (state_->encoding) {  // else no characters to check
+        state_->lines.add(piece);
     }
-    std::size_t start = 0;
-    for (std::size_t feed; (feed = piece.find(U'\n', start)) != std::u32string_view::npos;
-         start = feed + 1) {
-        if (state.pending.empty()) {
-            state.checkLine(piece.substr(start, feed - start), true);
-        } else {
-            state.pending += piece.substr(start, feed - start);
-            state.checkLine(state.pending, true);
-            state.pending.clear();
-        }
-    }
-    state.pending += piece.substr(start);
 }
 
 Report ListChecker::finish(bool oddByte) {
@@ -251,6 +482,12 @@ Report checkList(const ListText& list, std::string_view listName) {
     ListChecker checker(list.encoding, listName);
     checker.add(list.text);
     return checker.finish(list.oddByte);
+}
+
+Report checkText(std::u32string_view text) {
+    ListChecker checker(Encoding::ucs2BigEndian, "LIST");
+    checker.add(text);
+    return checker.finish(false);
 }
 
 }  // namespace ce

@@ -1,5 +1,6 @@
-// What is wrong in a contracts list, found the way contract-encoder reads it: the lines end
-// at line feeds, carriage returns are dropped, and a contract starts at every name line.
+// What is wrong in a contracts list, found the way contract-encoder reads it (the lines end
+// at line feeds, carriage returns are dropped, and a contract starts at every name line), at
+// positions as editors show them (lines end at LF, CR LF and a carriage return alone).
 #pragma once
 
 #include <cstddef>
@@ -22,11 +23,16 @@ struct Finding {
     std::uint64_t column;
     Severity severity;
     std::string message;
+    // A short stable name of the finding's kind, for scripts: "look-alike", "lone-cr".
+    std::string_view rule;
+    // Whether contract-check --fix repairs it.
+    bool fixable = false;
 };
 
 // Findings of one kind beyond the ones listed.
 struct Unlisted {
     std::string kind;
+    Severity severity;
     std::uint64_t count;
 };
 
@@ -37,6 +43,9 @@ struct Report {
     std::uint64_t dataLines = 0;
     std::uint64_t errors = 0;  // listed or not
     std::uint64_t warnings = 0;
+    // Whether contract-encoder takes the list's characters, once they are in its encoding:
+    // no data line first, and not too much for the contracts file.
+    bool contentAccepted = true;
 };
 
 inline constexpr std::size_t listedPerKind = 100;
@@ -66,6 +75,9 @@ class ListChecker {
 
 // Checks list, all in one piece.
 Report checkList(const ListText& list, std::string_view listName);
+
+// Checks text as the characters of a list in contract-encoder's encoding.
+Report checkText(std::u32string_view text);
 
 // "U+05F3": c in at least four upper-case hexadecimal digits.
 std::string codePointName(char32_t c);

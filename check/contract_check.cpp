@@ -1,10 +1,10 @@
 #include "check/contract_check.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -15,196 +15,359 @@
 #include "check/check_list.h"
 #include "check/list_text.h"
 #include "check/look_alikes.h"
+#include "check/read_list.h"
 #include "check/repair_list.h"
+#include "common/plural.h"
+#include "common/version.h"
 #include "system/console_text.h"
 #include "system/native_path.h"
 #include "system/replacement_file.h"
-
-#ifndef CE_VERSION
-#error "CE_VERSION must name the project's version"
-#endif
+#include "system/text_conversion.h"
 
 namespace ce {
 
 namespace {
 
 constexpr std::string_view usage =
-    "usage: contract-check LIST [--fix OUT] | contract-check --help | contract-check --version";
+    "usage: contract-check [--quiet] [--format text|json] LIST... [--fix OUT] | "
+    "contract-check --help | contract-check --version";
 
 constexpr std::string_view help =
-    "Finds what is wrong in a contracts list, with its line and column.\n"
+    "Finds what is wrong in contracts lists, with its line and column.\n"
     "\n"
-    "  contract-check LIST            one line per finding, LIST:LINE:COLUMN: error|warning:\n"
-    "                                 MESSAGE, then a summary\n"
+    "  contract-check LIST...         one line per finding, LIST:LINE:COLUMN: error|warning:\n"
+    "                                 MESSAGE [RULE], then a summary, for each LIST\n"
     "  contract-check LIST --fix OUT  writes the list repaired, as UCS-2 big-endian with the\n"
     "                                 mark FE FF, to OUT (LIST itself, or - for standard\n"
     "                                 output), says what it changed, and reports what is left\n"
+    "  --quiet                        lists only the errors, which alone set the status 1\n"
+    "  --format json                  one JSON object per line for each finding: file, line,\n"
+    "                                 column, severity, rule, message and fixable\n"
     "  contract-check --help | --version\n"
     "\n"
-    "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE) or UTF-8.\n"
-    "-- ends the options, for a LIST whose name begins with a dash.\n"
+    "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE) or UTF-8, of at\n"
+    "most 4 GiB. -- ends the options, for a LIST whose name begins with a dash.\n"
     "\n"
     "Exit status: 0 when there is nothing to report, 1 when there are findings, 2 for wrong\n"
-    "arguments, a list that cannot be read or an OUT that cannot be written.\n";
+    "arguments, a list that cannot be read, an OUT or a report that cannot be written.\n";
 
-struct Loaded {
-    std::vector<unsigned char> bytes;
-    std::string failure;  // why the list could not be read; empty when it was
+struct Options {
+    std::vector<std::string> lists;
+    std::optional<std::string> fixTo;
+    bool quiet = false;
+    bool json = false;
 };
 
-Loaded load(const std::string& path) {
-    Loaded loaded;
-    std::error_code error;
-    if (std::filesystem::is_directory(nativePath(path), error)) {
-        loaded.failure = std::make_error_code(std::errc::is_a_directory).message();
-        return loaded;
-    }
-    errno = 0;
-    std::ifstream in(nativePath(path), std::ios::binary);
-    if (!in) {
-        loaded.failure = errno ? std::strerror(errno) : "cannot be opened";
-        return loaded;
-    }
-    loaded.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        loaded.failure = errno ? std::strerror(errno) : "read error";
-    }
-    return loaded;
+std::string_view severityName(Severity severity) {
+    return severity == Severity::error ? "error" : "warning";
 }
 
-std::string plural(std::uint64_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+bool isListed(Severity severity, const Options& options) {
+    return severity == Severity::error || !options.quiet;
 }
 
-void printReport(const Report& report, const std::string& name, std::ostream& out) {
+// text as a JSON string, in ASCII, so that no code page can change it on its way.
+std::string jsonString(std::string_view text) {
+    std::string json = "\"";
+    for (const char16_t unit : utf16FromUtf8(text)) {
+        if (unit == u'"' || unit == u'\\') {
+            json += '\\';
+            json += static_cast<char>(unit);
+        } else if (unit >= 0x20 && unit < 0x7F) {
+            json += static_cast<char>(unit);
+        } else {
+            char escaped[7];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(unit));
+            json += escaped;
+        }
+    }
+    return json + "\"";
+}
+
+void printReport(const Report& report, const std::string& name, const Options& options,
+                 std::ostream& out) {
     for (const Finding& finding : report.findings) {
-        out << shown(name) << ":" << finding.line << ":" << finding.column << ": "
-            << (finding.severity == Severity::error ? "error" : "warning") << ": "
-            << shown(finding.message) << "\n";
+        if (!isListed(finding.severity, options)) {
+            continue;
+        }
+        if (options.json) {
+            out << "{\"file\":" << jsonString(name) << ",\"line\":" << finding.line
+                << ",\"column\":" << finding.column << ",\"severity\":\""
+                << severityName(finding.severity) << "\",\"rule\":" << jsonString(finding.rule)
+                << ",\"message\":" << jsonString(finding.message)
+                << ",\"fixable\":" << (finding.fixable ? "true" : "false") << "}\n";
+        } else {
+            out << shown(name) << ":" << finding.line << ":" << finding.column << ": "
+                << severityName(finding.severity) << ": " << shown(finding.message) << " ["
+                << finding.rule << "]\n";
+        }
+    }
+    if (options.json) {
+        return;
     }
     for (const Unlisted& more : report.unlisted) {
-        out << shown(name) << ": note: " << plural(more.count, "more finding", "more findings")
-            << " of this kind not listed: " << more.kind << "\n";
+        if (isListed(more.severity, options)) {
+            out << shown(name) << ": note: " << plural(more.count, "more finding", "more findings")
+                << " of this kind not listed: " << more.kind << "\n";
+        }
     }
-    out << shown(name) << ": " << plural(report.contracts, "contract", "contracts") << ", "
-        << plural(report.dataLines, "data line", "data lines") << ", "
-        << plural(report.errors, "error", "errors") << ", "
-        << plural(report.warnings, "warning", "warnings") << "\n";
+    if (!options.quiet) {
+        out << shown(name) << ": " << plural(report.contracts, "contract", "contracts") << ", "
+            << plural(report.dataLines, "data line", "data lines") << ", "
+            << plural(report.errors, "error", "errors") << ", "
+            << plural(report.warnings, "warning", "warnings") << "\n";
+    }
 }
 
-bool hasFindings(const Report& report) {
-    return report.errors + report.warnings > 0;
+// The exit status of a report: 1 when it has findings that count, 0 when not.
+int statusOf(const Report& report, const Options& options) {
+    return report.errors + (options.quiet ? 0 : report.warnings) > 0 ? 1 : 0;
 }
 
-void printRepairs(const ListText& list, const RepairedText& repaired, const std::string& name,
-                  std::ostream& out) {
-    for (const Repair& repair : repaired.repairs) {
+bool repairsSomething(const Report& report) {
+    return std::any_of(report.findings.begin(), report.findings.end(),
+                       [](const Finding& finding) { return finding.fixable; });
+}
+
+void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
+                  const std::string& name, std::ostream& out) {
+    for (const Repair& repair : summary.repairs) {
         const LookAlike& row = *findLookAlike(repair.ch);
         out << shown(name) << ": " << repair.count << " x " << codePointName(row.ch) << " "
-            << row.name
-            << (row.replacement == removed ? " removed" : " replaced by " + replacementName(row))
-            << "\n";
+            << row.name;
+        if (row.fix == Fix::remove) {
+            out << " removed\n";
+        } else {
+            out << " replaced by " << shown(replacementName(row)) << "\n";
+        }
     }
-    if (*list.encoding != Encoding::ucs2BigEndian) {
-        out << shown(name) << ": converted from " << encodingName(*list.encoding) << " to "
+    for (const std::string& line : summary.lines) {
+        out << shown(name) << ": " << line << "\n";
+    }
+    for (const RepairNote& note : summary.notes) {
+        out << shown(name) << ":" << note.line << ":" << note.column
+            << ": note: " << shown(note.message) << "\n";
+    }
+    if (encoding != Encoding::ucs2BigEndian) {
+        out << shown(name) << ": converted from " << encodingName(encoding) << " to "
             << encodingName(Encoding::ucs2BigEndian) << "\n";
     }
-    if (list.oddByte) {
+    if (oddByte) {
         out << shown(name) << ": removed the odd last byte\n";
     }
 }
 
-// Writes list, read in a known encoding, repaired to outPath; reports on report what it
-// changed and what is left.
-int fix(const ListText& list, const std::string& name, const std::string& outPath,
-        std::ostream& report, std::ostream& err) {
+int cannotRead(const std::string& path, const std::string& reason, std::ostream& err) {
+    err << "contract-check: cannot read " << shown(path) << ": " << reason << "\n";
+    return 2;
+}
+
+// Writes list, read in a known encoding, repaired to outPath ("-" for standard output);
+// reports on reportOut what it changed and what is left, as a fresh check of the bytes
+// written finds it.
+int fix(ListFile& list, const std::string& name, const std::string& outPath, const Options& options,
+        std::ostream& reportOut, std::ostream& err) {
     const bool toStandardOutput = outPath == "-";
-    const RepairedText repaired = repairList(list.text);
-    const std::string file = ucs2BigEndianFile(repaired.text);
-    ReplacementFile out;
     const auto cannotWrite = [&](const std::string& reason) {
         err << "contract-check: cannot write "
             << shown(toStandardOutput ? "standard output" : outPath) << ": " << reason << "\n";
         return 2;
     };
-    if (toStandardOutput) {
-        out.openDescriptor(1);
-    } else if (!out.open(outPath, file.size())) {
-        return cannotWrite(out.failure());
+    // Line breaks put in may make a list too large for a contracts file: then it is
+    // repaired again without them.
+    for (const bool lineBreaks : {true, false}) {
+        ReplacementFile out;
+        if (toStandardOutput) {
+            out.openDescriptor(1);
+        } else if (!out.open(outPath)) {
+            return cannotWrite(out.failure());
+        }
+        ListRepairer repairer(lineBreaks);
+        ListDecoder written(Encoding::ucs2BigEndian);
+        ListChecker left(Encoding::ucs2BigEndian, outPath);
+        std::string bytes = "\xFE\xFF";
+        bool writing = out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
+        std::u32string repaired;
+        std::u32string writtenText;
+        // Writes the repaired text, and checks what was written as a fresh check of OUT would.
+        const auto write = [&] {
+            bytes.clear();
+            appendUcs2BigEndian(repaired, bytes);
+            repaired.clear();
+            writing =
+                writing && out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
+            writtenText.clear();
+            written.add({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
+                        writtenText);
+            left.add(writtenText);
+        };
+        const bool read = list.read([&](std::u32string_view piece) {
+            repairer.add(piece, repaired);
+            write();
+        });
+        if (!read) {
+            out.discard();
+            return cannotRead(name, list.failure(), err);
+        }
+        const RepairSummary summary = repairer.finish(repaired);
+        write();
+        if (summary.tooLargeWithLineBreaks && !toStandardOutput) {
+            out.discard();
+            continue;
+        }
+        if (!writing || !out.commit()) {
+            const std::string reason = out.failure();
+            out.discard();
+            return cannotWrite(reason);
+        }
+        writtenText.clear();
+        written.finish(writtenText);
+        left.add(writtenText);
+        const Report report = left.finish(written.oddByte());
+        if (!options.quiet && !options.json) {
+            printRepairs(*list.encoding(), list.oddByte(), summary, name, reportOut);
+        }
+        printReport(report, outPath, options, reportOut);
+        return statusOf(report, options);
     }
-    if (!out.write(reinterpret_cast<const Code*>(file.data()), file.size()) || !out.commit()) {
-        const std::string reason = out.failure();
-        out.discard();
-        return cannotWrite(reason);
-    }
-    printRepairs(list, repaired, name, report);
-    const Report left = checkList({Encoding::ucs2BigEndian, repaired.text, false}, outPath);
-    printReport(left, outPath, report);
-    return hasFindings(left) ? 1 : 0;
+    return 2;  // not reached: without line breaks put in, a list is not repaired again
 }
 
-int check(const std::string& path, const std::optional<std::string>& outPath, std::ostream& out,
-          std::ostream& err) {
-    const Loaded loaded = load(path);
-    if (!loaded.failure.empty()) {
-        err << "contract-check: cannot read " << shown(path) << ": " << loaded.failure << "\n";
-        return 2;
+// NAME.fixed.txt beside the list NAME.txt.
+std::string fixedName(const std::string& path) {
+    const std::filesystem::path native = nativePath(path);
+    const std::string extension = native.extension().string();
+    return path.substr(0, path.size() - extension.size()) + ".fixed.txt";
+}
+
+// In a window of its own, offers to write the list repaired beside it.
+int offerFix(const std::string& path, const Options& options, std::ostream& out, std::ostream& err,
+             const ReadKey& readKey) {
+    const std::string fixedPath = fixedName(path);
+    out << "Press Enter to write the repaired list as " << shown(fixedPath)
+        << " beside it, any other key to leave it: " << std::flush;
+    const int key = readKey();
+    out << "\n";
+    if (key != '\r' && key != '\n') {
+        return -1;
     }
-    const ListText list = decodeList(loaded.bytes);
+    ListFile again;
+    if (!again.open(path)) {
+        return cannotRead(path, again.failure(), err);
+    }
+    return fix(again, path, fixedPath, options, out, err);
+}
+
+// Checks one list, or repairs it with options.fixTo; returns its exit status.
+int checkList(const std::string& path, const Options& options, std::ostream& out, std::ostream& err,
+              const ReadKey& readKey) {
+    ListFile list;
+    if (!list.open(path)) {
+        return cannotRead(path, list.failure(), err);
+    }
     // With the repaired list on standard output, the report goes beside it.
-    std::ostream& report = outPath && *outPath == "-" ? err : out;
-    if (outPath && list.encoding) {
-        return fix(list, path, *outPath, report, err);
+    std::ostream& reportOut = options.fixTo && *options.fixTo == "-" ? err : out;
+    if (options.fixTo && list.encoding()) {
+        return fix(list, path, *options.fixTo, options, reportOut, err);
     }
-    // A list in no known encoding has no characters to repair: only its findings.
-    const Report findings = checkList(list, path);
-    printReport(findings, path, report);
-    return hasFindings(findings) ? 1 : 0;
+    ListChecker checker(list.encoding(), path);
+    if (!list.read([&](std::u32string_view piece) { checker.add(piece); })) {
+        return cannotRead(path, list.failure(), err);
+    }
+    const Report report = checker.finish(list.oddByte());
+    printReport(report, path, options, reportOut);
+    if (options.fixTo) {
+        reportOut << shown(path) << ": nothing written to " << shown(*options.fixTo)
+                  << ": the list is in no known encoding\n";
+    }
+    const int status = statusOf(report, options);
+    if (readKey && !options.fixTo && list.encoding() && repairsSomething(report)) {
+        const int fixed = offerFix(path, options, out, err, readKey);
+        return fixed == 2 ? 2 : status;
+    }
+    return status;
 }
 
-}  // namespace
-
-int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
-    std::vector<std::string> operands;
-    std::optional<std::string> outPath;
-    std::optional<std::string_view> option;
+// Parses argv into options; nothing for arguments that make no run (help, version, wrong).
+std::optional<Options> parse(int argc, const char* const argv[], std::ostream& out,
+                             std::ostream& err, int& status) {
+    Options options;
+    std::vector<std::string_view> others;  // options that are not for a run
     bool optionsEnded = false;
     bool wrong = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (!optionsEnded && arg == "--") {
+        const bool hasValue = i + 1 < argc;
+        if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+            options.lists.emplace_back(arg);
+        } else if (arg == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && arg == "--fix" && !outPath && i + 1 < argc) {
-            outPath = argv[++i];
-        } else if (!optionsEnded && arg.size() > 1 && arg.starts_with("-")) {
-            wrong = wrong || option.has_value();
-            option = arg;
+        } else if (arg == "--fix" && !options.fixTo && hasValue) {
+            options.fixTo = argv[++i];
+        } else if (arg == "--format" && hasValue &&
+                   (std::string_view(argv[i + 1]) == "json" ||
+                    std::string_view(argv[i + 1]) == "text")) {
+            options.json = std::string_view(argv[++i]) == "json";
+        } else if (arg == "--quiet") {
+            options.quiet = true;
         } else {
-            operands.emplace_back(arg);
+            wrong = wrong || !others.empty();
+            others.push_back(arg);
         }
     }
-    if (!wrong && option && operands.empty() && !outPath) {
-        if (*option == "--help") {
-            out << usage << "\n\n" << help << std::flush;
-            return 0;
-        }
-        if (*option == "--version") {
-            out << "contract-check " << CE_VERSION << "\n" << std::flush;
-            return 0;
-        }
+    const bool alone = argc == 2 && others.size() == 1;
+    if (alone && others.front() == "--help") {
+        out << usage << "\n\n" << help << std::flush;
+        status = 0;
+        return std::nullopt;
     }
-    if (wrong || option || operands.size() != 1) {
+    if (alone && others.front() == "--version") {
+        out << "contract-check " << version << "\n" << std::flush;
+        status = 0;
+        return std::nullopt;
+    }
+    if (wrong || !others.empty() || options.lists.empty() ||
+        (options.fixTo && options.lists.size() != 1)) {
         err << usage << "\n";
-        return 2;
+        status = 2;
+        return std::nullopt;
     }
-    try {
-        const int status = check(operands.front(), outPath, out, err);
-        out << std::flush;
+    return options;
+}
+
+// Whether out took everything written to it; reason says why not.
+bool written(std::ostream& out, std::string& reason) {
+    errno = 0;
+    out.flush();
+    if (out.fail()) {
+        reason = errno ? std::strerror(errno) : "write error";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
+             const ReadKey& readKey) {
+    int status = 0;
+    const std::optional<Options> options = parse(argc, argv, out, err, status);
+    if (!options) {
         return status;
-    } catch (const std::bad_alloc&) {
-        err << "contract-check: " << shown(operands.front()) << ": not enough memory\n";
-        return 2;
     }
+    for (const std::string& path : options->lists) {
+        try {
+            status = std::max(status, checkList(path, *options, out, err, readKey));
+        } catch (const std::bad_alloc&) {
+            err << "contract-check: " << shown(path) << ": not enough memory\n";
+            status = 2;
+        }
+        if (std::string reason; !written(out, reason)) {
+            err << "contract-check: cannot write the report: " << reason << "\n" << std::flush;
+            return 2;
+        }
+    }
+    return status;
 }
 
 }  // namespace ce

@@ -1,15 +1,24 @@
-// contract-check: finds what is wrong in a contracts list, with its line and column, and
+// contract-check: finds what is wrong in contracts lists, with its line and column, and
 // writes a repaired copy on request.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 
 namespace ce {
 
+// Waits for one key press and returns it: '\r' or '\n' for Enter.
+using ReadKey = std::function<int()>;
+
 // Runs contract-check with argv, printing the report on out (on err when the repaired list
 // goes to standard output) and complaints on err. Returns the exit status: 0 when nothing
 // is to report, 1 when there are findings, 2 for wrong arguments, a list that cannot be
-// read or a repaired list that cannot be written.
-int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
+// read, a repaired list or a report that cannot be written.
+//
+// readKey is given in a console window of contract-check's own, as a drop of lists on it
+// opens: after the report of a list that --fix would repair, a key press writes the
+// repaired list beside it.
+int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
+             const ReadKey& readKey = nullptr);
 
 }  // namespace ce

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "check/hebrew_ansi.h"
+#include "system/text_conversion.h"
+
 namespace ce {
 
 namespace {
@@ -17,36 +20,39 @@ constexpr bool isLowSurrogate(char32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-// The 16-bit units after the mark, joined into characters; bigEndian says which byte comes
-// first.
-ListText decodeUtf16(std::span<const unsigned char> bytes, bool bigEndian) {
-    ListText list;
-    list.encoding = bigEndian ? Encoding::ucs2BigEndian : Encoding::utf16LittleEndian;
-    list.oddByte = bytes.size() % 2 != 0;
+// Appends the characters of 16-bit units, joining surrogate pairs; bigEndian says which byte
+// comes first. bytes ends at a unit.
+void appendUtf16(std::span<const unsigned char> bytes, bool bigEndian, std::u32string& text) {
     const std::size_t units = bytes.size() / 2;
-    list.text.reserve(units);
+    const std::size_t first = text.size();
+    text.resize(first + units);
+    char32_t* out = text.data() + first;
     const auto unitAt = [&](std::size_t i) -> char32_t {
-        const unsigned char first = bytes[2 * i];
-        const unsigned char second = bytes[2 * i + 1];
-        return bigEndian ? char32_t(first << 8 | second) : char32_t(second << 8 | first);
+        const unsigned char a = bytes[2 * i];
+        const unsigned char b = bytes[2 * i + 1];
+        return bigEndian ? char32_t(a << 8 | b) : char32_t(b << 8 | a);
     };
     for (std::size_t i = 0; i < units; ++i) {
         const char32_t unit = unitAt(i);
         if (isHighSurrogate(unit) && i + 1 < units && isLowSurrogate(unitAt(i + 1))) {
-            list.text += 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00);
+            *out++ = 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00);
             ++i;
         } else {
-            list.text += unit;
+            *out++ = unit;
         }
     }
-    return list;
+    text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. Nothing when the
-// bytes break those rules.
-std::optional<std::u32string> decodeUtf8(std::span<const unsigned char> bytes) {
-    std::u32string text;
-    text.reserve(bytes.size());
+// The length of the UTF-8 sequence that lead starts; 0 for a byte that starts none.
+std::size_t utf8Length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+}
+
+// Appends the characters of strict UTF-8: no overlong forms, no surrogates, nothing above
+// U+10FFFF. False when the bytes break those rules.
+bool appendUtf8(std::span<const unsigned char> bytes, std::u32string& text) {
+    text.reserve(text.size() + bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
@@ -54,25 +60,36 @@ std::optional<std::u32string> decodeUtf8(std::span<const unsigned char> bytes) {
             ++i;
             continue;
         }
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        if (length == 0 || i + length > bytes.size()) {
-            return std::nullopt;
+        const std::size_t length = utf8Length(lead);
+        if (length < 2 || i + length > bytes.size()) {
+            return false;
         }
         char32_t c = lead & (0x7F >> length);
         for (std::size_t k = 1; k < length; ++k) {
             if ((bytes[i + k] & 0xC0) != 0x80) {
-                return std::nullopt;
+                return false;
             }
             c = c << 6 | (bytes[i + k] & 0x3F);
         }
         constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
         if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            return std::nullopt;
+            return false;
         }
         text += c;
         i += length;
     }
-    return text;
+    return true;
+}
+
+// Calls put with the one or two 16-bit units of c.
+template <typename Put>
+void forEachUnit(char32_t c, Put put) {
+    if (c >= 0x10000) {
+        put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        put(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+        put(static_cast<char16_t>(c));
+    }
 }
 
 bool startsWith(std::span<const unsigned char> bytes, std::initializer_list<unsigned char> mark) {
@@ -91,42 +108,145 @@ std::string_view encodingName(Encoding encoding) {
             return "UTF-8 with the mark EF BB BF";
         case Encoding::utf8:
             return "UTF-8 without a mark";
+        case Encoding::windows1255:
+            return "Windows-1255 (Hebrew ANSI)";
     }
     return "";
 }
 
-ListText decodeList(std::span<const unsigned char> bytes) {
+Mark markOf(std::span<const unsigned char> bytes) {
     if (startsWith(bytes, {0xFE, 0xFF})) {
-        return decodeUtf16(bytes.subspan(2), true);
+        return {Encoding::ucs2BigEndian, 2};
     }
     if (startsWith(bytes, {0xFF, 0xFE})) {
-        return decodeUtf16(bytes.subspan(2), false);
+        return {Encoding::utf16LittleEndian, 2};
     }
-    const bool marked = startsWith(bytes, {0xEF, 0xBB, 0xBF});
+    if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
+        return {Encoding::utf8WithMark, 3};
+    }
+    return {Encoding::utf8, 0};
+}
+
+bool ListDecoder::add(std::span<const unsigned char> bytes, std::u32string& text) {
+    if (waiting_.empty()) {
+        return decode(bytes, false, text);
+    }
+    joined_.assign(waiting_.begin(), waiting_.end());
+    joined_.insert(joined_.end(), bytes.begin(), bytes.end());
+    return decode(joined_, false, text);
+}
+
+bool ListDecoder::finish(std::u32string& text) {
+    joined_.swap(waiting_);
+    return decode(joined_, true, text);
+}
+
+bool ListDecoder::decode(std::span<const unsigned char> bytes, bool last, std::u32string& text) {
+    std::size_t end = bytes.size();
+    if (encoding_ == Encoding::windows1255) {
+        appendHebrewAnsi(bytes, text);
+    } else if (encoding_ == Encoding::ucs2BigEndian || encoding_ == Encoding::utf16LittleEndian) {
+        const bool bigEndian = encoding_ == Encoding::ucs2BigEndian;
+        end -= end % 2;
+        // A high surrogate waits for the low one that may follow it.
+        if (!last && end >= 2 &&
+            isHighSurrogate(bigEndian ? bytes[end - 2] << 8 : bytes[end - 1] << 8)) {
+            end -= 2;
+        }
+        appendUtf16(bytes.first(end), bigEndian, text);
+        oddByte_ = last && end < bytes.size();
+    } else {
+        // A character cut short at the end waits for its other bytes.
+        for (std::size_t back = 1; !last && back <= std::min<std::size_t>(3, end); ++back) {
+            const unsigned char byte = bytes[end - back];
+            if ((byte & 0xC0) != 0x80) {
+                if (utf8Length(byte) > back) {
+                    end -= back;
+                }
+                break;
+            }
+        }
+        if (!appendUtf8(bytes.first(end), text)) {
+            return false;
+        }
+    }
+    waiting_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end());
+    return true;
+}
+
+ListText decodeList(std::span<const unsigned char> bytes) {
+    const Mark mark = markOf(bytes);
+    ListDecoder decoder(mark.encoding);
     ListText list;
-    if (auto text = decodeUtf8(bytes.subspan(marked ? 3 : 0))) {
-        list.encoding = marked ? Encoding::utf8WithMark : Encoding::utf8;
-        list.text = std::move(*text);
+    if (decoder.add(bytes.subspan(mark.size), list.text) && decoder.finish(list.text)) {
+        list.encoding = mark.encoding;
+        list.oddByte = decoder.oddByte();
+        return list;
+    }
+    list.text.clear();
+    HebrewAnsiGuess guess;
+    guess.add(bytes);
+    if (mark.size == 0 && guess.looksHebrew()) {
+        list.encoding = Encoding::windows1255;
+        appendHebrewAnsi(bytes, list.text);
     }
     return list;
+}
+
+void appendUcs2BigEndian(std::u32string_view text, std::string& bytes) {
+    const auto put = [&](char16_t unit) {
+        bytes += static_cast<char>(unit >> 8);
+        bytes += static_cast<char>(unit & 0xFF);
+    };
+    for (const char32_t c : text) {
+        forEachUnit(c, put);
+    }
 }
 
 std::string ucs2BigEndianFile(std::u32string_view text) {
     std::string file = "\xFE\xFF";
     file.reserve(2 + 2 * text.size());
-    const auto put = [&](char32_t unit) {
-        file += static_cast<char>(unit >> 8 & 0xFF);
-        file += static_cast<char>(unit & 0xFF);
-    };
-    for (const char32_t c : text) {
-        if (c >= 0x10000) {
-            put(0xD800 + ((c - 0x10000) >> 10));
-            put(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            put(c);
-        }
-    }
+    appendUcs2BigEndian(text, file);
     return file;
+}
+
+std::u16string utf16Of(std::u32string_view text) {
+    std::u16string units;
+    units.reserve(text.size());
+    for (const char32_t c : text) {
+        forEachUnit(c, [&](char16_t unit) { units += unit; });
+    }
+    return units;
+}
+
+std::string utf8Of(std::u32string_view text) {
+    return utf8FromUtf16(utf16Of(text));
+}
+
+void EditorLines::add(std::u32string_view piece) {
+    const std::size_t end = piece.rfind(U'\n') + 1;  // 0 when the piece has no line feed
+    if (end > 0 && pending_.empty()) {
+        visitLines(piece.substr(0, end), false);
+    } else if (end > 0) {
+        pending_ += piece.substr(0, end);
+        visitLines(pending_, false);
+        pending_.clear();
+    }
+    pending_ += piece.substr(end);
+}
+
+void EditorLines::finish() {
+    visitLines(pending_, true);
+    pending_.clear();
+}
+
+void EditorLines::visitLines(std::u32string_view text, bool last) {
+    forEachEditorLine(text, [&](const EditorLine& line) {
+        // The line after the last feed is the start of the next piece's.
+        if (last || line.end != LineEnd::none) {
+            visit_(line);
+        }
+    });
 }
 
 }  // namespace ce

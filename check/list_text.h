@@ -1,15 +1,19 @@
 // A contracts list as its characters, whatever encoding it was saved in.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ce {
 
 // The encodings a list is recognised in. Only the first is what contract-encoder reads.
-enum class Encoding { ucs2BigEndian, utf16LittleEndian, utf8WithMark, utf8 };
+enum class Encoding { ucs2BigEndian, utf16LittleEndian, utf8WithMark, utf8, windows1255 };
 
 // The encoding's name for a message.
 std::string_view encodingName(Encoding encoding);
@@ -24,12 +28,106 @@ struct ListText {
     bool oddByte = false;
 };
 
+// The encoding that a list's mark names, and the mark's size in bytes. A list without a mark
+// can only be UTF-8; a UTF-8 list is one only if all its bytes are valid.
+struct Mark {
+    Encoding encoding;
+    std::size_t size;
+};
+
+// The mark at the start of bytes, which needs to hold no more than the first three.
+Mark markOf(std::span<const unsigned char> bytes);
+
+// Decodes a list's bytes after its mark piece by piece, as they are read, in little memory.
+class ListDecoder {
+  public:
+    explicit ListDecoder(Encoding encoding) : encoding_(encoding) {}
+
+    // Appends the characters of the next bytes to text; the bytes of a character that goes
+    // on in the next piece wait for it. False when the bytes are no valid UTF-8 in a UTF-8
+    // list; the list is then in no known encoding.
+    bool add(std::span<const unsigned char> bytes, std::u32string& text);
+
+    // Appends the characters of the bytes still waiting; false when they are half a UTF-8
+    // character.
+    bool finish(std::u32string& text);
+
+    // After finish: whether the list ended in half a 16-bit unit, which text leaves out.
+    bool oddByte() const { return oddByte_; }
+
+  private:
+    bool decode(std::span<const unsigned char> bytes, bool last, std::u32string& text);
+
+    Encoding encoding_;
+    std::vector<unsigned char> waiting_;  // the start of a character cut off by the piece
+    std::vector<unsigned char> joined_;   // waiting_ and the next piece
+    bool oddByte_ = false;
+};
+
 // Recognises the encoding of bytes by their mark, or as UTF-8 when they have none and are
-// valid UTF-8, and decodes them.
+// valid UTF-8, or else as Windows-1255 when they look like Hebrew text in it, and decodes
+// them.
 ListText decodeList(std::span<const unsigned char> bytes);
 
-// text as contract-encoder reads it: the mark FE FF, then 16-bit units high byte first,
-// a character outside the 16 bits as a surrogate pair.
+// Appends text to bytes as contract-encoder reads it: 16-bit units high byte first, a
+// character outside the 16 bits as a surrogate pair.
+void appendUcs2BigEndian(std::u32string_view text, std::string& bytes);
+
+// text as contract-encoder reads it: the mark FE FF, then the text as above.
 std::string ucs2BigEndianFile(std::u32string_view text);
+
+// How an editor sees a line end. contract-encoder ends lines only at line feeds and drops
+// every carriage return, so for it a carriage return alone joins two lines.
+enum class LineEnd { none, lineFeed, crLf, carriageReturn };
+
+struct EditorLine {
+    std::u32string_view content;  // without its line end
+    std::size_t begin;            // where content starts in the text
+    LineEnd end;
+};
+
+// Calls visit with each line of text as editors count them, at LF, CR LF and a carriage
+// return alone. The last line is the one after the last line end, empty or not.
+template <typename Visit>
+void forEachEditorLine(std::u32string_view text, Visit visit) {
+    for (std::size_t begin = 0;;) {
+        const std::size_t stop = text.find_first_of(U"\r\n", begin);
+        if (stop == std::u32string_view::npos) {
+            visit(EditorLine{text.substr(begin), begin, LineEnd::none});
+            return;
+        }
+        const bool crLf = text[stop] == U'\r' && stop + 1 < text.size() && text[stop + 1] == U'\n';
+        const LineEnd end = crLf                  ? LineEnd::crLf
+                            : text[stop] == U'\n' ? LineEnd::lineFeed
+                                                  : LineEnd::carriageReturn;
+        visit(EditorLine{text.substr(begin, stop - begin), begin, end});
+        begin = stop + (crLf ? 2 : 1);
+    }
+}
+
+// Hands the lines of a text that comes in pieces, as editors count them, each whole to visit.
+class EditorLines {
+  public:
+    explicit EditorLines(std::function<void(const EditorLine&)> visit) : visit_(std::move(visit)) {}
+
+    // The lines that end in this piece go to visit; the start of the next one waits.
+    void add(std::u32string_view piece);
+
+    // The last line goes to visit: the one after the last line end, empty or not.
+    void finish();
+
+  private:
+    // The lines of text, which ends in a line feed unless last says it is the text's end.
+    void visitLines(std::u32string_view text, bool last);
+
+    std::function<void(const EditorLine&)> visit_;
+    std::u32string pending_;
+};
+
+// text in UTF-16, a character outside the 16 bits as a surrogate pair.
+std::u16string utf16Of(std::u32string_view text);
+
+// text in UTF-8, for a message; a lone surrogate in three bytes.
+std::string utf8Of(std::u32string_view text);
 
 }  // namespace ce

@@ -3,8 +3,24 @@
 #include <algorithm>
 
 #include "check/check_list.h"
+#include "check/list_text.h"
 
 namespace ce {
+
+namespace {
+
+// Whether c shows as itself on its own: not a control, a space, a mark or a point.
+bool isVisible(char32_t c) {
+    if (const LookAlike* row = findLookAlike(c)) {
+        return row->fix != Fix::remove && row->replacement != u" " && row->replacement != lineBreak;
+    }
+    const auto in = [c](char32_t first, char32_t last) { return c >= first && c <= last; };
+    return !(c <= 0x20 || in(0x7F, 0xA0) || in(0x0300, 0x036F) || in(0x0591, 0x05C7) ||
+             in(0x2000, 0x200F) || in(0x2028, 0x202F) || in(0x205F, 0x206F) || in(0xD800, 0xDFFF) ||
+             in(0xFE00, 0xFE0F) || c == 0xFEFF);
+}
+
+}  // namespace
 
 const LookAlike* findLookAlike(char32_t c) {
     const auto row = std::lower_bound(lookAlikes.begin(), lookAlikes.end(), c,
@@ -12,10 +28,41 @@ const LookAlike* findLookAlike(char32_t c) {
     return row != lookAlikes.end() && row->ch == c ? &*row : nullptr;
 }
 
+bool looksBlank(char32_t c) {
+    const LookAlike* row = findLookAlike(c);
+    return c == U' ' || (row && (row->fix == Fix::remove || row->replacement == u" "));
+}
+
+bool isDigitLike(char32_t c) {
+    const LookAlike* row = findLookAlike(c);
+    return (c >= U'0' && c <= U'9') || (row && row->replacement.size() == 1 &&
+                                        row->replacement[0] >= u'0' && row->replacement[0] <= u'9');
+}
+
+std::string describeCharacter(char32_t c) {
+    std::string described;
+    if (isVisible(c)) {
+        described = utf8Of(std::u32string(1, c));
+        described += ' ';
+    }
+    described += codePointName(c);
+    if (const LookAlike* row = findLookAlike(c)) {
+        described += ' ';
+        described += row->name;
+    }
+    return described;
+}
+
 std::string replacementName(const LookAlike& row) {
-    const std::string code = " (" + codePointName(row.replacement) + ")";
-    return row.replacement == u' ' ? "a space" + code
-                                   : std::string(1, static_cast<char>(row.replacement)) + code;
+    if (row.replacement == lineBreak) {
+        return "a line break (CR LF)";
+    }
+    if (row.replacement == u" ") {
+        return "a space (U+0020)";
+    }
+    const std::u32string text(row.replacement.begin(), row.replacement.end());
+    return row.replacement.size() == 1 ? utf8Of(text) + " (" + codePointName(text[0]) + ")"
+                                       : utf8Of(text);
 }
 
 }  // namespace ce

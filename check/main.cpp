@@ -6,9 +6,12 @@
 
 int main(int argc, char* argv[]) {
     const ce::Arguments arguments(argc, argv);
-    const int status = ce::runCheck(arguments.count(), arguments.values(), std::cout, std::cerr);
-    // Started by a double-click or a drop on it, the window closes with the process.
-    if (ce::consoleIsOwnWindow()) {
+    // Started by a double-click or a drop on it, the window closes with the process: it
+    // offers the repairs and waits for a key.
+    const bool ownWindow = ce::consoleIsOwnWindow();
+    const int status = ce::runCheck(arguments.count(), arguments.values(), std::cout, std::cerr,
+                                    ownWindow ? ce::ReadKey(ce::readKey) : nullptr);
+    if (ownWindow) {
         ce::waitForKey(std::cout);
     }
     return status;

@@ -1,29 +1,337 @@
 #include "check/repair_list.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
+#include "check/list_text.h"
 #include "check/look_alikes.h"
+#include "decoding/char_table.h"
+#include "format/contracts_format.h"
 
 namespace ce {
 
-RepairedText repairList(std::u32string_view text) {
-    std::array<std::uint64_t, lookAlikes.size()> counts{};
-    RepairedText repaired;
-    repaired.text.reserve(text.size());
-    for (const char32_t c : text) {
-        const LookAlike* known = findLookAlike(c);
-        if (!known) {
-            repaired.text += c;
-            continue;
+namespace {
+
+enum class LineClass { empty, name, data };
+
+LineClass classOf(std::u32string_view line) {
+    if (line.empty()) {
+        return LineClass::empty;
+    }
+    const bool digit = line[0] <= 0xFFFF && isDigitCode(codeOf(static_cast<char16_t>(line[0])));
+    return digit ? LineClass::data : LineClass::name;
+}
+
+// The 16-bit units of line, as contract-encoder counts them.
+std::uint64_t unitsOf(std::u32string_view line) {
+    return line.size() + static_cast<std::uint64_t>(std::count_if(
+                             line.begin(), line.end(), [](char32_t c) { return c > 0xFFFF; }));
+}
+
+// What the contracts file holds of a list so far: whether it fits is known at the end.
+struct Size {
+    std::uint64_t contracts = 0;
+    std::uint64_t bytes = headerSize;
+
+    void add(LineClass lineClass, std::uint64_t units) {
+        contracts += lineClass == LineClass::name;
+        bytes += lineClass == LineClass::name   ? units + 2
+                 : lineClass == LineClass::data ? units + 1
+                                                : 0;
+    }
+
+    bool fits() const { return contracts <= maxContracts && bytes <= maxFileSize; }
+};
+
+// The repairs done to one line, counted once the line is written as repaired.
+struct Counts {
+    std::array<std::uint64_t, lookAlikes.size()> characters{};
+    std::uint64_t blanks = 0;
+    std::uint64_t trailing = 0;
+    std::uint64_t leading = 0;
+    std::uint64_t joins = 0;
+
+    Counts& operator+=(const Counts& more) {
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            characters[i] += more.characters[i];
         }
-        ++counts[static_cast<std::size_t>(known - lookAlikes.data())];
-        if (known->replacement != removed) {
-            repaired.text += known->replacement;
+        blanks += more.blanks;
+        trailing += more.trailing;
+        leading += more.leading;
+        joins += more.joins;
+        return *this;
+    }
+};
+
+// Removes the spaces a line has at its end, and before its first digit; empties it when it
+// is all spaces.
+void repairShape(std::u32string& line, Counts& counts) {
+    const std::size_t last = line.find_last_not_of(U' ');
+    if (last == std::u32string::npos) {
+        counts.blanks += !line.empty();
+        line.clear();
+        return;
+    }
+    if (last + 1 < line.size()) {
+        ++counts.trailing;
+        line.erase(last + 1);
+    }
+    const std::size_t first = line.find_first_not_of(U' ');
+    if (first > 0 && classOf(std::u32string_view(line).substr(first)) == LineClass::data) {
+        ++counts.leading;
+        line.erase(0, first);
+    }
+}
+
+// The line repaired: one line, or more where a line break is put in.
+std::vector<std::u32string> repairLine(std::u32string_view line, bool lineBreaks, Counts& counts) {
+    std::vector<std::u32string> pieces(1);
+    bool fromLine = false;  // whether the current piece took any of the line's characters
+    const auto breakLine = [&] {
+        counts.blanks += fromLine && pieces.back().empty();
+        repairShape(pieces.back(), counts);
+        pieces.emplace_back();
+        fromLine = false;
+    };
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char32_t c = line[i];
+        const LookAlike* row = findLookAlike(c);
+        const bool joint = c == 0xFEFF && i > 0;  // where two files were joined
+        const bool breaks = joint || (row && row->replacement == lineBreak);
+        fromLine = true;
+        if (!row || !isRepaired(*row) || (breaks && !lineBreaks)) {
+            pieces.back() += c;
+        } else if (joint) {
+            ++counts.joins;
+            breakLine();
+        } else {
+            ++counts.characters[static_cast<std::size_t>(row - lookAlikes.data())];
+            if (breaks) {
+                breakLine();
+            } else {
+                pieces.back().append(row->replacement.begin(), row->replacement.end());
+            }
         }
     }
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        if (counts[i] > 0) {
-            repaired.repairs.push_back({lookAlikes[i].ch, counts[i]});
+    counts.blanks += fromLine && pieces.back().empty();
+    repairShape(pieces.back(), counts);
+    return pieces;
+}
+
+std::string quoted(std::u32string_view name) {
+    std::string text = "\"";
+    text += utf8Of(name);
+    text += '"';
+    return text;
+}
+
+}  // namespace
+
+struct ListRepairer::State {
+    explicit State(bool breaks) : lineBreaks(breaks) {}
+
+    void repair(const EditorLine& line) {
+        ++lineNumber;
+        // A line that goes on the line above for the encoder has no class of its own.
+        const LineClass before = joined ? LineClass::empty : classOf(line.content);
+        if (joined) {
+            originalUnits += unitsOf(line.content);
+        } else {
+            originalClass = classOf(line.content);
+            originalUnits = unitsOf(line.content);
+        }
+        joined = line.end == LineEnd::carriageReturn;
+        if (line.end != LineEnd::carriageReturn) {
+            original.add(originalClass, originalUnits);
+        }
+        Counts lineCounts;
+        std::vector<std::u32string> pieces = repairLine(line.content, lineBreaks, lineCounts);
+        if (!settled && !line.content.empty()) {
+            settle(line, pieces, lineCounts);
+        }
+        counts += lineCounts;
+        std::u32string& to = settled ? *out : held;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const std::u32string& piece = pieces[k];
+            const LineClass after = classOf(piece);
+            repaired.add(after, unitsOf(piece));
+            if (k == 0 && before == LineClass::name && after == LineClass::data) {
+                note(lineNumber,
+                     "repaired, the line begins with a digit: it is now a data line of " +
+                         contractAbove());
+            }
+            if (k == 0 && before == LineClass::name && after == LineClass::empty) {
+                emptiedName = lineNumber;
+            }
+            if (after == LineClass::data && emptiedName) {
+                note(*emptiedName,
+                     "emptied, the line no longer starts a contract: the data lines below it, "
+                     "from line " +
+                         std::to_string(lineNumber) + ", join " + contractAbove());
+                emptiedName.reset();
+            }
+            if (after == LineClass::name) {
+                contract = {lineNumber, piece};
+                emptiedName.reset();
+            }
+            to += piece;
+            if (k + 1 < pieces.size()) {
+                to += U"\r\n";
+            }
+        }
+        switch (line.end) {
+            case LineEnd::none:
+                break;
+            case LineEnd::lineFeed:
+                to += U'\n';
+                break;
+            case LineEnd::crLf:
+                to += U"\r\n";
+                break;
+            case LineEnd::carriageReturn:
+                carriageReturns += lineBreaks;
+                to += lineBreaks ? U"\r\n" : U"\r";
+                break;
+        }
+    }
+
+    // Until the first line that holds anything repaired is written, the lines before it are
+    // held back: repaired, the list must not begin with a data line where it did not, and
+    // the first line that held anything may have to be put back as it was.
+    void settle(const EditorLine& line, std::vector<std::u32string>& pieces, Counts& lineCounts) {
+        if (!firstLine) {
+            firstLine = lineNumber;
+            firstContent = line.content;
+            firstClass = classOf(line.content);
+        }
+        const auto written = std::find_if(pieces.begin(), pieces.end(),
+                                          [](const std::u32string& p) { return !p.empty(); });
+        if (written == pieces.end()) {
+            if (lineNumber == *firstLine) {
+                firstAt = held.size();
+                firstCounts = lineCounts;
+                lineCounts = {};
+            }
+            return;
+        }
+        settled = true;
+        const bool refused = classOf(*written) == LineClass::data && firstClass == LineClass::name;
+        if (refused && lineNumber == *firstLine) {
+            pieces = {std::u32string(line.content)};
+            lineCounts = {};
+        } else if (refused) {
+            held.insert(firstAt, firstContent);
+            repaired.add(LineClass::name, unitsOf(firstContent));
+            contract = {*firstLine, firstContent};
+            emptiedName.reset();
+        } else {
+            counts += firstCounts;
+        }
+        if (refused) {
+            note(*firstLine,
+                 "left as it is: repaired, the list would begin with a data line, and "
+                 "contract-encoder would refuse it");
+        }
+        *out += held;
+        held.clear();
+    }
+
+    std::string contractAbove() const {
+        return contract ? "the contract of line " + std::to_string(contract->line) + ", " +
+                              quoted(contract->name)
+                        : std::string("no contract");
+    }
+
+    void note(std::uint64_t line, std::string message) {
+        notes.push_back({line, 1, std::move(message)});
+    }
+
+    RepairSummary finish(std::u32string& to) {
+        out = &to;
+        lines.finish();
+        if (!settled) {
+            counts += firstCounts;
+        }
+        to += held;
+        held.clear();
+        RepairSummary summary;
+        for (std::size_t i = 0; i < counts.characters.size(); ++i) {
+            if (counts.characters[i] > 0) {
+                summary.repairs.push_back({lookAlikes[i].ch, counts.characters[i]});
+            }
+        }
+        const std::pair<std::uint64_t, const char*> lineRepairs[] = {
+            {counts.blanks, "a line that looked empty emptied"},
+            {counts.trailing, "spaces at the end of a line removed"},
+            {counts.leading, "spaces before a line's first digit removed"},
+            {carriageReturns, "a carriage return alone made a line break (CR LF)"},
+            {counts.joins,
+             "U+FEFF zero width no-break space after text made a line break (CR LF): two "
+             "files were joined there"},
+        };
+        for (const auto& [count, what] : lineRepairs) {
+            if (count > 0) {
+                summary.lines.push_back(std::to_string(count) + " x " + what);
+            }
+        }
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const RepairNote& a, const RepairNote& b) { return a.line < b.line; });
+        summary.notes = std::move(notes);
+        summary.tooLargeWithLineBreaks = lineBreaks && original.fits() && !repaired.fits();
+        return summary;
+    }
+
+    const bool lineBreaks;
+    std::u32string* out = nullptr;  // where add writes
+    EditorLines lines{[this](const EditorLine& line) { repair(line); }};
+    std::uint64_t lineNumber = 0;
+    bool joined = false;  // whether the encoder's line goes on from the editor's line above
+    LineClass originalClass = LineClass::empty;  // of the encoder's line
+    std::uint64_t originalUnits = 0;
+    Size original;
+    Size repaired;
+    Counts counts;
+    std::uint64_t carriageReturns = 0;
+    struct Contract {
+        std::uint64_t line;
+        std::u32string name;
+    };
+    std::optional<Contract> contract;
+    std::optional<std::uint64_t> emptiedName;  // a blank name line emptied, before its data
+    std::vector<RepairNote> notes;
+    // Until the first line that holds anything repaired is written.
+    bool settled = false;
+    std::u32string held;
+    std::optional<std::uint64_t> firstLine;  // the first line that held anything
+    std::u32string firstContent;
+    LineClass firstClass = LineClass::empty;
+    std::size_t firstAt = 0;  // where in held it stood
+    Counts firstCounts;
+};
+
+ListRepairer::ListRepairer(bool lineBreaks) : state_(std::make_unique<State>(lineBreaks)) {}
+
+ListRepairer::~ListRepairer() = default;
+
+void ListRepairer::add(std::u32string_view piece, std::u32string& out) {
+    state_->out = &out;
+    state_->lines.add(piece);
+}
+
+RepairSummary ListRepairer::finish(std::u32string& out) {
+    return state_->finish(out);
+}
+
+RepairedText repairList(std::u32string_view text) {
+    RepairedText repaired;
+    for (const bool lineBreaks : {true, false}) {
+        ListRepairer repairer(lineBreaks);
+        repaired.text.clear();
+        repairer.add(text, repaired.text);
+        repaired.summary = repairer.finish(repaired.text);
+        if (!repaired.summary.tooLargeWithLineBreaks) {
+            break;
         }
     }
     return repaired;

@@ -1,8 +1,13 @@
-// The safe repairs of a list: each look-alike becomes its table character, the invisible
-// marks and the niqqud go. Every other character, and so the lines and their ends, stays.
+// The repairs of a list that keep what its author meant: each look-alike becomes its table
+// characters, the invisible marks and the niqqud go, lines that look blank are emptied, the
+// spaces at the end of a line and before a data line's first digit go, and a line break is
+// put where editors show one (a carriage return alone, a line or paragraph separator, a
+// mark of two joined files). A repair never makes a list that contract-encoder takes one it
+// refuses: where it would, the line stays as it is.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +19,48 @@ struct Repair {
     std::uint64_t count;
 };
 
-struct RepairedText {
-    std::u32string text;
-    std::vector<Repair> repairs;  // by character, in the order of the look-alikes' table
+// Something a person should know about a repair, at its place in the list.
+struct RepairNote {
+    std::uint64_t line;
+    std::uint64_t column;
+    std::string message;
 };
 
+struct RepairSummary {
+    std::vector<Repair> repairs;     // by character, in the order of the look-alikes' table
+    std::vector<std::string> lines;  // what was done to whole lines, one count a message
+    std::vector<RepairNote> notes;   // by position
+    // Whether the line breaks put in made a list too large for a contracts file that fits
+    // without them: the list is then to be repaired again without line breaks.
+    bool tooLargeWithLineBreaks = false;
+};
+
+// Repairs a list piece by piece, so that a list of any size is repaired in little memory.
+class ListRepairer {
+  public:
+    // lineBreaks says whether repairs may put line breaks in.
+    explicit ListRepairer(bool lineBreaks = true);
+    ListRepairer(const ListRepairer&) = delete;
+    ListRepairer& operator=(const ListRepairer&) = delete;
+    ~ListRepairer();
+
+    // Repairs the next characters of the text, appending to out what is repaired so far.
+    void add(std::u32string_view piece, std::u32string& out);
+
+    // Appends the rest of the repaired text to out; what was done.
+    RepairSummary finish(std::u32string& out);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+struct RepairedText {
+    std::u32string text;
+    RepairSummary summary;
+};
+
+// Repairs text, all in one piece.
 RepairedText repairList(std::u32string_view text);
 
 }  // namespace ce

@@ -5,6 +5,7 @@
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "common/messages.h"
 #include "contracts/line_class.h"
 #include "format/contracts_format.h"
 
@@ -53,7 +54,7 @@ Status ContractEncoder::groupContracts(CodeString& codes, LineSequence& lines,
 Status ContractEncoder::buildContract(CodeString& codes, std::span<Line> rawData,
                                       ContractSequence& contracts) {
     if (isDataLine(codesOf(codes, rawData.front()))) {
-        messages << " Contract rawData is not beginning with name";
+        messages << message::notBeginningWithName;
         lineEnd(messages);
         return 1;
     }

@@ -4,6 +4,7 @@
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "common/messages.h"
 #include "decoding/char_table.h"
 
 namespace ce {
@@ -17,7 +18,7 @@ Code ContractEncoder::encodeChar(char16_t c, std::ostream& out) {
 }
 
 void reportUnmapped(char16_t c, std::ostream& out) {
-    out << "Unexpected wchar: " << static_cast<unsigned>(c);
+    out << message::unexpectedChar(c);
     lineEnd(out);
 }
 

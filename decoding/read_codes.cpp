@@ -6,6 +6,7 @@
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "common/messages.h"
 #include "decoding/char_table.h"
 #include "decoding/decode_units.h"
 #include "decoding/encode_char.h"
@@ -23,13 +24,13 @@ namespace {
 constexpr std::size_t chunkSize = std::size_t{256} << 10;
 
 Status reportReadError(const std::string& inputPath, std::ostream& out) {
-    out << " Error while reading " << shown(inputPath);
+    out << shown(message::readError(inputPath));
     lineEnd(out);
     return 1;
 }
 
 Status reportTooLong(std::uint64_t characters, std::ostream& out) {
-    out << " List too long: " << characters << " characters, at most " << maxTextLength << " fit";
+    out << message::listTooLong(characters, maxTextLength);
     lineEnd(out);
     return 1;
 }
@@ -81,7 +82,7 @@ Status decodeOpened(std::istream& input, const std::string& inputPath, CodeStrin
         return reportReadError(inputPath, messages);
     }
     if (input.gcount() < 2 || mark[0] != 0xFE || mark[1] != 0xFF) {
-        messages << " " << shown(inputPath) << " is not it UC2-BE-BOM format";
+        messages << shown(message::notUcs2(inputPath));
         lineEnd(messages);
         return 1;
     }
@@ -109,7 +110,7 @@ Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& code
         input.open(nativePath(inputPath), std::ios::binary);
     }
     if (!input.is_open()) {
-        messages << " Could not open file " << shown(inputPath);
+        messages << shown(message::couldNotOpen(inputPath));
         lineEnd(messages);
         return 1;
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/version.h"
 #include "decoding/char_table.h"
 #include "dump/contracts_reader.h"
 #include "system/console_text.h"
@@ -14,10 +15,6 @@
 #include "system/native_path.h"
 #include "system/replacement_file.h"
 #include "system/text_conversion.h"
-
-#ifndef CE_VERSION
-#error "CE_VERSION must name the project's version"
-#endif
 
 namespace ce {
 
@@ -196,7 +193,7 @@ int runDump(int argc, const char* const argv[], std::ostream& out, std::ostream&
         if (option == "--help") {
             out << usage << "\n\n" << help;
         } else {
-            out << "contract-dump " << CE_VERSION << "\n";
+            out << "contract-dump " << version << "\n";
         }
         return finish(out, err);
     }

@@ -3,16 +3,13 @@
 // lines that do, so that a file it accepts says the same after a round trip.
 #include "dump/contracts_reader.h"
 
+#include "common/plural.h"
 #include "contracts/line_class.h"
 #include "decoding/char_table.h"
 
 namespace ce {
 
 namespace {
-
-std::string plural(std::size_t count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
 
 class Parser {
   public:
@@ -31,8 +28,8 @@ class Parser {
         result_.summary.header = decodeHeader(bytes_.first<headerSize>());
         const Header header = result_.summary.header;
         if (header.size != bytes_.size()) {
-            return fail(2, "size field says " + plural(header.size, "byte") + ", the file has " +
-                               (whole_ ? "" : "more than ") +
+            return fail(2, "size field says " + plural(header.size, "byte", "bytes") +
+                               ", the file has " + (whole_ ? "" : "more than ") +
                                std::to_string(whole_ ? bytes_.size() : header.size));
         }
         at_ = headerSize;
@@ -62,7 +59,7 @@ class Parser {
 
   private:
     static std::string countMessage(std::size_t count, std::size_t found) {
-        return "count says " + plural(count, "contract") + ", the file has " +
+        return "count says " + plural(count, "contract", "contracts") + ", the file has " +
                std::to_string(found);
     }
 

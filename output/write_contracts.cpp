@@ -5,6 +5,7 @@
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "common/messages.h"
 #include "format/contracts_format.h"
 #include "output/header_limits.h"
 #include "system/console_text.h"
@@ -106,7 +107,7 @@ Status ContractEncoder::writeContracts(const CodeString& codes, const ContractSe
     if (!written || !output.commit()) {
         const std::string reason = output.failure();
         output.discard();
-        messages << " Could not write file " << shown(outputPath) << ": " << reason;
+        messages << shown(message::couldNotWrite(outputPath, reason));
         lineEnd(messages);
         return 1;
     }

@@ -67,11 +67,15 @@ INSTANTIATE_TEST_SUITE_P(OutsideTheTable, EncodeCharUnmapped,
                                          UnmappedCase{0xD800, "Unexpected wchar: 55296\n"},
                                          UnmappedCase{0xFFFF, "Unexpected wchar: 65535\n"}));
 
+// Held against the model, not the table: every character it maps gets its code, silently.
 TEST(EncodeChar, MappedCharactersPrintNothing) {
     std::ostringstream out;
-    for (const CharCode& row : charTable) {
-        SCOPED_TRACE(std::string(row.name));
-        EXPECT_EQ(ContractEncoder::encodeChar(row.ch, out), row.code);
+    for (unsigned c = 0; c <= 0xFFFF; ++c) {
+        const Code expected = test::modelCode(static_cast<char16_t>(c));
+        if (expected != unmappedCode) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(ContractEncoder::encodeChar(static_cast<char16_t>(c), out), expected);
+        }
     }
     EXPECT_EQ(out.str(), "");
 }

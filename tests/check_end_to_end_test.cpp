@@ -2,10 +2,12 @@
 // repaired list and what else is left in the directory.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/version.h"
 #include "support/encoder_under_test.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -55,35 +57,38 @@ TEST_F(CheckEndToEnd, ReportsEveryFindingWithItsPosition) {
     test::writeFile(dir / "l.txt", spoiledList);
     const test::ProcessResult run = check({"l.txt"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out,
-              text({"l.txt:1:1: error: the list is UTF-8 without a mark, not UCS-2 big-endian "
-                    "with the mark FE FF: contract-encoder stops with \"l.txt is not it "
-                    "UC2-BE-BOM format\"",
-                    "l.txt:1:8: warning: U+200F right-to-left mark is not in the table; remove it",
-                    "l.txt:2:5: warning: U+2013 en dash is not in the table; use - (U+002D)",
-                    "l.txt:2:15: warning: U+05F4 hebrew punctuation gershayim is not in the "
-                    "table; use \" (U+0022)",
-                    "l.txt:3:1: warning: U+202B right-to-left embedding is not in the table; "
-                    "remove it",
-                    "l.txt:3:5: warning: U+00A0 no-break space is not in the table; use a space "
-                    "(U+0020)",
-                    "l.txt:3:9: warning: U+202C pop directional formatting is not in the table; "
-                    "remove it",
-                    "l.txt:4:5: warning: U+05BE hebrew punctuation maqaf is not in the table; use "
-                    "- (U+002D)",
-                    "l.txt:4:15: warning: U+05F3 hebrew punctuation geresh is not in the table; "
-                    "use ' (U+0027)",
-                    "l.txt:5:2: warning: U+05B8 hebrew point qamats is not in the table; remove "
-                    "it",
-                    "l.txt:5:3: warning: U+05BC hebrew point dagesh or mapiq is not in the table; "
-                    "remove it",
-                    "l.txt:5:6: warning: U+05BC hebrew point dagesh or mapiq is not in the table; "
-                    "remove it",
-                    "l.txt:5:8: warning: U+05B0 hebrew point sheva is not in the table; remove "
-                    "it",
-                    "l.txt:5:9: warning: U+0009 character tabulation is not in the table; use a "
-                    "space (U+0020)",
-                    "l.txt: 3 contracts, 2 data lines, 1 error, 13 warnings"}));
+    EXPECT_EQ(
+        run.out,
+        text({"l.txt:1:1: error: the list is UTF-8 without a mark, not UCS-2 big-endian with the "
+              "mark FE FF: contract-encoder stops with \"l.txt is not it UC2-BE-BOM format\"; "
+              "--fix converts it, or in Notepad: Save As, encoding \"UTF-16 BE\" [not-ucs2]",
+              "l.txt:1:8: warning: U+200F right-to-left mark is not in the table: remove it; --fix "
+              "does [invisible-character]",
+              "l.txt:2:5: warning: – U+2013 en dash is not in the table: write - (U+002D) instead; "
+              "--fix does [look-alike]",
+              "l.txt:2:15: warning: ״ U+05F4 hebrew punctuation gershayim is not in the table: "
+              "write \" (U+0022) instead; --fix does [look-alike]",
+              "l.txt:3:1: warning: U+202B right-to-left embedding is not in the table: remove it; "
+              "--fix does [invisible-character]",
+              "l.txt:3:5: warning: U+00A0 no-break space is not in the table: write a space "
+              "(U+0020) instead; --fix does [look-alike]",
+              "l.txt:3:9: warning: U+202C pop directional formatting is not in the table: remove "
+              "it; --fix does [invisible-character]",
+              "l.txt:4:5: warning: ־ U+05BE hebrew punctuation maqaf is not in the table: write - "
+              "(U+002D) instead; --fix does [look-alike]",
+              "l.txt:4:15: warning: ׳ U+05F3 hebrew punctuation geresh is not in the table: write "
+              "' (U+0027) instead; --fix does [look-alike]",
+              "l.txt:5:2: warning: U+05B8 hebrew point qamats is not in the table: remove it; "
+              "--fix does [hebrew-point]",
+              "l.txt:5:3: warning: U+05BC hebrew point dagesh or mapiq is not in the table: remove "
+              "it; --fix does [hebrew-point]",
+              "l.txt:5:6: warning: U+05BC hebrew point dagesh or mapiq is not in the table: remove "
+              "it; --fix does [hebrew-point]",
+              "l.txt:5:8: warning: U+05B0 hebrew point sheva is not in the table: remove it; --fix "
+              "does [hebrew-point]",
+              "l.txt:5:9: warning: U+0009 character tabulation is not in the table: write a space "
+              "(U+0020) instead; --fix does [look-alike]",
+              "l.txt: 3 contracts, 2 data lines, 1 error, 13 warnings"}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
     EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
@@ -160,12 +165,14 @@ TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
     test::writeFile(dir / "l.txt", test::ucs2File(u"12\u2013\u20AC\n"));
     const test::ProcessResult run = check({"l.txt", "--fix", "f.txt"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out,
-              text({"l.txt: 1 x U+2013 en dash replaced by - (U+002D)",
-                    "f.txt:1:1: error: the first line is a data line: contract-encoder stops "
-                    "with \"Contract rawData is not beginning with name\"",
-                    "f.txt:1:4: warning: U+20AC is not in the table",
-                    "f.txt: 0 contracts, 1 data line, 1 error, 1 warning"}));
+    EXPECT_EQ(run.out, text({"l.txt: 1 x U+2013 en dash replaced by - (U+002D)",
+                             "f.txt:1:1: error: the first line is a data line: contract-encoder "
+                             "stops with \"Contract rawData is not beginning with name\"; begin "
+                             "the list with the name of its first contract [data-line-first]",
+                             "f.txt:1:4: warning: € U+20AC euro sign is not in the table: "
+                             "contract-encoder writes code 255 in its place; write it another way "
+                             "or remove it (--fix leaves it) [not-in-table]",
+                             "f.txt: 0 contracts, 1 data line, 1 error, 1 warning"}));
     EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"12-\u20AC\n"));
 }
 
@@ -173,9 +180,9 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
     fs::create_directory(dir / "sub");
     test::writeFile(dir / "l.txt", test::ucs2File(u"א\n"));
     const std::string usage =
-        "usage: contract-check LIST [--fix OUT] | contract-check --help | contract-check "
-        "--version" +
-        encoderUnderTest().newline;
+        text({"usage: contract-check [--quiet] [--format text|json] "
+              "LIST... [--fix OUT] | contract-check --help | "
+              "contract-check --version"});
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -183,9 +190,12 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
     };
     const std::vector<Case> cases = {
         {"no list", {}, usage},
-        {"two lists", {"l.txt", "l.txt"}, usage},
+        {"--fix with two lists", {"l.txt", "l.txt", "--fix", "f.txt"}, usage},
         {"--fix without OUT", {"l.txt", "--fix"}, usage},
-        {"an unknown option", {"--quiet", "l.txt"}, usage},
+        {"an unknown option", {"--loud", "l.txt"}, usage},
+        {"an unknown format", {"--format", "xml", "l.txt"}, usage},
+        {"--format without a format", {"l.txt", "--format"}, usage},
+        {"--help with a list", {"--help", "l.txt"}, usage},
         {"a missing list",
          {"missing.txt"},
          text({"contract-check: cannot read missing.txt: No such file or directory"})},
@@ -210,10 +220,135 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
 TEST_F(CheckEndToEnd, HelpAndVersion) {
     const test::ProcessResult version = check({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
-    EXPECT_EQ(version.out, text({"contract-check " CE_VERSION}));
+    EXPECT_EQ(version.out, text({"contract-check " + std::string(ce::version)}));
     const test::ProcessResult help = check({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
-    EXPECT_TRUE(help.out.starts_with("usage: contract-check LIST [--fix OUT]")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("usage: contract-check [--quiet]")) << help.out;
+}
+
+TEST_F(CheckEndToEnd, SeveralListsInOneRun) {
+    test::writeFile(dir / "clean.txt", test::ucs2File(repairedList));
+    test::writeFile(dir / "dash.txt", test::ucs2File(u"א\u2013ב\n1\n"));
+    const std::string clean = "clean.txt: 3 contracts, 2 data lines, 0 errors, 0 warnings";
+    const std::vector<std::string> dash = {
+        "dash.txt:1:2: warning: – U+2013 en dash is not in the table: write - (U+002D) "
+        "instead; --fix does [look-alike]",
+        "dash.txt: 1 contract, 1 data line, 0 errors, 1 warning"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> lists;
+        std::vector<std::string> out;
+        std::string err;
+        int exitStatus;  // the worst of the lists'
+    };
+    const std::vector<Case> cases = {
+        {"two clean lists", {"clean.txt", "clean.txt"}, {clean, clean}, "", 0},
+        {"a list with findings", {"dash.txt", "clean.txt"}, {dash[0], dash[1], clean}, "", 1},
+        {"a list that cannot be read",
+         {"missing.txt", "dash.txt"},
+         dash,
+         text({"contract-check: cannot read missing.txt: No such file or directory"}),
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ProcessResult run = check(c.lists);
+        EXPECT_EQ(run.exitStatus, c.exitStatus);
+        EXPECT_EQ(run.out, text(c.out));
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(test::listDirectory(dir.path()), "clean.txt dash.txt");
+    }
+}
+
+TEST_F(CheckEndToEnd, QuietListsOnlyTheErrors) {
+    test::writeFile(dir / "warned.txt", test::ucs2File(u"א\u2013ב\n"));
+    test::writeFile(dir / "wrong.txt", test::ucs2File(u"12\u2013\n"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> out;
+        int exitStatus;
+    };
+    const std::vector<Case> cases = {
+        {"warnings only", {"--quiet", "warned.txt"}, {}, 0},
+        {"an error and a warning",
+         {"wrong.txt", "--quiet"},
+         {"wrong.txt:1:1: error: the first line is a data line: contract-encoder stops with "
+          "\"Contract rawData is not beginning with name\"; begin the list with the name of its "
+          "first contract [data-line-first]"},
+         1},
+        {"repaired",
+         {"--quiet", "wrong.txt", "--fix", "f.txt"},
+         {"f.txt:1:1: error: the first line is a data line: contract-encoder stops with "
+          "\"Contract rawData is not beginning with name\"; begin the list with the name of its "
+          "first contract [data-line-first]"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ProcessResult run = check(c.args);
+        EXPECT_EQ(run.exitStatus, c.exitStatus);
+        EXPECT_EQ(run.out, text(c.out));
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"12-\n"));
+}
+
+// Non-ASCII characters are escaped, so that the objects pass any code page unchanged.
+TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
+    test::writeFile(dir / "ש.txt", "א\u2013\n1\n");
+    const std::string notUcs2 =
+        R"j({"file":"\u05E9.txt","line":1,"column":1,"severity":"error","rule":"not-ucs2",)j"
+        R"j("message":"the list is UTF-8 without a mark, not UCS-2 big-endian with the mark )j"
+        R"j(FE FF: contract-encoder stops with \"\u05E9.txt is not it UC2-BE-BOM format\"; )j"
+        R"j(--fix converts it, or in Notepad: Save As, encoding \"UTF-16 BE\"",)j"
+        R"j("fixable":true})j";
+    const std::string dash =
+        R"j({"file":"\u05E9.txt","line":1,"column":2,"severity":"warning",)j"
+        R"j("rule":"look-alike","message":"\u2013 U+2013 en dash is not in the table: write )j"
+        R"j(- (U+002D) instead; --fix does","fixable":true})j";
+    const test::ProcessResult run = check({"--format", "json", "ש.txt"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, text({notUcs2, dash}));
+    EXPECT_EQ(run.err, "");
+
+    const test::ProcessResult quiet = check({"--format", "json", "--quiet", "ש.txt"});
+    EXPECT_EQ(quiet.exitStatus, 1);
+    EXPECT_EQ(quiet.out, text({notUcs2}));
+}
+
+TEST_F(CheckEndToEnd, AReportThatCannotBeWrittenIsTrouble) {
+    const auto& tools = encoderUnderTest();
+    test::writeFile(dir / "l.txt", test::ucs2File(repairedList));
+    std::string command = "exec";
+    for (const std::string& word : tools.command({"l.txt"}, tools.check)) {
+        command += " '" + word + "'";
+    }
+    const test::ProcessResult run =
+        test::runProcess({"sh", "-c", command + " >/dev/full"}, {.workingDirectory = dir.path()});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err, text({"contract-check: cannot write the report: No space left on device"}));
+}
+
+// A list larger than any list can be is refused: a file before it is read, an endless
+// input once that much has been read, in little memory.
+TEST_F(CheckEndToEnd, RefusesMoreThanFourGiB) {
+    const auto& tools = encoderUnderTest();
+    test::writeFile(dir / "big.txt", test::byteOrderMark);
+    fs::resize_file(dir / "big.txt", (std::uint64_t{4} << 30) + 1);
+    for (const std::string& list : {std::string("big.txt"), tools.native("/dev/zero")}) {
+        SCOPED_TRACE(list);
+        // Wine itself needs more address space than the limit leaves.
+        test::ProcessOptions options;
+        if (!tools.windows) {
+            options.memoryLimit = 256ul << 20;
+        }
+        const test::ProcessResult run = tools.runTool(tools.check, {list}, dir.path(), options);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, text({"contract-check: cannot read " + list +
+                                 ": larger than 4 GiB, more than any list holds"}));
+    }
 }
 
 // In a console window of its own, as a double-click or a drop on the .exe opens, it waits
@@ -234,6 +369,33 @@ TEST_F(CheckEndToEnd, WaitsForAKeyOnlyInAWindowOfItsOwn) {
     EXPECT_EQ(own.find("Press any key") != std::string::npos, tools.windows) << own;
     EXPECT_NE(prompted.find(" 3 contracts"), std::string::npos) << prompted;
     EXPECT_EQ(prompted.find("Press any key"), std::string::npos) << prompted;
+}
+
+// Dropped on the .exe, after the report of a list that --fix would repair, Enter writes the
+// repaired list beside it; the window then waits for a key as always.
+TEST_F(CheckEndToEnd, OffersTheRepairInAWindowOfItsOwn) {
+    const auto& tools = encoderUnderTest();
+    test::writeFile(dir / "l.txt", spoiledList);
+    const std::string offer = "any other key to leave it: ";
+    const std::string shown = test::runOnTerminal(
+        tools.command({tools.native(dir / "l.txt")}, tools.check), "\r", true, offer);
+    if (!tools.windows) {
+        EXPECT_EQ(shown.find(offer), std::string::npos) << shown;
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+        return;
+    }
+    const std::string fixed = tools.native(dir / "l.fixed.txt");
+    EXPECT_NE(
+        shown.find("Press Enter to write the repaired list as " + fixed + " beside it, " + offer),
+        std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find(fixed + ": 3 contracts, 2 data lines, 0 errors, 0 warnings"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Press any key"), std::string::npos) << shown;
+    EXPECT_EQ(test::listDirectory(dir.path()), "l.fixed.txt l.txt");
+    EXPECT_EQ(test::readFile(dir / "l.fixed.txt"), test::ucs2File(repairedList));
+    EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -25,16 +27,7 @@ std::span<const unsigned char> bytesOf(const std::string& bytes) {
 
 // text in UTF-8, or in UTF-16 little-endian with its mark.
 std::string utf8(std::u32string_view text) {
-    std::u16string units;
-    for (const char32_t c : text) {
-        if (c >= 0x10000) {
-            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            units += static_cast<char16_t>(c);
-        }
-    }
-    return utf8FromUtf16(units);
+    return utf8Of(text);
 }
 
 std::string utf16LittleEndian(std::u32string_view text) {
@@ -51,7 +44,8 @@ std::vector<std::string> findingsOf(const std::string& bytes) {
     std::vector<std::string> lines;
     for (const Finding& f : report.findings) {
         lines.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
-                        (f.severity == Severity::error ? "error: " : "warning: ") + f.message);
+                        (f.severity == Severity::error ? "error: " : "warning: ") + f.message +
+                        " [" + std::string(f.rule) + "]");
     }
     return lines;
 }
@@ -109,74 +103,269 @@ TEST(CheckList, OneCasePerFinding) {
         {"a clean list", ucs2BigEndianFile(U"כהן\r\n12\r\n\r\nלוי\n3"), {}},
         {"no list at all", ucs2BigEndianFile(U""), {}},
         {"UTF-8",
-         utf8(U"כהן\n"),
-         {"1:1: error: the list is UTF-8 without a mark, not UCS-2 big-endian with the mark "
-          "FE FF: contract-encoder stops with \"l.txt is not it UC2-BE-BOM format\""}},
+         utf8(U"כהן\n1\n"),
+         {"1:1: error: the list is UTF-8 without a mark, not UCS-2 big-endian with the mark FE FF: "
+          "contract-encoder stops with \"l.txt is not it UC2-BE-BOM format\"; --fix converts it, "
+          "or in Notepad: Save As, encoding \"UTF-16 BE\" [not-ucs2]"}},
         {"UTF-16 little-endian",
-         utf16LittleEndian(U"כהן\n"),
-         {"1:1: error: the list is UTF-16 little-endian with the mark FF FE, not UCS-2 "
-          "big-endian with the mark FE FF: contract-encoder stops with \"l.txt is not it "
-          "UC2-BE-BOM format\""}},
+         utf16LittleEndian(U"כהן\n1\n"),
+         {"1:1: error: the list is UTF-16 little-endian with the mark FF FE, not UCS-2 big-endian "
+          "with the mark FE FF: contract-encoder stops with \"l.txt is not it UC2-BE-BOM format\"; "
+          "--fix converts it, or in Notepad: Save As, encoding \"UTF-16 BE\" [not-ucs2]"}},
+        {"Windows-1255",
+         "\xEB\xE4\xEF\n1 \xF9\"\xE7\n"s,
+         {"1:1: error: no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI), a guess from the "
+          "bytes; if the letters of the report are wrong, the list is in another code page. "
+          "contract-encoder stops with \"l.txt is not it UC2-BE-BOM format\"; --fix converts it, "
+          "or in Notepad: Save As, encoding \"UTF-16 BE\" [hebrew-ansi]"}},
+        {"Windows-1255 with signs and points",
+         "\xEB\xE4\xEF\xC8\n1 \xA4\n"s,
+         {"1:1: error: no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI), a guess from the "
+          "bytes; if the letters of the report are wrong, the list is in another code page. "
+          "contract-encoder stops with \"l.txt is not it UC2-BE-BOM format\"; --fix converts it, "
+          "or in Notepad: Save As, encoding \"UTF-16 BE\" [hebrew-ansi]",
+          "1:4: warning: U+05B8 hebrew point qamats is not in the table: remove it; --fix does "
+          "[hebrew-point]",
+          "2:3: warning: ₪ U+20AA new sheqel sign is not in the table: contract-encoder writes "
+          "code 255 in its place; write it another way or remove it (--fix leaves it) "
+          "[not-in-table]"}},
+        {"more other bytes than letters",
+         "\xA4\xA4\xEB\n1\n"s,
+         {"1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not "
+          "Hebrew text in Windows-1255; open it in the program that made it and save it as Unicode "
+          "(in Notepad: Save As, encoding \"UTF-16 BE\"); --fix cannot read it "
+          "[unknown-encoding]"}},
+        {"a NUL",
+         "\xEB\xE4\xEF\n1\0\n"s,
+         {"1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not "
+          "Hebrew text in Windows-1255; open it in the program that made it and save it as Unicode "
+          "(in Notepad: Save As, encoding \"UTF-16 BE\"); --fix cannot read it "
+          "[unknown-encoding]"}},
         {"no known encoding",
          "\xFE\x80\x81",
-         {"1:1: error: not a list in a known encoding: no mark FE FF or FF FE, and no valid "
-          "UTF-8"}},
+         {"1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not "
+          "Hebrew text in Windows-1255; open it in the program that made it and save it as Unicode "
+          "(in Notepad: Save As, encoding \"UTF-16 BE\"); --fix cannot read it "
+          "[unknown-encoding]"}},
+        {"bytes of another code page",
+         "\xC0\xC1\xC2\xE0\n"s,
+         {"1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not "
+          "Hebrew text in Windows-1255; open it in the program that made it and save it as Unicode "
+          "(in Notepad: Save As, encoding \"UTF-16 BE\"); --fix cannot read it "
+          "[unknown-encoding]"}},
+        {"visual order",
+         ucs2BigEndianFile(U"השמ ןהכ\n1 ח\"ש\nםוחנ יול\n"),
+         {"1:5: error: the Hebrew seems stored in visual order, each line reversed: words that "
+          "begin with a final letter: 2, that end with one: 0 (a guess from the letters); "
+          "contract-encoder keeps the letters in this order. Save the list again in logical order "
+          "(as Unicode, or ISO-8859-8-I) from the program that made it; --fix does not reverse it "
+          "[visual-order]"}},
         {"odd length",
          ucs2BigEndianFile(U"כהן\n12") + "\x05",
-         {"2:3: error: odd length: the file ends in half a character; contract-encoder stops "
-          "with \"Error while reading l.txt\""}},
+         {"2:3: error: odd length: the file ends in half a character; contract-encoder stops with "
+          "\"Error while reading l.txt\"; --fix leaves the half out [odd-length]"}},
         {"a data line first",
          ucs2BigEndianFile(U"\r\n\n12\nכהן\n"),
          {"3:1: error: the first line is a data line: contract-encoder stops with \"Contract "
-          "rawData is not beginning with name\""}},
+          "rawData is not beginning with name\"; begin the list with the name of its first "
+          "contract [data-line-first]"}},
         {"geresh",
-         ucs2BigEndianFile(U"ח\u05F3ן"),
-         {"1:2: warning: U+05F3 hebrew punctuation geresh is not in the table; use ' (U+0027)"}},
-        {"gershayim",
-         ucs2BigEndianFile(U"שח\n12 ש\u05F4ח"),
-         {"2:5: warning: U+05F4 hebrew punctuation gershayim is not in the table; use \" "
-          "(U+0022)"}},
-        {"maqaf",
-         ucs2BigEndianFile(U"בן\u05BEדוד"),
-         {"1:3: warning: U+05BE hebrew punctuation maqaf is not in the table; use - (U+002D)"}},
+         ucs2BigEndianFile(U"ח\u05F3ן\n1"),
+         {"1:2: warning: ׳ U+05F3 hebrew punctuation geresh is not in the table: write ' (U+0027) "
+          "instead; --fix does [look-alike]"}},
+        {"gershayim and the double prime",
+         ucs2BigEndianFile(U"שח\n12 ש\u05F4ח ש\u2033ח"),
+         {"2:5: warning: ״ U+05F4 hebrew punctuation gershayim is not in the table: write \" "
+          "(U+0022) instead; --fix does [look-alike]",
+          "2:9: warning: ″ U+2033 double prime is not in the table: write \" (U+0022) instead; "
+          "--fix does [look-alike]"}},
+        {"maqaf and the minus sign",
+         ucs2BigEndianFile(U"בן\u05BEדוד\n1\u22122"),
+         {"1:3: warning: ־ U+05BE hebrew punctuation maqaf is not in the table: write - (U+002D) "
+          "instead; --fix does [look-alike]",
+          "2:2: warning: − U+2212 minus sign is not in the table: write - (U+002D) instead; --fix "
+          "does [look-alike]"}},
         {"en dash",
          ucs2BigEndianFile(U"א\n12\u201334"),
-         {"2:3: warning: U+2013 en dash is not in the table; use - (U+002D)"}},
-        {"no-break space",
-         ucs2BigEndianFile(U"כהן\u00A0משה"),
-         {"1:4: warning: U+00A0 no-break space is not in the table; use a space (U+0020)"}},
+         {"2:3: warning: – U+2013 en dash is not in the table: write - (U+002D) instead; --fix "
+          "does [look-alike]"}},
+        {"spaces of other widths",
+         ucs2BigEndianFile(U"כהן\u00A0מ\u2009ש\u202Fה\n1\u20072"),
+         {"1:4: warning: U+00A0 no-break space is not in the table: write a space (U+0020) "
+          "instead; --fix does [look-alike]",
+          "1:6: warning: U+2009 thin space is not in the table: write a space (U+0020) instead; "
+          "--fix does [look-alike]",
+          "1:8: warning: U+202F narrow no-break space is not in the table: write a space (U+0020) "
+          "instead; --fix does [look-alike]",
+          "2:2: warning: U+2007 figure space is not in the table: write a space (U+0020) instead; "
+          "--fix does [look-alike]"}},
         {"niqqud",
-         ucs2BigEndianFile(U"שָׁלוֹם"),
-         {"1:2: warning: U+05B8 hebrew point qamats is not in the table; remove it",
-          "1:3: warning: U+05C1 hebrew point shin dot is not in the table; remove it",
-          "1:6: warning: U+05B9 hebrew point holam is not in the table; remove it"}},
+         ucs2BigEndianFile(U"שָׁלוֹם\n1"),
+         {"1:2: warning: U+05B8 hebrew point qamats is not in the table: remove it; --fix does "
+          "[hebrew-point]",
+          "1:3: warning: U+05C1 hebrew point shin dot is not in the table: remove it; --fix does "
+          "[hebrew-point]",
+          "1:6: warning: U+05B9 hebrew point holam is not in the table: remove it; --fix does "
+          "[hebrew-point]"}},
+        {"presentation forms",
+         ucs2BigEndianFile(U"\uFB2Aלום \uFB31ית \uFB4Bלם\n1"),
+         {"1:1: warning: שׁ U+FB2A hebrew letter shin with shin dot is not in the table: write ש "
+          "(U+05E9) instead; --fix does [look-alike]",
+          "1:6: warning: בּ U+FB31 hebrew letter bet with dagesh is not in the table: write ב "
+          "(U+05D1) instead; --fix does [look-alike]",
+          "1:10: warning: וֹ U+FB4B hebrew letter vav with holam is not in the table: write ו "
+          "(U+05D5) instead; --fix does [look-alike]"}},
         {"direction marks",
-         ucs2BigEndianFile(U"\u200Fא\u202Bב\u2069"),
-         {"1:1: warning: U+200F right-to-left mark is not in the table; remove it",
-          "1:3: warning: U+202B right-to-left embedding is not in the table; remove it",
-          "1:5: warning: U+2069 pop directional isolate is not in the table; remove it"}},
+         ucs2BigEndianFile(U"\u200Fא\u202Bב\u2069\n1"),
+         {"1:1: warning: U+200F right-to-left mark is not in the table: remove it; --fix does "
+          "[invisible-character]",
+          "1:3: warning: U+202B right-to-left embedding is not in the table: remove it; --fix does "
+          "[invisible-character]",
+          "1:5: warning: U+2069 pop directional isolate is not in the table: remove it; --fix does "
+          "[invisible-character]"}},
+        {"a soft hyphen",
+         ucs2BigEndianFile(U"כה\u00ADן\n1"),
+         {"1:3: warning: U+00AD soft hyphen is not in the table: remove it; --fix does "
+          "[invisible-character]"}},
+        {"Arabic-Indic digits",
+         ucs2BigEndianFile(U"א\n1\u0662\u06F3"),
+         {"2:2: warning: ٢ U+0662 arabic-indic digit two is not in the table: write 2 (U+0032) "
+          "instead; --fix does [look-alike]",
+          "2:3: warning: ۳ U+06F3 extended arabic-indic digit three is not in the table: write 3 "
+          "(U+0033) instead; --fix does [look-alike]"}},
+        {"a line separator",
+         ucs2BigEndianFile(U"א\u20281\n2"),
+         {"1:2: warning: U+2028 line separator is not in the table: editors may show a line break "
+          "here, contract-encoder does not; --fix puts a line break (CR LF) in its place "
+          "[line-separator]"}},
         {"a character without a repair",
-         ucs2BigEndianFile(U"א €"),
-         {"1:3: warning: U+20AC is not in the table"}},
+         ucs2BigEndianFile(U"א €\n1"),
+         {"1:3: warning: € U+20AC euro sign is not in the table: contract-encoder writes code 255 "
+          "in its place; write it another way or remove it (--fix leaves it) [not-in-table]"}},
+        {"Latin letters",
+         ucs2BigEndianFile(U"IBM ישראל\n1 x"),
+         {"1:1: warning: Latin letters \"IBM\" are not in the table: contract-encoder writes code "
+          "255 for each; write them in Hebrew letters or remove them (--fix leaves them) "
+          "[latin-letters]",
+          "2:3: warning: Latin letters \"x\" are not in the table: contract-encoder writes code "
+          "255 for each; write them in Hebrew letters or remove them (--fix leaves them) "
+          "[latin-letters]"}},
         {"a carriage return alone",
          ucs2BigEndianFile(U"א\rב\r\n12\r"),
-         {"1:2: warning: carriage return without a line feed: contract-encoder drops it",
-          "2:3: warning: carriage return without a line feed: contract-encoder drops it"}},
+         {"1:2: warning: a carriage return alone: editors show a line break here, but "
+          "contract-encoder drops it and joins this line and the next; --fix makes it a line break "
+          "(CR LF) [lone-cr]",
+          "3:3: warning: a carriage return alone: editors show a line break here, but "
+          "contract-encoder drops it and joins this line and the next; --fix makes it a line break "
+          "(CR LF) [lone-cr]"}},
+        {"a line that looks blank",
+         ucs2BigEndianFile(U"א\n1\n \t\u200F\nב\n"),
+         {"3:1: warning: the line looks empty but holds spaces, tabs or invisible characters: "
+          "contract-encoder starts a contract with a blank name here; --fix empties the line "
+          "[blank-line]",
+          "3:2: warning: U+0009 character tabulation is not in the table: write a space (U+0020) "
+          "instead; --fix does [look-alike]",
+          "3:3: warning: U+200F right-to-left mark is not in the table: remove it; --fix does "
+          "[invisible-character]"}},
+        {"spaces at the end",
+         ucs2BigEndianFile(U"א \n1\u00A0\t\u200F\n"),
+         {"1:2: warning: spaces at the end of the line: contract-encoder keeps them as part of it; "
+          "--fix removes them [trailing-space]",
+          "2:2: warning: U+00A0 no-break space is not in the table: write a space (U+0020) "
+          "instead; --fix does [look-alike]",
+          "2:2: warning: spaces at the end of the line: contract-encoder keeps them as part of it; "
+          "--fix removes them [trailing-space]",
+          "2:3: warning: U+0009 character tabulation is not in the table: write a space (U+0020) "
+          "instead; --fix does [look-alike]",
+          "2:4: warning: U+200F right-to-left mark is not in the table: remove it; --fix does "
+          "[invisible-character]"}},
         {"an indented data line",
-         ucs2BigEndianFile(U"א\n  12\n א\n"),
-         {"2:1: warning: spaces before a digit: this line starts a contract named by its "
-          "digits; remove the spaces if it is a data line"}},
+         ucs2BigEndianFile(U"א\n1\n  12\n\u200F3\n א\n"),
+         {"3:1: warning: spaces or invisible characters before the first digit: contract-encoder "
+          "takes the line as a name line, a contract named by its digits; --fix removes them, and "
+          "the line becomes a data line of the contract above [indented-data-line]",
+          "4:1: warning: U+200F right-to-left mark is not in the table: remove it; --fix does "
+          "[invisible-character]",
+          "4:1: warning: spaces or invisible characters before the first digit: contract-encoder "
+          "takes the line as a name line, a contract named by its digits; --fix removes them, and "
+          "the line becomes a data line of the contract above [indented-data-line]"}},
+        {"a data line that reads like a name",
+         ucs2BigEndianFile(U"א\n1\n3 כוכבים בע\"מ\n12 ש\"ח\n12 שקל\n"),
+         {"3:1: warning: the line begins with a digit, so contract-encoder adds it to the contract "
+          "above as a data line, but it reads like a name: if it is one, write it with a letter "
+          "first; --fix leaves it [name-like-data-line]"}},
+        {"a sign before a number",
+         ucs2BigEndianFile(U"א\n1\n\u20AA 1,200.00\n"),
+         {"3:1: warning: ₪ U+20AA new sheqel sign is not in the table: contract-encoder writes "
+          "code 255 in its place; write it another way or remove it (--fix leaves it) "
+          "[not-in-table]",
+          "3:1: warning: the line begins with ₪ U+20AA new sheqel sign, which is not in the table, "
+          "then a number: contract-encoder takes it as a name line, a contract of its own; if it "
+          "is a data line, put the sign after the number or remove it; --fix leaves it "
+          "[sign-before-number]"}},
+        {"two files joined",
+         ucs2BigEndianFile(U"א\n1\uFEFFב\n2\n"),
+         {"2:2: warning: U+FEFF zero width no-break space after text: two files were joined here, "
+          "and the first did not end with a line break; --fix puts a line break (CR LF) in its "
+          "place [joined-files]"}},
+        {"names and no data lines",
+         ucs2BigEndianFile(U"\nא\nב\n"),
+         {"2:1: warning: the list has names and no data lines: each line is a contract of its own "
+          "with no data; a data line begins with a digit [no-data-lines]"}},
         {"columns after surrogate pairs and CRLF",
-         ucs2BigEndianFile(U"א\r\n😀😀\u2013\r\n"),
-         {"2:1: warning: U+1F600 is not in the table", "2:2: warning: U+1F600 is not in the table",
-          "2:3: warning: U+2013 en dash is not in the table; use - (U+002D)"}},
+         ucs2BigEndianFile(U"א\r\n😀😀\u2013\r\n1"),
+         {"2:1: warning: 😀 U+1F600 is not in the table: contract-encoder writes code 255 in its "
+          "place; write it another way or remove it (--fix leaves it) [not-in-table]",
+          "2:2: warning: 😀 U+1F600 is not in the table: contract-encoder writes code 255 in its "
+          "place; write it another way or remove it (--fix leaves it) [not-in-table]",
+          "2:3: warning: – U+2013 en dash is not in the table: write - (U+002D) instead; --fix "
+          "does [look-alike]"}},
         {"a lone surrogate",
-         ucs2BigEndianFile(U"א") + "\xDC\x00"s,
-         {"1:2: warning: U+DC00 is not in the table"}},
+         ucs2BigEndianFile(U"א\n1") + "\xDC\x00"s,
+         {"2:2: warning: U+DC00 is not in the table: contract-encoder writes code 255 in its "
+          "place; write it another way or remove it (--fix leaves it) [not-in-table]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(findingsOf(c.bytes), c.findings);
+    }
+}
+
+TEST(CheckList, EachFindingHasItsRuleAndSaysWhetherFixRepairsIt) {
+    struct Case {
+        std::string bytes;
+        std::string_view rule;
+        bool fixable;
+    };
+    const std::vector<Case> cases = {
+        {"\xFE\x80\x81", "unknown-encoding", false},
+        {utf8(U"כהן\n1"), "not-ucs2", true},
+        {"\xEB\xE4\xEF\n1"s, "hebrew-ansi", true},
+        {ucs2BigEndianFile(U"םולש\n1"), "visual-order", false},
+        {ucs2BigEndianFile(U"כהן\n12") + "\x05", "odd-length", true},
+        {ucs2BigEndianFile(U"12\nכהן\n"), "data-line-first", false},
+        {ucs2BigEndianFile(U"כהן\n"), "no-data-lines", false},
+        {ucs2BigEndianFile(U"ח\u05F3ן\n1"), "look-alike", true},
+        {ucs2BigEndianFile(U"ש\u05B8\n1"), "hebrew-point", true},
+        {ucs2BigEndianFile(U"\u200Fא\n1"), "invisible-character", true},
+        {ucs2BigEndianFile(U"א\u20291"), "line-separator", true},
+        {ucs2BigEndianFile(U"א €\n1"), "not-in-table", false},
+        {ucs2BigEndianFile(U"IBM\n1"), "latin-letters", false},
+        {ucs2BigEndianFile(U"א\r1"), "lone-cr", true},
+        {ucs2BigEndianFile(U"א\n1\n \n"), "blank-line", true},
+        {ucs2BigEndianFile(U"א \n1"), "trailing-space", true},
+        {ucs2BigEndianFile(U"א\n1\n 2"), "indented-data-line", true},
+        {ucs2BigEndianFile(U"א\n3 כוכבים בע\"מ"), "name-like-data-line", false},
+        {ucs2BigEndianFile(U"א\n1\n$2"), "sign-before-number", false},
+        {ucs2BigEndianFile(U"א\uFEFFב\n1"), "joined-files", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const Report report = checkList(decodeList(bytesOf(c.bytes)), "l.txt");
+        const auto found = std::find_if(report.findings.begin(), report.findings.end(),
+                                        [&](const Finding& f) { return f.rule == c.rule; });
+        ASSERT_NE(found, report.findings.end());
+        EXPECT_EQ(found->fixable, c.fixable);
     }
 }
 
@@ -195,7 +384,7 @@ TEST(CheckList, ListsTheFirstHundredOfAKindAndCountsTheRest) {
     for (int i = 0; i < 150; ++i) {
         text += U"\u200F\u20AC";
     }
-    text += U"\u2013";
+    text += U"\u2013\n1";
     const Report report = checkList(decodeList(bytesOf(ucs2BigEndianFile(text))), "l.txt");
     EXPECT_EQ(report.warnings, 301u);
     ASSERT_EQ(report.findings.size(), 201u);
@@ -203,7 +392,7 @@ TEST(CheckList, ListsTheFirstHundredOfAKindAndCountsTheRest) {
     ASSERT_EQ(report.unlisted.size(), 2u);
     EXPECT_EQ(report.unlisted[0].kind, "U+200F right-to-left mark");
     EXPECT_EQ(report.unlisted[0].count, 50u);
-    EXPECT_EQ(report.unlisted[1].kind, "U+20AC");
+    EXPECT_EQ(report.unlisted[1].kind, "€ U+20AC euro sign");
     EXPECT_EQ(report.unlisted[1].count, 50u);
 }
 
@@ -212,6 +401,7 @@ TEST(CheckList, MoreContractsThanTheHeaderCounts) {
     for (int i = 0; i < 65537; ++i) {
         text += U"א\n";
     }
+    text += U"1";
     const Report report = checkList(decodeList(bytesOf(ucs2BigEndianFile(text))), "l.txt");
     EXPECT_EQ(report.contracts, 65537u);
     ASSERT_EQ(report.findings.size(), 1u);
@@ -232,21 +422,28 @@ TEST(RepairList, EachLookAlike) {
             return text;
         };
         const std::u32string text = between(std::u32string(1, row.ch));
+        const bool joined = row.ch == 0xFEFF;  // after text, the mark of two joined files
         const std::u32string expected =
-            between(row.replacement == removed ? U"" : std::u32string(1, row.replacement));
+            !isRepaired(row) ? text
+            : joined         ? between(U"\r\n")
+                     : between(std::u32string(row.replacement.begin(), row.replacement.end()));
         const RepairedText repaired = repairList(text);
         EXPECT_EQ(repaired.text, expected);
-        ASSERT_EQ(repaired.repairs.size(), 1u);
-        EXPECT_EQ(repaired.repairs[0].ch, row.ch);
-        EXPECT_EQ(repaired.repairs[0].count, 1u);
+        if (isRepaired(row) && !joined) {
+            ASSERT_EQ(repaired.summary.repairs.size(), 1u);
+            EXPECT_EQ(repaired.summary.repairs[0].ch, row.ch);
+            EXPECT_EQ(repaired.summary.repairs[0].count, 1u);
+        } else {
+            EXPECT_TRUE(repaired.summary.repairs.empty());
+        }
     }
 }
 
 TEST(RepairList, KeepsEverythingElse) {
-    std::u32string text = U"€😀\r\rא\n\n";
+    std::u32string text = U"€😀\r\nא\n\n";
     text += char32_t{0xDC00};
     EXPECT_EQ(repairList(text).text, text);
-    EXPECT_TRUE(repairList(text).repairs.empty());
+    EXPECT_TRUE(repairList(text).summary.repairs.empty());
 }
 
 // Lists made of table characters only, and the same lists with look-alikes put in.
@@ -258,7 +455,8 @@ class GeneratedLists : public testing::Test {
     };
 
     Pair next() {
-        const std::u32string letters = U"אבגדהוזחטיכלמנסעפצקרשתךםןףץ ";
+        const std::u32string hebrew = U"אבגדהוזחטיכלמנסעפצקרשתךםןףץ";
+        const std::u32string letters = hebrew + U" ";
         const std::u32string digits = U"0123456789";
         Pair pair;
         const auto put = [&](char32_t c) {
@@ -266,15 +464,16 @@ class GeneratedLists : public testing::Test {
             pair.spoiled += c;
         };
         for (unsigned line = random() % 20; line > 0; --line) {
-            const std::u32string& first = pair.clean.empty() || random() % 3 ? letters : digits;
+            // The first line begins with a letter: repaired, it could not begin with a digit.
+            const std::u32string& first = pair.clean.empty() ? hebrew
+                                          : random() % 3     ? letters
+                                                             : digits;
             put(first[random() % first.size()]);
             for (unsigned n = random() % 10; n > 0; --n) {
                 if (random() % 4 == 0) {
-                    const LookAlike& row = lookAlikes[random() % lookAlikes.size()];
+                    const LookAlike& row = characters[random() % characters.size()];
                     pair.spoiled += row.ch;
-                    if (row.replacement != removed) {
-                        pair.clean += row.replacement;
-                    }
+                    pair.clean.append(row.replacement.begin(), row.replacement.end());
                 }
                 put(random() % 2 ? letters[random() % letters.size()]
                                  : digits[random() % digits.size()]);
@@ -299,6 +498,17 @@ class GeneratedLists : public testing::Test {
         return test::readFile(dir / "contracts.bin").value_or("");
     }
 
+    // The look-alikes that a repair puts table characters for, or removes.
+    static std::vector<LookAlike> repairedCharacters() {
+        std::vector<LookAlike> rows;
+        std::copy_if(lookAlikes.begin(), lookAlikes.end(), std::back_inserter(rows),
+                     [](const LookAlike& row) {
+                         return isRepaired(row) && row.replacement != lineBreak && row.ch != 0xFEFF;
+                     });
+        return rows;
+    }
+
+    const std::vector<LookAlike> characters = repairedCharacters();
     std::mt19937 random{11};
     test::ScratchDirectory dir;
     std::string printed;
@@ -311,7 +521,7 @@ TEST_F(GeneratedLists, FixedEncodeLikeTheCleanList) {
         const RepairedText repaired = repairList(pair.spoiled);
         const std::string fixedBytes = encode(ucs2BigEndianFile(repaired.text));
         EXPECT_EQ(printed.find("Unexpected wchar"), std::string::npos);
-        EXPECT_EQ(fixedBytes, encode(ucs2BigEndianFile(pair.clean)));
+        EXPECT_EQ(fixedBytes, encode(ucs2BigEndianFile(repairList(pair.clean).text)));
         EXPECT_EQ(repairList(repaired.text).text, repaired.text);
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/contract_encoder.h"
+#include "common/version.h"
 #include "dump/contract_dump.h"
 #include "support/files.h"
 #include "support/model.h"
@@ -167,7 +168,7 @@ TEST(DumpArguments, WrongArgumentsGetTheUsageLineAndStatus2) {
         EXPECT_EQ(run.err, usage);
     }
     EXPECT_EQ(dump({"--help"}).out.substr(0, usage.size()), usage);
-    EXPECT_EQ(dump({"--version"}).out, "contract-dump " CE_VERSION "\n");
+    EXPECT_EQ(dump({"--version"}).out, "contract-dump " + std::string(version) + "\n");
 }
 
 TEST_F(Dump, RoundTripThroughUcs2IsExact) {

@@ -15,11 +15,14 @@ namespace fs = std::filesystem;
 
 using Check = std::optional<std::string> (*)(std::string_view, const fs::path&);
 
+// A folder that is missing would check nothing, so it fails; files whose names begin with a
+// dot only keep a folder in git.
 void replayAll(const fs::path& directory, Check check) {
-    if (!fs::is_directory(directory)) {
-        return;
-    }
+    ASSERT_TRUE(fs::is_directory(directory)) << directory << " is missing";
     for (const auto& entry : fs::directory_iterator(directory)) {
+        if (entry.path().filename().string().starts_with(".")) {
+            continue;
+        }
         SCOPED_TRACE(entry.path().filename().string());
         const test::ScratchDirectory dir;
         EXPECT_EQ(check(*test::readFile(entry.path()), dir.path()), std::nullopt);

@@ -25,7 +25,9 @@ class SplitLines : public testing::TestWithParam<SplitCase> {};
 TEST_P(SplitLines, CutsAtLineFeedsAndDropsCarriageReturns) {
     CodeString codes(GetParam().codes.begin(), GetParam().codes.end());
     LineSequence lines;
-    EXPECT_EQ(ContractEncoder::splitLines(codes, lines), 0);
+    ContractEncoder::splitLines(codes, lines);
+    // One spare code after the text, for the last line's separator.
+    EXPECT_EQ(codes.size(), GetParam().codes.size() + 1);
     std::vector<CodeList> got;
     for (const Line line : lines) {
         const auto view = codesOf(codes, line);

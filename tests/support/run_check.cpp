@@ -135,7 +135,7 @@ std::optional<std::string> checkFix(std::string_view list) {
     if (reread.encoding != Encoding::ucs2BigEndian || reread.text != repaired.text) {
         return "the repaired list does not read back as written";
     }
-    if (!repairList(reread.text).repairs.empty()) {
+    if (!repairList(reread.text).summary.repairs.empty()) {
         return "the repaired list has something left to fix";
     }
     for (const Finding& finding : checkList(reread, "f.txt").findings) {

@@ -62,7 +62,7 @@ bool readsKeys(int fd) {
 }  // namespace
 
 std::string runOnTerminal(const std::vector<std::string>& argv, const std::string& typed,
-                          bool typeWhenReadingKeys) {
+                          bool typeWhenReadingKeys, const std::string& prompt) {
     const TerminalProcess started = startOnTerminal(argv);
     if (started.pid < 0) {
         return "cannot start on a terminal";
@@ -73,7 +73,7 @@ std::string runOnTerminal(const std::vector<std::string>& argv, const std::strin
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (withoutEscapes(shown).find("Press any key") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
-        if (!asked && withoutEscapes(shown).find("Enter file name: ") != std::string::npos &&
+        if (!asked && withoutEscapes(shown).find(prompt) != std::string::npos &&
             (!typeWhenReadingKeys || readsKeys(started.master))) {
             asked = write(started.master, typed.data(), typed.size()) > 0;
         }

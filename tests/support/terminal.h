@@ -27,11 +27,12 @@ TerminalProcess startOnTerminal(const std::vector<std::string>& argv);
 // between the characters), a move of the cursor to the right taken as spaces.
 std::string withoutEscapes(const std::string& text);
 
-// Runs argv on a new terminal; types typed once "Enter file name: " shows (with
-// typeWhenReadingKeys, only once the terminal reads key by key, as Wine's console sets it
-// when it starts reading) and one key once "Press any key" shows or the program ends.
-// Returns what the terminal showed, without escape sequences.
+// Runs argv on a new terminal; types typed once prompt shows (with typeWhenReadingKeys,
+// only once the terminal reads key by key, as Wine's console sets it when it starts reading)
+// and one key once "Press any key" shows or the program ends. Returns what the terminal
+// showed, without escape sequences.
 std::string runOnTerminal(const std::vector<std::string>& argv, const std::string& typed = "",
-                          bool typeWhenReadingKeys = false);
+                          bool typeWhenReadingKeys = false,
+                          const std::string& prompt = "Enter file name: ");
 
 }  // namespace ce::test

@@ -1,0 +1,56 @@
+// Windows-1255, the code page that Notepad's "ANSI", Excel's "Text" and "CSV" and older
+// accounting software save Hebrew in on Windows. ISO-8859-8 puts the letters on the same
+// bytes, so a list in it reads the same.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace ce {
+
+// The characters of the bytes 80 to FF; 0 where the code page defines none. The bytes 00
+// to 7F are ASCII.
+inline constexpr std::array<char16_t, 128> windows1255High{
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x02C6, 0x2030, 0,      0x2039, 0,      0,      0,      0,       // 88
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x02DC, 0x2122, 0,      0x203A, 0,      0,      0,      0,       // 98
+    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x20AA, 0x00A5, 0x00A6, 0x00A7,  // A0
+    0x00A8, 0x00A9, 0x00D7, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,  // A8
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x00B8, 0x00B9, 0x00F7, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF,  // B8
+    0x05B0, 0x05B1, 0x05B2, 0x05B3, 0x05B4, 0x05B5, 0x05B6, 0x05B7,  // C0
+    0x05B8, 0x05B9, 0,      0x05BB, 0x05BC, 0x05BD, 0x05BE, 0x05BF,  // C8
+    0x05C0, 0x05C1, 0x05C2, 0x05C3, 0x05F0, 0x05F1, 0x05F2, 0x05F3,  // D0
+    0x05F4, 0,      0,      0,      0,      0,      0,      0,       // D8
+    0x05D0, 0x05D1, 0x05D2, 0x05D3, 0x05D4, 0x05D5, 0x05D6, 0x05D7,  // E0
+    0x05D8, 0x05D9, 0x05DA, 0x05DB, 0x05DC, 0x05DD, 0x05DE, 0x05DF,  // E8
+    0x05E0, 0x05E1, 0x05E2, 0x05E3, 0x05E4, 0x05E5, 0x05E6, 0x05E7,  // F0
+    0x05E8, 0x05E9, 0x05EA, 0,      0,      0x200E, 0x200F, 0,       // F8
+};
+
+// Whether bytes look like Hebrew text in Windows-1255: no NUL, every byte defined, and most
+// bytes above 7F letters (E0 to FA). A guess all the same, as any bytes are text in some code
+// page. Fed piece by piece, as a list is read.
+class HebrewAnsiGuess {
+  public:
+    void add(std::span<const unsigned char> bytes);
+
+    // Whether the bytes so far leave it possible.
+    bool possible() const { return possible_; }
+
+    // Whether all the bytes, added, look like it.
+    bool looksHebrew() const { return possible_ && 2 * letters_ > high_; }
+
+  private:
+    bool possible_ = true;
+    std::uint64_t high_ = 0;
+    std::uint64_t letters_ = 0;
+};
+
+// Appends the characters of bytes in Windows-1255; a byte it does not define as U+FFFD.
+void appendHebrewAnsi(std::span<const unsigned char> bytes, std::u32string& text);
+
+}  // namespace ce

@@ -1,0 +1,135 @@
+#include "check/read_list.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "check/hebrew_ansi.h"
+#include "system/native_path.h"
+
+namespace ce {
+
+namespace {
+
+// Big enough that a read call costs little, small enough to stay in the cache while its
+// characters are checked.
+constexpr std::size_t blockSize = std::size_t{256} << 10;
+
+std::span<const unsigned char> bytesOf(std::string_view block) {
+    return {reinterpret_cast<const unsigned char*>(block.data()), block.size()};
+}
+
+const std::string tooLarge = "larger than 4 GiB, more than any list holds";
+
+}  // namespace
+
+bool ListFile::fail(const std::string& reason) {
+    failure_ = reason;
+    return false;
+}
+
+bool ListFile::open(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path native = nativePath(path);
+    if (std::filesystem::is_directory(native, error)) {
+        return fail(std::make_error_code(std::errc::is_a_directory).message());
+    }
+    // A file that says its size is refused before a byte of it is read.
+    if (std::filesystem::is_regular_file(native, error) &&
+        std::filesystem::file_size(native, error) > maxListSize && !error) {
+        return fail(tooLarge);
+    }
+    errno = 0;
+    in_.open(native, std::ios::binary);
+    if (!in_) {
+        return fail(errno ? std::strerror(errno) : "cannot be opened");
+    }
+    block_.resize(blockSize);
+    if (!readBlock() && !failure_.empty()) {
+        return false;
+    }
+    const Mark mark = markOf(bytesOf(block_));
+    markSize_ = mark.size;
+    if (mark.encoding != Encoding::utf8 && mark.encoding != Encoding::utf8WithMark) {
+        encoding_ = mark.encoding;
+        return rewind(markSize_);
+    }
+    // Only all of its bytes tell UTF-8 from Windows-1255 and from no known encoding.
+    ListDecoder decoder(mark.encoding);
+    HebrewAnsiGuess ansi;
+    std::u32string text;
+    bool valid = decoder.add(bytesOf(block_).subspan(std::min(markSize_, block_.size())), text);
+    ansi.add(bytesOf(block_));
+    while ((valid || (markSize_ == 0 && ansi.possible())) && readBlock()) {
+        text.clear();
+        valid = valid && decoder.add(bytesOf(block_), text);
+        ansi.add(bytesOf(block_));
+    }
+    if (!failure_.empty()) {
+        return false;
+    }
+    if (valid && decoder.finish(text)) {
+        encoding_ = mark.encoding;
+    } else if (markSize_ == 0 && ansi.looksHebrew()) {
+        encoding_ = Encoding::windows1255;
+    }
+    return rewind(markSize_);
+}
+
+bool ListFile::rewind(std::uint64_t offset) {
+    in_.clear();
+    if (!in_.seekg(static_cast<std::streamoff>(offset))) {
+        return fail("cannot be read again from its start");
+    }
+    read_ = offset;
+    return true;
+}
+
+bool ListFile::readBlock() {
+    block_.resize(blockSize);
+    errno = 0;
+    in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+    block_.resize(static_cast<std::size_t>(in_.gcount()));
+    read_ += block_.size();
+    if (in_.bad()) {
+        return fail(errno ? std::strerror(errno) : "read error");
+    }
+    if (read_ > maxListSize) {
+        return fail(tooLarge);
+    }
+    return !block_.empty();
+}
+
+bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
+    if (!encoding_) {
+        return true;
+    }
+    if (!rewind(markSize_)) {  // a second read starts from the start again
+        return false;
+    }
+    ListDecoder decoder(*encoding_);
+    std::u32string text;
+    bool valid = true;
+    while (valid && readBlock()) {
+        valid = decoder.add(bytesOf(block_), text);
+        // The lines read whole go on; the start of the next one waits for the rest.
+        const std::size_t end = text.rfind(U'\n') + 1;
+        if (end > 0) {
+            take(std::u32string_view(text).substr(0, end));
+            text.erase(0, end);
+        }
+    }
+    if (!failure_.empty()) {
+        return false;
+    }
+    if (!valid || !decoder.finish(text)) {
+        return fail("changed while it was read");
+    }
+    take(text);
+    oddByte_ = decoder.oddByte();
+    return true;
+}
+
+}  // namespace ce

@@ -1,0 +1,100 @@
+// contract-check in a console window of its own, as a drop of a list on it opens: after the
+// report, one key writes the repaired list beside the original.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check/contract_check.h"
+#include "support/files.h"
+#include "support/ucs2.h"
+
+namespace ce {
+namespace {
+
+struct DropRun {
+    int status;
+    std::string out;
+    std::string err;
+    int keysRead;
+};
+
+DropRun dropped(const std::string& list, int key) {
+    DropRun run{0, "", "", 0};
+    const char* const argv[] = {"contract-check", list.c_str()};
+    std::ostringstream out;
+    std::ostringstream err;
+    run.status = runCheck(2, argv, out, err, [&] {
+        ++run.keysRead;
+        return key;
+    });
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+TEST(DroppedList, OffersToWriteTheRepairedListBesideIt) {
+    test::ScratchDirectory dir;
+    const std::string list = (dir / "l.txt").string();
+    const std::string fixed = (dir / "l.fixed.txt").string();
+    const std::string spoiled = test::ucs2File(u"כהן\u2013משה\n1\n");
+    struct Case {
+        const char* name;
+        int key;
+        std::string leftOver;
+        std::string transcript;
+    };
+    const std::string report =
+        list +
+        ":1:4: warning: – U+2013 en dash is not in the table: write - (U+002D) instead; --fix "
+        "does [look-alike]\n" +
+        list + ": 1 contract, 1 data line, 0 errors, 1 warning\n" +
+        "Press Enter to write the repaired list as " + fixed +
+        " beside it, any other key to leave it: \n";
+    const std::vector<Case> cases = {
+        {"Enter", '\r', "l.fixed.txt l.txt",
+         report + list + ": 1 x U+2013 en dash replaced by - (U+002D)\n" + fixed +
+             ": 1 contract, 1 data line, 0 errors, 0 warnings\n"},
+        {"another key", 'n', "l.txt", report},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(fixed);
+        test::writeFile(list, spoiled);
+        const DropRun run = dropped(list, c.key);
+        EXPECT_EQ(run.status, 1);  // the findings of the list dropped
+        EXPECT_EQ(run.out, c.transcript);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.keysRead, 1);
+        EXPECT_EQ(test::listDirectory(dir.path()), c.leftOver);
+        EXPECT_EQ(test::readFile(list), spoiled);
+    }
+    EXPECT_EQ(test::readFile(fixed), std::nullopt);
+    dropped(list, '\r');
+    EXPECT_EQ(test::readFile(fixed), test::ucs2File(u"כהן-משה\n1\n"));
+}
+
+TEST(DroppedList, OffersNothingWhenNothingIsToRepair) {
+    test::ScratchDirectory dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"a clean list", test::ucs2File(u"כהן\n12\n")},
+        {"a character --fix leaves", test::ucs2File(u"כהן\u20AC\n1\n")},
+        {"no known encoding", "\xFE\x80\x81"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(dir / "l.txt", c.bytes);
+        const DropRun run = dropped((dir / "l.txt").string(), '\r');
+        EXPECT_EQ(run.keysRead, 0);
+        EXPECT_EQ(run.out.find("Press Enter"), std::string::npos) << run.out;
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+    }
+}
+
+}  // namespace
+}  // namespace ce

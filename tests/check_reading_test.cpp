@@ -1,0 +1,94 @@
+// Reading a list in pieces, as contract-check reads a file block by block, finds what
+// reading it whole finds, wherever the pieces are cut.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "check/check_list.h"
+#include "check/list_text.h"
+
+namespace ce {
+namespace {
+
+using namespace std::string_literals;
+
+std::span<const unsigned char> bytesOf(const std::string& bytes) {
+    return {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
+}
+
+// bytes decoded in two pieces cut at cut, as decodeList's result.
+ListText decodedInPieces(const std::string& bytes, std::size_t cut) {
+    const Mark mark = markOf(bytesOf(bytes));
+    const std::span<const unsigned char> text = bytesOf(bytes).subspan(mark.size);
+    cut = std::min(cut, text.size());
+    ListDecoder decoder(mark.encoding);
+    ListText list;
+    if (decoder.add(text.first(cut), list.text) && decoder.add(text.subspan(cut), list.text) &&
+        decoder.finish(list.text)) {
+        list.encoding = mark.encoding;
+        list.oddByte = decoder.oddByte();
+    } else {
+        list.text.clear();
+    }
+    return list;
+}
+
+TEST(ListDecoder, DecodesInPiecesAsInOne) {
+    const std::vector<std::string> cases = {
+        ucs2BigEndianFile(U"כהן\r\n12 😀\n"),
+        ucs2BigEndianFile(U"א") + "\xD8\x00\x00\x41\xDC\x00\x05"s,  // lone halves, odd byte
+        "\xFF\xFE"
+        "\x3D\xD8\x00\xDE\x0A\x00\xD0\x05"s,  // a pair, little-endian
+        "\xEF\xBB\xBF"
+        "כהן 😀\n"s,
+        "כהן\u20AC\n12"s,
+        "כהן\n\xE0\xA4"s,         // cut short at the end
+        "כה\xC0\xAFן\n"s,         // an overlong '/'
+        "\xF0\x9F\x98\x80\x80"s,  // a continuation byte too many
+    };
+    for (const std::string& bytes : cases) {
+        const ListText whole = decodeList(bytesOf(bytes));
+        for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+            SCOPED_TRACE(testing::PrintToString(bytes) + " cut at " + std::to_string(cut));
+            const ListText pieces = decodedInPieces(bytes, cut);
+            EXPECT_EQ(pieces.encoding, whole.encoding);
+            EXPECT_EQ(pieces.text, whole.text);
+            EXPECT_EQ(pieces.oddByte, whole.oddByte);
+        }
+    }
+}
+
+std::vector<std::string> shown(const Report& report) {
+    std::vector<std::string> lines;
+    for (const Finding& f : report.findings) {
+        lines.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + " " +
+                        std::string(f.rule) + " " + f.message);
+    }
+    lines.push_back(std::to_string(report.contracts) + " contracts " +
+                    std::to_string(report.dataLines) + " data lines " +
+                    std::to_string(report.errors) + " errors " + std::to_string(report.warnings) +
+                    " warnings");
+    return lines;
+}
+
+TEST(ListChecker, ChecksInPiecesAsInOne) {
+    const std::vector<ListText> cases = {
+        {Encoding::ucs2BigEndian, U"12\r\nכהן\u2013\r\n  3\rא\n\n4\u00A0\r", true},
+        {Encoding::utf8, U"\r\n\u200Fא\n12\u05F4\n", false},
+        {Encoding::ucs2BigEndian, U"", true},
+    };
+    for (const ListText& list : cases) {
+        const std::vector<std::string> whole = shown(checkList(list, "l.txt"));
+        for (std::size_t cut = 0; cut <= list.text.size(); ++cut) {
+            SCOPED_TRACE(testing::PrintToString(whole) + " cut at " + std::to_string(cut));
+            ListChecker checker(list.encoding, "l.txt");
+            checker.add(std::u32string_view(list.text).substr(0, cut));
+            checker.add(std::u32string_view(list.text).substr(cut));
+            EXPECT_EQ(shown(checker.finish(list.oddByte)), whole);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ce
