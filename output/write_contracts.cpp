@@ -14,10 +14,12 @@ namespace ce {
 
 namespace {
 
-constexpr std::size_t bufferSize = std::size_t{1} << 20;
+// The writer hands the file at least this many bytes at a time, so that the file writes
+// them straight through instead of copying them into its own buffer.
+constexpr std::size_t handOver = std::size_t{1} << 20;
 constexpr std::size_t blockSize = 32;
 
-// Gathers the file's bytes into a buffer of a mebibyte and hands it on whole. A line, some
+// Gathers the file's bytes and hands them on a mebibyte or more at a time. A line, some
 // sixteen codes on average, is copied in blocks of 32 bytes where the text has that many
 // after it: cheaper than a copy of exactly its length, whose size is known only at run time.
 class Gatherer {
@@ -26,14 +28,11 @@ class Gatherer {
         : file_(file),
           text_(codes.data()),
           textSize_(codes.size()),
-          buffer_(std::make_unique_for_overwrite<Code[]>(bufferSize + blockSize)) {}
+          buffer_(std::make_unique_for_overwrite<Code[]>(2 * handOver + blockSize)) {}
 
     bool put(const Code* bytes, std::size_t size, bool inBlocks = false) {
-        if (size > bufferSize - used_ && !flush()) {
-            return false;
-        }
-        if (size > bufferSize) {
-            return file_.write(bytes, size);
+        if (size >= handOver) {
+            return flush() && file_.write(bytes, size);
         }
         Code* const to = buffer_.get() + used_;
         if (inBlocks) {
@@ -44,7 +43,7 @@ class Gatherer {
             std::memcpy(to, bytes, size);
         }
         used_ += size;
-        return true;
+        return used_ < handOver || flush();
     }
 
     bool put(Line line) {
@@ -63,7 +62,8 @@ class Gatherer {
     ReplacementFile& file_;
     const Code* text_;
     std::size_t textSize_;
-    // bufferSize bytes, and room for the last block of a line past them.
+    // Below handOver bytes, room for one more line shorter than that, and for the last
+    // block of a line past it.
     std::unique_ptr<Code[]> buffer_;
     std::size_t used_ = 0;
 };
