@@ -11,6 +11,13 @@
 
 namespace ce {
 
+namespace {
+
+// Lines ahead, about 2 KiB of text: enough to hide the trip to memory.
+constexpr std::size_t prefetchAhead = 128;
+
+}  // namespace
+
 Status ContractEncoder::groupContracts(CodeString& codes, LineSequence& lines,
                                        ContractSequence& contracts) {
     // Empty lines belong to no contract: once one is seen, the others move down over them,
@@ -24,6 +31,11 @@ Status ContractEncoder::groupContracts(CodeString& codes, LineSequence& lines,
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line line = lines[i];
+        // The first code of a line a little further on, which decides its class, is on its
+        // way from memory by the time the loop gets there.
+        if (i + prefetchAhead < lines.size()) {
+            __builtin_prefetch(codes.data() + lines[i + prefetchAhead].offset);
+        }
         if (line.length == 0) {
             continue;
         }
