@@ -17,6 +17,7 @@
 #include "check/look_alikes.h"
 #include "check/read_list.h"
 #include "check/repair_list.h"
+#include "common/exit_status.h"
 #include "common/plural.h"
 #include "common/version.h"
 #include "system/console_text.h"
@@ -29,7 +30,7 @@ namespace ce {
 namespace {
 
 constexpr std::string_view usage =
-    "usage: contract-check [--quiet] [--format text|json] LIST... [--fix OUT] | "
+    "usage: contract-check [--quiet] [--format text|json] LIST... [--fix OUT [--columns]] | "
     "contract-check --help | contract-check --version";
 
 constexpr std::string_view help =
@@ -40,13 +41,17 @@ constexpr std::string_view help =
     "  contract-check LIST --fix OUT  writes the list repaired, as UCS-2 big-endian with the\n"
     "                                 mark FE FF, to OUT (LIST itself, or - for standard\n"
     "                                 output), says what it changed, and reports what is left\n"
+    "  --columns                      with --fix, for a sheet saved as CSV: each row becomes\n"
+    "                                 its first cell as a name line, then a data line for\n"
+    "                                 each further cell that is not empty\n"
     "  --quiet                        lists only the errors, which alone set the status 1\n"
     "  --format json                  one JSON object per line for each finding: file, line,\n"
     "                                 column, severity, rule, message and fixable\n"
     "  contract-check --help | --version\n"
     "\n"
-    "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE) or UTF-8, of at\n"
-    "most 4 GiB. -- ends the options, for a LIST whose name begins with a dash.\n"
+    "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-8 or\n"
+    "Windows-1255 (Hebrew ANSI), of at most 4 GiB. -- ends the options, for a LIST whose\n"
+    "name begins with a dash.\n"
     "\n"
     "Exit status: 0 when there is nothing to report, 1 when there are findings, 2 for wrong\n"
     "arguments, a list that cannot be read, an OUT or a report that cannot be written.\n";
@@ -55,6 +60,7 @@ struct Options {
     std::vector<std::string> lists;
     std::optional<std::string> fixTo;
     bool quiet = false;
+    bool columns = false;  // --columns: with --fix, the rows are a sheet's
     bool json = false;
 };
 
@@ -182,7 +188,7 @@ int fix(ListFile& list, const std::string& name, const std::string& outPath, con
         } else if (!out.open(outPath)) {
             return cannotWrite(out.failure());
         }
-        ListRepairer repairer(lineBreaks);
+        ListRepairer repairer({lineBreaks, options.columns});
         ListDecoder written(Encoding::ucs2BigEndian);
         ListChecker left(Encoding::ucs2BigEndian, outPath);
         std::string bytes = "\xFE\xFF";
@@ -233,10 +239,15 @@ int fix(ListFile& list, const std::string& name, const std::string& outPath, con
     return 2;  // not reached: without line breaks put in, a list is not repaired again
 }
 
+// A part of a path in the form of paths inside the tools.
+std::string pathText(const std::filesystem::path& part) {
+    const std::u8string text = part.u8string();
+    return {text.begin(), text.end()};
+}
+
 // NAME.fixed.txt beside the list NAME.txt.
 std::string fixedName(const std::string& path) {
-    const std::filesystem::path native = nativePath(path);
-    const std::string extension = native.extension().string();
+    const std::string extension = pathText(nativePath(path).extension());
     return path.substr(0, path.size() - extension.size()) + ".fixed.txt";
 }
 
@@ -244,8 +255,9 @@ std::string fixedName(const std::string& path) {
 int offerFix(const std::string& path, const Options& options, std::ostream& out, std::ostream& err,
              const ReadKey& readKey) {
     const std::string fixedPath = fixedName(path);
-    out << "Press Enter to write the repaired list as " << shown(fixedPath)
-        << " beside it, any other key to leave it: " << std::flush;
+    out << "--fix can write the list repaired beside it, as "
+        << shown(pathText(nativePath(fixedPath).filename())) << ".\n"
+        << "Press Enter to write it, any other key not to: " << std::flush;
     const int key = readKey();
     out << "\n";
     if (key != '\r' && key != '\n') {
@@ -310,6 +322,8 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
             options.json = std::string_view(argv[++i]) == "json";
         } else if (arg == "--quiet") {
             options.quiet = true;
+        } else if (arg == "--columns") {
+            options.columns = true;
         } else {
             wrong = wrong || !others.empty();
             others.push_back(arg);
@@ -317,17 +331,17 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
     }
     const bool alone = argc == 2 && others.size() == 1;
     if (alone && others.front() == "--help") {
-        out << usage << "\n\n" << help << std::flush;
+        out << usage << "\n\n" << help;
         status = 0;
         return std::nullopt;
     }
     if (alone && others.front() == "--version") {
-        out << "contract-check " << version << "\n" << std::flush;
+        out << "contract-check " << version << "\n";
         status = 0;
         return std::nullopt;
     }
     if (wrong || !others.empty() || options.lists.empty() ||
-        (options.fixTo && options.lists.size() != 1)) {
+        (options.fixTo && options.lists.size() != 1) || (options.columns && !options.fixTo)) {
         err << usage << "\n";
         status = 2;
         return std::nullopt;
@@ -353,6 +367,10 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
     int status = 0;
     const std::optional<Options> options = parse(argc, argv, out, err, status);
     if (!options) {
+        if (std::string reason; status == exitSuccess && !written(out, reason)) {
+            err << "contract-check: cannot write standard output: " << reason << "\n" << std::flush;
+            return exitTrouble;
+        }
         return status;
     }
     for (const std::string& path : options->lists) {
@@ -360,7 +378,7 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
             status = std::max(status, checkList(path, *options, out, err, readKey));
         } catch (const std::bad_alloc&) {
             err << "contract-check: " << shown(path) << ": not enough memory\n";
-            status = 2;
+            status = std::max(status, exitFailure);
         }
         if (std::string reason; !written(out, reason)) {
             err << "contract-check: cannot write the report: " << reason << "\n" << std::flush;

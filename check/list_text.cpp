@@ -194,13 +194,18 @@ ListText decodeList(std::span<const unsigned char> bytes) {
 }
 
 void appendUcs2BigEndian(std::u32string_view text, std::string& bytes) {
+    // Sized for the most it can take, a surrogate pair for every character, and cut after.
+    const std::size_t first = bytes.size();
+    bytes.resize(first + 4 * text.size());
+    char* out = bytes.data() + first;
     const auto put = [&](char16_t unit) {
-        bytes += static_cast<char>(unit >> 8);
-        bytes += static_cast<char>(unit & 0xFF);
+        *out++ = static_cast<char>(unit >> 8);
+        *out++ = static_cast<char>(unit & 0xFF);
     };
     for (const char32_t c : text) {
         forEachUnit(c, put);
     }
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
 }
 
 std::string ucs2BigEndianFile(std::u32string_view text) {

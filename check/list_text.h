@@ -91,8 +91,12 @@ struct EditorLine {
 template <typename Visit>
 void forEachEditorLine(std::u32string_view text, Visit visit) {
     for (std::size_t begin = 0;;) {
-        const std::size_t stop = text.find_first_of(U"\r\n", begin);
-        if (stop == std::u32string_view::npos) {
+        // A plain loop: find_first_of compares each character with each of the two.
+        std::size_t stop = begin;
+        while (stop < text.size() && text[stop] != U'\r' && text[stop] != U'\n') {
+            ++stop;
+        }
+        if (stop == text.size()) {
             visit(EditorLine{text.substr(begin), begin, LineEnd::none});
             return;
         }

@@ -23,6 +23,10 @@ bool isVisible(char32_t c) {
 }  // namespace
 
 const LookAlike* findLookAlike(char32_t c) {
+    // Most characters of a list are in the table, where no look-alike is.
+    if (c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode) {
+        return nullptr;
+    }
     const auto row = std::lower_bound(lookAlikes.begin(), lookAlikes.end(), c,
                                       [](const LookAlike& a, char32_t ch) { return a.ch < ch; });
     return row != lookAlikes.end() && row->ch == c ? &*row : nullptr;

@@ -21,7 +21,8 @@ std::span<const unsigned char> bytesOf(std::string_view block) {
     return {reinterpret_cast<const unsigned char*>(block.data()), block.size()};
 }
 
-const std::string tooLarge = "larger than 4 GiB, more than any list holds";
+const std::string tooLarge =
+    "larger than " + std::to_string(maxListSize) + " bytes (4 GiB), the most contract-check reads";
 
 }  // namespace
 
@@ -41,6 +42,7 @@ bool ListFile::open(const std::string& path) {
         std::filesystem::file_size(native, error) > maxListSize && !error) {
         return fail(tooLarge);
     }
+    path_ = path;
     errno = 0;
     in_.open(native, std::ios::binary);
     if (!in_) {
@@ -106,8 +108,13 @@ bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
     if (!encoding_) {
         return true;
     }
-    if (!rewind(markSize_)) {  // a second read starts from the start again
-        return false;
+    // A second read starts from the start again.
+    if (!in_.is_open()) {
+        errno = 0;
+        in_.open(nativePath(path_), std::ios::binary);
+    }
+    if (!in_ || !rewind(markSize_)) {
+        return fail(failure_.empty() ? "cannot be read again" : failure_);
     }
     ListDecoder decoder(*encoding_);
     std::u32string text;
@@ -121,6 +128,8 @@ bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
             text.erase(0, end);
         }
     }
+    // Closed before a repaired list takes its place, which Windows refuses an open file.
+    in_.close();
     if (!failure_.empty()) {
         return false;
     }

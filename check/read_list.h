@@ -13,8 +13,7 @@
 
 namespace ce {
 
-// The most a list may hold. contract-encoder writes at most 4 GiB, and a list holds at
-// least as many characters as the file it makes has bytes.
+// The most of a list that is read: an endless input ends there.
 inline constexpr std::uint64_t maxListSize = std::uint64_t{4} << 30;
 
 class ListFile {
@@ -41,6 +40,7 @@ class ListFile {
     bool fail(const std::string& reason);
     bool rewind(std::uint64_t offset);
 
+    std::string path_;
     std::ifstream in_;
     std::string block_;
     std::uint64_t read_ = 0;  // bytes read since the start of the file

@@ -6,6 +6,7 @@
 
 #include "check/list_text.h"
 #include "check/look_alikes.h"
+#include "check/spreadsheet.h"
 #include "decoding/char_table.h"
 #include "format/contracts_format.h"
 
@@ -51,6 +52,8 @@ struct Counts {
     std::uint64_t trailing = 0;
     std::uint64_t leading = 0;
     std::uint64_t joins = 0;
+    std::uint64_t unquoted = 0;
+    std::uint64_t rows = 0;
 
     Counts& operator+=(const Counts& more) {
         for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -60,6 +63,8 @@ struct Counts {
         trailing += more.trailing;
         leading += more.leading;
         joins += more.joins;
+        unquoted += more.unquoted;
+        rows += more.rows;
         return *this;
     }
 };
@@ -84,9 +89,12 @@ void repairShape(std::u32string& line, Counts& counts) {
     }
 }
 
-// The line repaired: one line, or more where a line break is put in.
-std::vector<std::u32string> repairLine(std::u32string_view line, bool lineBreaks, Counts& counts) {
-    std::vector<std::u32string> pieces(1);
+// The line repaired into pieces: one line, or more where a line break is put in. pieces is
+// the caller's, so that its strings keep their room from line to line.
+void repairLine(std::u32string_view line, bool lineBreaks, Counts& counts,
+                std::vector<std::u32string>& pieces) {
+    pieces.resize(1);
+    pieces.back().clear();
     bool fromLine = false;  // whether the current piece took any of the line's characters
     const auto breakLine = [&] {
         counts.blanks += fromLine && pieces.back().empty();
@@ -94,13 +102,23 @@ std::vector<std::u32string> repairLine(std::u32string_view line, bool lineBreaks
         pieces.emplace_back();
         fromLine = false;
     };
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    // Most lines hold only table characters, which need no repair: one copy.
+    const bool plain = std::all_of(line.begin(), line.end(), [](char32_t c) {
+        return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
+    });
+    if (plain) {
+        pieces.back() = line;
+        fromLine = !line.empty();
+    }
+    for (std::size_t i = 0; !plain && i < line.size(); ++i) {
         const char32_t c = line[i];
         const LookAlike* row = findLookAlike(c);
         const bool joint = c == 0xFEFF && i > 0;  // where two files were joined
         const bool breaks = joint || (row && row->replacement == lineBreak);
         fromLine = true;
-        if (!row || !isRepaired(*row) || (breaks && !lineBreaks)) {
+        // A tab before a number waits for --fix --columns: as a space, it would hide that
+        // the number is part of the name.
+        if (!row || !isRepaired(*row) || (breaks && !lineBreaks) || isTabBeforeNumber(line, i)) {
             pieces.back() += c;
         } else if (joint) {
             ++counts.joins;
@@ -116,7 +134,6 @@ std::vector<std::u32string> repairLine(std::u32string_view line, bool lineBreaks
     }
     counts.blanks += fromLine && pieces.back().empty();
     repairShape(pieces.back(), counts);
-    return pieces;
 }
 
 std::string quoted(std::u32string_view name) {
@@ -129,7 +146,48 @@ std::string quoted(std::u32string_view name) {
 }  // namespace
 
 struct ListRepairer::State {
-    explicit State(bool breaks) : lineBreaks(breaks) {}
+    explicit State(RepairOptions options)
+        : lineBreaks(options.lineBreaks), columns(options.columns) {}
+
+    // The line repaired into pieces: a sheet's row as its name line and data lines, a quoted
+    // cell without its quotation marks.
+    void repairRow(std::u32string_view row, Counts& lineCounts) {
+        if (!columns) {
+            if (!isQuotedCell(row)) {
+                repairLine(row, lineBreaks, lineCounts, pieces);
+                return;
+            }
+            ++lineCounts.unquoted;
+            repairLine((*cellsOf(row, U'\n'))[0], lineBreaks, lineCounts, pieces);
+            return;
+        }
+        if (!separator && !row.empty()) {
+            separator = separatorOf(row).value_or(U'\t');
+        }
+        const auto cells = separator ? cellsOf(row, *separator) : std::nullopt;
+        if (!cells || cells->size() < 2) {
+            repairLine(row, lineBreaks, lineCounts, pieces);
+            return;
+        }
+        pieces.assign(1, U"");
+        if (!rowSeen) {
+            rowSeen = true;
+            if (std::none_of(cells->begin() + 1, cells->end(), [](const std::u32string& cell) {
+                    return classOf(cell) == LineClass::data;
+                })) {
+                note(lineNumber, "the first row is a header: left out, as it names no contract");
+                return;
+            }
+        }
+        ++lineCounts.rows;
+        pieces.clear();
+        for (std::size_t k = 0; k < cells->size(); ++k) {
+            if (k == 0 || !(*cells)[k].empty()) {
+                repairLine((*cells)[k], lineBreaks, lineCounts, cellPieces);
+                pieces.insert(pieces.end(), cellPieces.begin(), cellPieces.end());
+            }
+        }
+    }
 
     void repair(const EditorLine& line) {
         ++lineNumber;
@@ -145,12 +203,18 @@ struct ListRepairer::State {
         if (line.end != LineEnd::carriageReturn) {
             original.add(originalClass, originalUnits);
         }
-        Counts lineCounts;
-        std::vector<std::u32string> pieces = repairLine(line.content, lineBreaks, lineCounts);
-        if (!settled && !line.content.empty()) {
-            settle(line, pieces, lineCounts);
+        if (settled) {
+            // Counted straight into the list's counts: a line's own, a long table of
+            // zeros, are needed only until the list is settled.
+            repairRow(line.content, counts);
+        } else {
+            Counts lineCounts;
+            repairRow(line.content, lineCounts);
+            if (!line.content.empty()) {
+                settle(line, pieces, lineCounts);
+            }
+            counts += lineCounts;
         }
-        counts += lineCounts;
         std::u32string& to = settled ? *out : held;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const std::u32string& piece = pieces[k];
@@ -172,7 +236,12 @@ struct ListRepairer::State {
                 emptiedName.reset();
             }
             if (after == LineClass::name) {
-                contract = {lineNumber, piece};
+                // Assigned in place: most lines are names, and the name keeps its room.
+                if (!contract) {
+                    contract.emplace();
+                }
+                contract->line = lineNumber;
+                contract->name.assign(piece);
                 emptiedName.reset();
             }
             to += piece;
@@ -240,7 +309,7 @@ struct ListRepairer::State {
     std::string contractAbove() const {
         return contract ? "the contract of line " + std::to_string(contract->line) + ", " +
                               quoted(contract->name)
-                        : std::string("no contract");
+                        : std::string("no contract, as the lines above have no name");
     }
 
     void note(std::uint64_t line, std::string message) {
@@ -269,6 +338,8 @@ struct ListRepairer::State {
             {counts.joins,
              "U+FEFF zero width no-break space after text made a line break (CR LF): two "
              "files were joined there"},
+            {counts.unquoted, "a cell in quotation marks, as in a CSV, unquoted"},
+            {counts.rows, "a row of a sheet written as a name line and its data lines"},
         };
         for (const auto& [count, what] : lineRepairs) {
             if (count > 0) {
@@ -283,7 +354,10 @@ struct ListRepairer::State {
     }
 
     const bool lineBreaks;
-    std::u32string* out = nullptr;  // where add writes
+    const bool columns;
+    std::optional<char32_t> separator;  // of the sheet's cells, from its first row
+    bool rowSeen = false;               // whether the first row that holds anything was read
+    std::u32string* out = nullptr;      // where add writes
     EditorLines lines{[this](const EditorLine& line) { repair(line); }};
     std::uint64_t lineNumber = 0;
     bool joined = false;  // whether the encoder's line goes on from the editor's line above
@@ -303,6 +377,8 @@ struct ListRepairer::State {
     // Until the first line that holds anything repaired is written.
     bool settled = false;
     std::u32string held;
+    std::vector<std::u32string> pieces;      // of the line being repaired
+    std::vector<std::u32string> cellPieces;  // of the cell being repaired
     std::optional<std::uint64_t> firstLine;  // the first line that held anything
     std::u32string firstContent;
     LineClass firstClass = LineClass::empty;
@@ -310,7 +386,7 @@ struct ListRepairer::State {
     Counts firstCounts;
 };
 
-ListRepairer::ListRepairer(bool lineBreaks) : state_(std::make_unique<State>(lineBreaks)) {}
+ListRepairer::ListRepairer(RepairOptions options) : state_(std::make_unique<State>(options)) {}
 
 ListRepairer::~ListRepairer() = default;
 
@@ -323,10 +399,10 @@ RepairSummary ListRepairer::finish(std::u32string& out) {
     return state_->finish(out);
 }
 
-RepairedText repairList(std::u32string_view text) {
+RepairedText repairList(std::u32string_view text, bool columns) {
     RepairedText repaired;
     for (const bool lineBreaks : {true, false}) {
-        ListRepairer repairer(lineBreaks);
+        ListRepairer repairer({lineBreaks, columns});
         repaired.text.clear();
         repairer.add(text, repaired.text);
         repaired.summary = repairer.finish(repaired.text);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/contract_encoder.h"
+#include "common/exit_status.h"
 #include "common/line_end.h"
 #include "common/messages.h"
 #include "decoding/char_table.h"
@@ -23,10 +24,11 @@ namespace {
 // characters are decoded.
 constexpr std::size_t chunkSize = std::size_t{256} << 10;
 
-Status reportReadError(const std::string& inputPath, std::ostream& out) {
+// An odd length is a wrong input; a read that failed, a file that cannot be read.
+Status reportReadError(const std::string& inputPath, bool failed, std::ostream& out) {
     out << shown(message::readError(inputPath));
     lineEnd(out);
-    return 1;
+    return failed ? exitTrouble : exitFailure;
 }
 
 Status reportTooLong(std::uint64_t characters, std::ostream& out) {
@@ -67,7 +69,7 @@ Status decodeRest(std::istream& input, const std::string& inputPath, CodeString&
     }
     // An odd byte at the end, or a failure of the device, must not pass as a shorter text.
     if (input.bad() || oddByte) {
-        return reportReadError(inputPath, messages);
+        return reportReadError(inputPath, input.bad(), messages);
     }
     codes.shape = counter.shape();
     return 0;
@@ -79,7 +81,7 @@ Status decodeOpened(std::istream& input, const std::string& inputPath, CodeStrin
     unsigned char mark[2];
     input.read(reinterpret_cast<char*>(mark), 2);
     if (input.bad()) {
-        return reportReadError(inputPath, messages);
+        return reportReadError(inputPath, true, messages);
     }
     if (input.gcount() < 2 || mark[0] != 0xFE || mark[1] != 0xFF) {
         messages << shown(message::notUcs2(inputPath));
@@ -112,7 +114,7 @@ Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& code
     if (!input.is_open()) {
         messages << shown(message::couldNotOpen(inputPath));
         lineEnd(messages);
-        return 1;
+        return exitTrouble;
     }
     const Status status = decodeOpened(input, inputPath, codes, messages);
     // Closed on every path, so that the encoder can read again.

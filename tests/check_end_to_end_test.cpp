@@ -2,11 +2,13 @@
 // repaired list and what else is left in the directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "check/hebrew_ansi.h"
 #include "common/version.h"
 #include "support/encoder_under_test.h"
 #include "support/files.h"
@@ -161,6 +163,70 @@ TEST_F(CheckEndToEnd, FixToStandardOutputReportsOnStandardError) {
     EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
 }
 
+// text in Windows-1255, the code page Excel saves a CSV in on a Hebrew Windows.
+std::string windows1255(std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t c : text) {
+        const auto high = std::find(windows1255High.begin(), windows1255High.end(), c);
+        bytes += c < 0x80 ? static_cast<char>(c)
+                          : static_cast<char>(0x80 + (high - windows1255High.begin()));
+    }
+    return bytes;
+}
+
+// A sheet of contracts that Excel saved as CSV on a Hebrew Windows: a header row, cells
+// copied from Word and the web, a row of blanks. Repaired with --columns, it is what its
+// author meant, through the encoder and back out of contract-dump.
+TEST_F(CheckEndToEnd, AnExcelSheetInHebrewAnsiBecomesTheListItsAuthorMeant) {
+    test::writeFile(dir / "list.csv",
+                    windows1255(u"שם;חשבון;סכום\r\n"
+                                u"כהן משה\u200F;4821\u20130051234;\"1,200.50\"\r\n"
+                                u"\"לוי \"\"שרה\"\"\";8104\u20130009981;\r\n"
+                                u"   ;;\r\n"
+                                u"בָּרוּךְ אליהו ; 0312-7775510;\r\n"));
+    const test::ProcessResult checked = check({"list.csv"});
+    EXPECT_EQ(checked.exitStatus, 1);
+    EXPECT_TRUE(checked.out.starts_with(
+        "list.csv:1:1: error: no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI)"))
+        << checked.out;
+    EXPECT_NE(checked.out.find("list.csv:1:1: error: the list looks like a sheet saved as CSV (a "
+                               "guess from its shape): 3 cells in every row, separated by "
+                               "semicolons;"),
+              std::string::npos)
+        << checked.out;
+
+    const test::ProcessResult fixed = check({"list.csv", "--fix", "list.txt", "--columns"});
+    EXPECT_EQ(fixed.exitStatus, 0);
+    EXPECT_EQ(
+        fixed.out,
+        text({"list.csv: 1 x U+05B0 hebrew point sheva removed",
+              "list.csv: 1 x U+05B8 hebrew point qamats removed",
+              "list.csv: 2 x U+05BC hebrew point dagesh or mapiq removed",
+              "list.csv: 1 x U+200F right-to-left mark removed",
+              "list.csv: 2 x U+2013 en dash replaced by - (U+002D)",
+              "list.csv: 1 x a line that looked empty emptied",
+              "list.csv: 1 x spaces at the end of a line removed",
+              "list.csv: 1 x spaces before a line's first digit removed",
+              "list.csv: 4 x a row of a sheet written as a name line and its data lines",
+              "list.csv:1:1: note: the first row is a header: left out, as it names no contract",
+              "list.csv: converted from Windows-1255 (Hebrew ANSI) to UCS-2 big-endian with the "
+              "mark FE FF",
+              "list.txt: 3 contracts, 4 data lines, 0 errors, 0 warnings"}));
+    EXPECT_EQ(test::readFile(dir / "list.txt"),
+              test::ucs2File(u"\r\nכהן משה\r\n4821-0051234\r\n1,200.50\r\nלוי \"שרה\"\r\n"
+                             u"8104-0009981\r\n\r\nברוך אליהו\r\n0312-7775510\r\n"));
+
+    ASSERT_EQ(encoderUnderTest().run({"list.txt"}, dir.path()).exitStatus, 0);
+    // Written back as a list, the contracts are the sheet's rows, one line a cell.
+    const test::ProcessResult dumped = encoderUnderTest().runTool(
+        encoderUnderTest().dump, {"--ucs2", "back.txt", "contracts.bin"}, dir.path());
+    EXPECT_EQ(dumped.exitStatus, 0) << dumped.err;
+    EXPECT_EQ(test::readFile(dir / "back.txt"),
+              test::ucs2File(u"כהן משה\r\n4821-0051234\r\n1,200.50\r\nלוי \"שרה\"\r\n"
+                             u"8104-0009981\r\nברוך אליהו\r\n0312-7775510\r\n"));
+    EXPECT_EQ(test::listDirectory(dir.path()), "back.txt contracts.bin list.csv list.txt");
+}
+
 TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
     test::writeFile(dir / "l.txt", test::ucs2File(u"12\u2013\u20AC\n"));
     const test::ProcessResult run = check({"l.txt", "--fix", "f.txt"});
@@ -181,7 +247,7 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
     test::writeFile(dir / "l.txt", test::ucs2File(u"א\n"));
     const std::string usage =
         text({"usage: contract-check [--quiet] [--format text|json] "
-              "LIST... [--fix OUT] | contract-check --help | "
+              "LIST... [--fix OUT [--columns]] | contract-check --help | "
               "contract-check --version"});
     struct Case {
         const char* name;
@@ -327,7 +393,10 @@ TEST_F(CheckEndToEnd, AReportThatCannotBeWrittenIsTrouble) {
     const test::ProcessResult run =
         test::runProcess({"sh", "-c", command + " >/dev/full"}, {.workingDirectory = dir.path()});
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.err, text({"contract-check: cannot write the report: No space left on device"}));
+    // Wine's C library gives no reason.
+    EXPECT_EQ(run.err,
+              text({"contract-check: cannot write the report: " +
+                    std::string(tools.windows ? "write error" : "No space left on device")}));
 }
 
 // A list larger than any list can be is refused: a file before it is read, an endless
@@ -338,16 +407,17 @@ TEST_F(CheckEndToEnd, RefusesMoreThanFourGiB) {
     fs::resize_file(dir / "big.txt", (std::uint64_t{4} << 30) + 1);
     for (const std::string& list : {std::string("big.txt"), tools.native("/dev/zero")}) {
         SCOPED_TRACE(list);
-        // Wine itself needs more address space than the limit leaves.
+        // Wine itself, and AddressSanitizer, need more address space than the limit leaves.
         test::ProcessOptions options;
-        if (!tools.windows) {
+        if (!tools.windows && !test::sanitized) {
             options.memoryLimit = 256ul << 20;
         }
         const test::ProcessResult run = tools.runTool(tools.check, {list}, dir.path(), options);
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, text({"contract-check: cannot read " + list +
-                                 ": larger than 4 GiB, more than any list holds"}));
+        EXPECT_EQ(run.err,
+                  text({"contract-check: cannot read " + list +
+                        ": larger than 4294967296 bytes (4 GiB), the most contract-check reads"}));
     }
 }
 
@@ -376,18 +446,20 @@ TEST_F(CheckEndToEnd, WaitsForAKeyOnlyInAWindowOfItsOwn) {
 TEST_F(CheckEndToEnd, OffersTheRepairInAWindowOfItsOwn) {
     const auto& tools = encoderUnderTest();
     test::writeFile(dir / "l.txt", spoiledList);
-    const std::string offer = "any other key to leave it: ";
-    const std::string shown = test::runOnTerminal(
+    const std::string offer = "Press Enter to write it, any other key not to: ";
+    std::string shown = test::runOnTerminal(
         tools.command({tools.native(dir / "l.txt")}, tools.check), "\r", true, offer);
+    // The console breaks long lines at its width.
+    std::erase(shown, '\r');
+    std::erase(shown, '\n');
     if (!tools.windows) {
         EXPECT_EQ(shown.find(offer), std::string::npos) << shown;
         EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
         return;
     }
     const std::string fixed = tools.native(dir / "l.fixed.txt");
-    EXPECT_NE(
-        shown.find("Press Enter to write the repaired list as " + fixed + " beside it, " + offer),
-        std::string::npos)
+    EXPECT_NE(shown.find("--fix can write the list repaired beside it, as l.fixed.txt." + offer),
+              std::string::npos)
         << shown;
     EXPECT_NE(shown.find(fixed + ": 3 contracts, 2 data lines, 0 errors, 0 warnings"),
               std::string::npos)

@@ -50,8 +50,8 @@ TEST(DroppedList, OffersToWriteTheRepairedListBesideIt) {
         ":1:4: warning: – U+2013 en dash is not in the table: write - (U+002D) instead; --fix "
         "does [look-alike]\n" +
         list + ": 1 contract, 1 data line, 0 errors, 1 warning\n" +
-        "Press Enter to write the repaired list as " + fixed +
-        " beside it, any other key to leave it: \n";
+        "--fix can write the list repaired beside it, as l.fixed.txt.\n"
+        "Press Enter to write it, any other key not to: \n";
     const std::vector<Case> cases = {
         {"Enter", '\r', "l.fixed.txt l.txt",
          report + list + ": 1 x U+2013 en dash replaced by - (U+002D)\n" + fixed +

@@ -312,6 +312,40 @@ TEST(CheckList, OneCasePerFinding) {
          ucs2BigEndianFile(U"\nא\nב\n"),
          {"2:1: warning: the list has names and no data lines: each line is a contract of its own "
           "with no data; a data line begins with a digit [no-data-lines]"}},
+        {"cells quoted as in a CSV of one column",
+         ucs2BigEndianFile(U"א\n\"1,200.50\"\n\"4821 ש\"\"ח\"\n"),
+         {"1:1: warning: the list has names and no data lines: each line is a contract of its own "
+          "with no data; a data line begins with a digit [no-data-lines]",
+          "2:1: warning: the line is a cell in quotation marks, as Excel saves a sheet as CSV: "
+          "contract-encoder keeps the marks, and the line is a name line; --fix takes them off "
+          "[csv-quoted]",
+          "3:1: warning: the line is a cell in quotation marks, as Excel saves a sheet as CSV: "
+          "contract-encoder keeps the marks, and the line is a name line; --fix takes them off "
+          "[csv-quoted]"}},
+        {"a sheet of several columns",
+         ucs2BigEndianFile(U"שם;חשבון\r\nכהן;4821\r\nלוי;\r\n"),
+         {"1:1: error: the list looks like a sheet saved as CSV (a guess from its shape): 2 cells "
+          "in every row, separated by semicolons; contract-encoder reads each row as one line, its "
+          "first cell with the others. --fix --columns writes each row's first cell as a name line "
+          "and each further cell that is not empty as a data line below it; the first row, a "
+          "header, is left out [csv-columns]",
+          "1:1: warning: the list has names and no data lines: each line is a contract of its own "
+          "with no data; a data line begins with a digit [no-data-lines]",
+          "1:3: warning: ; U+003B is not in the table: contract-encoder writes code 255 in its "
+          "place; write it another way or remove it (--fix leaves it) [not-in-table]",
+          "2:4: warning: ; U+003B is not in the table: contract-encoder writes code 255 in its "
+          "place; write it another way or remove it (--fix leaves it) [not-in-table]",
+          "3:4: warning: ; U+003B is not in the table: contract-encoder writes code 255 in its "
+          "place; write it another way or remove it (--fix leaves it) [not-in-table]"}},
+        {"a tab between a name and a number",
+         ucs2BigEndianFile(U"כהן\t4821\nלוי\t\tב\n1"),
+         {"1:4: warning: a tab between a name and a number, as two cells copied from a sheet: "
+          "contract-encoder keeps both on one name line, the number part of the name; --fix "
+          "--columns puts the number on a data line of its own [tab-before-number]",
+          "2:4: warning: U+0009 character tabulation is not in the table: write a space (U+0020) "
+          "instead; --fix does [look-alike]",
+          "2:5: warning: U+0009 character tabulation is not in the table: write a space (U+0020) "
+          "instead; --fix does [look-alike]"}},
         {"columns after surrogate pairs and CRLF",
          ucs2BigEndianFile(U"א\r\n😀😀\u2013\r\n1"),
          {"2:1: warning: 😀 U+1F600 is not in the table: contract-encoder writes code 255 in its "
@@ -446,6 +480,169 @@ TEST(RepairList, KeepsEverythingElse) {
     EXPECT_TRUE(repairList(text).summary.repairs.empty());
 }
 
+TEST(RepairList, LinesThatLookRightAndAreNot) {
+    struct Case {
+        const char* name;
+        std::u32string text;
+        std::u32string repaired;
+        std::vector<std::string> lines;  // what it says it did to whole lines
+    };
+    const std::vector<Case> cases = {
+        {"a line of blanks",
+         U"א\n1\n \t\u200F\nב\n",
+         U"א\n1\n\nב\n",
+         {"1 x a line that looked empty emptied"}},
+        {"spaces at the end",
+         U"א \t\n1  \r\n",
+         U"א\n1\r\n",
+         {"2 x spaces at the end of a line removed"}},
+        {"spaces before a data line's digit",
+         U"א\n  12\n",
+         U"א\n12\n",
+         {"1 x spaces before a line's first digit removed"}},
+        {"a carriage return alone",
+         U"א\r1\r\rב",
+         U"א\r\n1\r\n\r\nב",
+         {"3 x a carriage return alone made a line break (CR LF)"}},
+        {"two files joined",
+         U"א\n1\uFEFFב\n2",
+         U"א\n1\r\nב\n2",
+         {"1 x U+FEFF zero width no-break space after text made a line break (CR LF): two files "
+          "were joined there"}},
+        {"a line separator", U"א\u20281", U"א\r\n1", {}},
+        {"a mark at the start of a line stays a repair of the character",
+         U"\uFEFFא\n1",
+         U"א\n1",
+         {}},
+        {"names that begin with a number stay", U"א\n3 כוכבים בע\"מ\n", U"א\n3 כוכבים בע\"מ\n", {}},
+        {"a sign before a number stays", U"א\n1\n\u20AA 1\n", U"א\n1\n\u20AA 1\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RepairedText repaired = repairList(c.text);
+        EXPECT_EQ(repaired.text, c.repaired);
+        EXPECT_EQ(repaired.summary.lines, c.lines);
+        EXPECT_EQ(repairList(repaired.text).text, repaired.text);  // nothing left to do
+    }
+}
+
+// A repair may make a name line a data line: it says so, and where the list would then
+// begin with a data line, the line stays as it is.
+TEST(RepairList, SaysWhereALineChangesItsContractAndNeverMakesTheListRefused) {
+    struct Case {
+        const char* name;
+        std::u32string text;
+        std::u32string repaired;
+        std::vector<std::string> notes;
+    };
+    const std::vector<Case> cases = {
+        {"a mark before a digit",
+         U"כהן\n\u200F12\nלוי\n",
+         U"כהן\n12\nלוי\n",
+         {"2:1: repaired, the line begins with a digit: it is now a data line of the contract of "
+          "line 1, \"כהן\""}},
+        {"an Arabic-Indic digit",
+         U"כהן\n\u0663 ב\n",
+         U"כהן\n3 ב\n",
+         {"2:1: repaired, the line begins with a digit: it is now a data line of the contract of "
+          "line 1, \"כהן\""}},
+        {"a line of blanks above data lines",
+         U"כהן\n1\n \n2\n",
+         U"כהן\n1\n\n2\n",
+         {"3:1: emptied, the line no longer starts a contract: the data lines below it, from line "
+          "4, join the contract of line 1, \"כהן\""}},
+        {"a mark before a digit first",
+         U"\u200F12\nכהן\n",
+         U"\u200F12\nכהן\n",
+         {"1:1: left as it is: repaired, the list would begin with a data line, and "
+          "contract-encoder would refuse it"}},
+        {"a line of blanks first, then a data line",
+         U"\r\n \t\r\n12\nכהן\n",
+         U"\r\n \t\r\n12\nכהן\n",
+         {"2:1: left as it is: repaired, the list would begin with a data line, and "
+          "contract-encoder would refuse it"}},
+        {"a line of blanks first, then a name", U" \nכהן\n1\n", U"\nכהן\n1\n", {}},
+        {"a list refused already",
+         U"12\n\u200F3\n",
+         U"12\n3\n",
+         {"2:1: repaired, the line begins with a digit: it is now a data line of no contract, as "
+          "the lines above have no name"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RepairedText repaired = repairList(c.text);
+        EXPECT_EQ(repaired.text, c.repaired);
+        std::vector<std::string> notes;
+        for (const RepairNote& note : repaired.summary.notes) {
+            notes.push_back(std::to_string(note.line) + ":" + std::to_string(note.column) + ": " +
+                            note.message);
+        }
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(checkText(repaired.text).contentAccepted, checkText(c.text).contentAccepted);
+    }
+}
+
+TEST(RepairList, SheetsSavedAsCsv) {
+    struct Case {
+        const char* name;
+        std::u32string text;
+        bool columns;
+        std::u32string repaired;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"one column: each quoted cell unquoted exactly",
+         U"כהן\r\n\"4821-0051234 ש\"\"ח\"\r\n\"1,200.50\"\r\n\"\"\"\"\r\n",
+         false,
+         U"כהן\r\n4821-0051234 ש\"ח\r\n1,200.50\r\n\"\r\n",
+         {"3 x a cell in quotation marks, as in a CSV, unquoted"}},
+        {"a quotation mark not doubled is no cell",
+         U"\"כהן\" ו\"בניו\"\n1",
+         false,
+         U"\"כהן\" ו\"בניו\"\n1",
+         {}},
+        {"several columns, a header row and empty cells",
+         U"שם;חשבון;סכום\r\nכהן;4821;\"1,200.50\"\r\nלוי;;8104\r\n",
+         true,
+         U"\r\nכהן\r\n4821\r\n1,200.50\r\nלוי\r\n8104\r\n",
+         {"2 x a row of a sheet written as a name line and its data lines"}},
+        {"tabs",
+         U"כהן\t4821\nלוי\t\t8104 \n",
+         true,
+         U"כהן\r\n4821\nלוי\r\n8104\n",
+         {"1 x spaces at the end of a line removed",
+          "2 x a row of a sheet written as a name line and its data lines"}},
+        {"a tab between a name and a number stays without --columns",
+         U"כהן\t4821\n",
+         false,
+         U"כהן\t4821\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RepairedText repaired = repairList(c.text, c.columns);
+        EXPECT_EQ(repaired.text, c.repaired);
+        EXPECT_EQ(repaired.summary.lines, c.lines);
+    }
+}
+
+TEST(RepairList, RepairsInPiecesAsInOne) {
+    const std::u32string text =
+        U"\u200F\n \n\u200F12\nכהן \u200F\r\n\u200F3\r4\n\n \n5\uFEFFא\u2028ב\n6\r";
+    const RepairedText whole = repairList(text);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        ListRepairer repairer;
+        std::u32string repaired;
+        repairer.add(std::u32string_view(text).substr(0, cut), repaired);
+        repairer.add(std::u32string_view(text).substr(cut), repaired);
+        const RepairSummary summary = repairer.finish(repaired);
+        EXPECT_EQ(repaired, whole.text);
+        EXPECT_EQ(summary.lines, whole.summary.lines);
+        EXPECT_EQ(summary.notes.size(), whole.summary.notes.size());
+    }
+}
+
 // Lists made of table characters only, and the same lists with look-alikes put in.
 class GeneratedLists : public testing::Test {
   protected:
@@ -503,7 +700,8 @@ class GeneratedLists : public testing::Test {
         std::vector<LookAlike> rows;
         std::copy_if(lookAlikes.begin(), lookAlikes.end(), std::back_inserter(rows),
                      [](const LookAlike& row) {
-                         return isRepaired(row) && row.replacement != lineBreak && row.ch != 0xFEFF;
+                         return isRepaired(row) && row.replacement != lineBreak &&
+                                row.ch != 0xFEFF && row.ch != U'\t';
                      });
         return rows;
     }

@@ -108,7 +108,7 @@ TEST_F(ReadCodes, MissingFileOrDirectoryCannotBeOpened) {
     for (const std::string& missing : {path(), dir.path().string(), std::string()}) {
         SCOPED_TRACE(missing);
         const Decoded result = decode(missing);
-        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.printed, " Could not open file " + missing + "\n");
     }
 }
@@ -116,7 +116,7 @@ TEST_F(ReadCodes, MissingFileOrDirectoryCannotBeOpened) {
 TEST_F(ReadCodes, DeviceErrorIsAReadErrorNotAShortText) {
     // Reading this process's memory at address 0 fails with an I/O error.
     const Decoded result = decode("/proc/self/mem");
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.printed, " Error while reading /proc/self/mem\n");
 }
 
@@ -165,7 +165,7 @@ TEST_F(ReadCodes, EncoderReadsAgainAfterAFailedRead) {
     for (const std::string& failing : {odd, unmarked, (dir / "missing.txt").string()}) {
         SCOPED_TRACE(failing);
         CodeString failed;
-        EXPECT_EQ(encoder.readCodes(failing, failed), 1);
+        EXPECT_NE(encoder.readCodes(failing, failed), 0);
         CodeString codes;
         EXPECT_EQ(encoder.readCodes(path(), codes), 0);
         EXPECT_EQ(codes, CodeString{30});

@@ -30,6 +30,7 @@ const words = {
     text: "השורה",
     error: "שגיאה",
     warning: "אזהרה",
+    note: "הערה",
     repaired: "הרשימה המתוקנת",
     downloadRepaired: "הורד את הרשימה המתוקנת",
     encodeRepaired: "צור contracts.bin מהרשימה המתוקנת",
@@ -73,6 +74,7 @@ const words = {
     text: "The line",
     error: "error",
     warning: "warning",
+    note: "note",
     repaired: "The repaired list",
     downloadRepaired: "Download the repaired list",
     encodeRepaired: "Make contracts.bin from the repaired list",
@@ -245,20 +247,16 @@ function codeOf(character) {
   return "U+" + character.codePointAt(0).toString(16).toUpperCase().padStart(4, "0");
 }
 
-// Draws line right to left with the character at column (from 1) marked, and every unseen
-// character as its code; a long line is cut around the mark.
-function drawLine(line, column) {
+// Draws line right to left with the characters at the indexes in marked marked (an index
+// past the end marks the end), and every unseen character as its code; a long line is cut
+// around the first mark.
+function drawLine(line, marked = new Set()) {
   const characters = Array.from(line);
   const holder = element("span", "text");
   holder.dir = "rtl";
-  let from = 0;
-  let to = characters.length;
-  if (column) {
-    from = Math.max(0, column - 1 - around);
-    to = Math.min(characters.length, column - 1 + around);
-  } else {
-    to = Math.min(characters.length, 2 * around);
-  }
+  const first = marked.size ? Math.min(...marked) : 0;
+  const from = Math.max(0, first - around);
+  const to = Math.min(characters.length, first + 1 + around);
   if (from > 0) {
     holder.append(element("span", "cut", "…"));
   }
@@ -266,15 +264,16 @@ function drawLine(line, column) {
     const character = characters[i];
     const piece = unseen.test(character) ? element("span", "shown", codeOf(character))
                                          : document.createTextNode(character);
-    if (i === column - 1) {
-      const mark = element("mark");
+    if (marked.has(i)) {
+      // Neighbouring marked characters share one mark.
+      const last = holder.lastChild;
+      const mark = marked.has(i - 1) && last?.tagName === "MARK" ? last : holder.appendChild(element("mark"));
       mark.append(piece);
-      holder.append(mark);
     } else {
       holder.append(piece);
     }
   }
-  if (column > characters.length) {
+  if (marked.has(characters.length)) {
     holder.append(element("mark"));
   }
   if (to < characters.length) {
@@ -283,21 +282,67 @@ function drawLine(line, column) {
   return holder;
 }
 
+// The characters of before and of after that are not in their longest common sequence:
+// what a repair removed and what it put in. Lines longer than this are compared by their
+// common start and end alone.
+const alignedLength = 1000;
+
+function difference(before, after) {
+  const removed = new Set();
+  const added = new Set();
+  let start = 0;
+  while (start < before.length && start < after.length && before[start] === after[start]) {
+    ++start;
+  }
+  let end = 0;
+  while (end < before.length - start && end < after.length - start &&
+         before[before.length - 1 - end] === after[after.length - 1 - end]) {
+    ++end;
+  }
+  const was = before.slice(start, before.length - end);
+  const is = after.slice(start, after.length - end);
+  if (was.length > alignedLength || is.length > alignedLength) {
+    was.forEach((_, i) => removed.add(start + i));
+    is.forEach((_, j) => added.add(start + j));
+    return { removed, added };
+  }
+  // common[i][j]: the longest common sequence of was from i and is from j.
+  const common = Array.from({ length: was.length + 1 }, () => new Uint16Array(is.length + 1));
+  for (let i = was.length - 1; i >= 0; --i) {
+    for (let j = is.length - 1; j >= 0; --j) {
+      common[i][j] = was[i] === is[j] ? common[i + 1][j + 1] + 1 : Math.max(common[i + 1][j], common[i][j + 1]);
+    }
+  }
+  let i = 0;
+  let j = 0;
+  while (i < was.length || j < is.length) {
+    if (i < was.length && j < is.length && was[i] === is[j]) {
+      ++i;
+      ++j;
+    } else if (j >= is.length || (i < was.length && common[i + 1][j] >= common[i][j + 1])) {
+      removed.add(start + i++);
+    } else {
+      added.add(start + j++);
+    }
+  }
+  return { removed, added };
+}
+
 // --- contract-check ------------------------------------------------------------------
 
 // Splits a report of contract-check on the list called name into findings
-// (LIST:LINE:COLUMN: severity: message) and the other lines (what changed, notes, the sum).
+// (LIST:LINE:COLUMN: severity: message [rule]) and the other lines (what changed, the sum).
 function readReport(report, name) {
   const findings = [];
   const others = [];
-  const finding = /^(\d+):(\d+): (error|warning): (.*)$/;
+  const finding = /^(\d+):(\d+): (error|warning|note): (.*?)(?: \[([a-z0-9-]+)\])?$/;
   for (const line of report.split("\n")) {
     if (!line) {
       continue;
     }
     const parts = line.startsWith(name + ":") ? line.slice(name.length + 1).match(finding) : null;
     if (parts) {
-      findings.push({ line: +parts[1], column: +parts[2], severity: parts[3], message: parts[4] });
+      findings.push({ line: +parts[1], column: +parts[2], severity: parts[3], message: parts[4], rule: parts[5] });
     } else {
       others.push(line);
     }
@@ -329,8 +374,12 @@ function drawFindings(table, findings, text) {
     cell(row, t("line"), String(found.line), "number");
     cell(row, t("column"), String(found.column), "number");
     cell(row, t("severity"), element("span", "badge " + found.severity, t(found.severity)));
-    cell(row, t("message"), found.message, "message").dir = "ltr";
-    cell(row, t("text"), drawLine(lines.get(found.line) ?? "", found.column), "line");
+    const message = cell(row, t("message"), found.message, "message");
+    message.dir = "ltr";
+    if (found.rule) {
+      message.append(" ", element("code", "rule", `[${found.rule}]`));
+    }
+    cell(row, t("text"), drawLine(lines.get(found.line) ?? "", new Set([found.column - 1])), "line");
     body.append(row);
   }
   table.append(head, body);
@@ -403,8 +452,9 @@ function drawChanges(table, before, after) {
     if (old !== now && ++changed <= shownRows) {
       const row = element("tr");
       cell(row, t("line"), String(number), "number");
-      cell(row, t("before"), drawLine(old), "before");
-      cell(row, t("after"), drawLine(now), "after");
+      const { removed, added } = difference(Array.from(old), Array.from(now));
+      cell(row, t("before"), drawLine(old, removed), "before");
+      cell(row, t("after"), drawLine(now, added), "after");
       body.append(row);
     }
     startBefore = endBefore + 1;
@@ -429,9 +479,9 @@ async function repair() {
     return;
   }
   const bytes = tools.FS.readFile(fixed);
-  const { others } = readReport(result.out, name);
-  const changes = others.filter((line) => line.startsWith(name + ": "));
-  $(".kinds", view).replaceChildren(...changes.map((line) => element("li", "", line.slice(name.length + 2))));
+  // What --fix says about the list itself: the count per kind, and notes on lines.
+  const changes = result.out.split("\n").filter((line) => line.startsWith(name + ":"));
+  $(".kinds", view).replaceChildren(...changes.map((line) => element("li", "", line.slice(name.length + 1).trimStart())));
   $(".left", view).textContent = result.out.split("\n").filter((line) => line.startsWith(fixed + ":")).join("\n");
   download($("#download-repaired"), bytes, fixed, "text/plain");
   const draw = () => {

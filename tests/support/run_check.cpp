@@ -1,10 +1,13 @@
 #include "support/run_check.h"
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "app/contract_encoder.h"
 #include "check/check_list.h"
+#include "check/contract_check.h"
 #include "check/list_text.h"
 #include "check/repair_list.h"
 #include "decoding/char_table.h"
@@ -116,6 +119,49 @@ std::optional<std::string> checkRoundTrip(std::string_view contracts,
     return std::nullopt;
 }
 
+namespace {
+
+// What contract-check prints on standard output for args, whose file names are in directory.
+std::string runCheckIn(const std::filesystem::path& directory, std::vector<std::string> args) {
+    std::vector<const char*> argv = {"contract-check"};
+    for (std::string& arg : args) {
+        if (!arg.starts_with("--")) {
+            arg = (directory / arg).string();
+        }
+        argv.push_back(arg.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    runCheck(static_cast<int>(argv.size()), argv.data(), out, err);
+    return out.str();
+}
+
+// The report that --fix prints on OUT must be what a check of OUT prints.
+std::optional<std::string> checkReportOfOut(std::string_view list) {
+    const ScratchDirectory directory;
+    writeFile(directory / "l.txt", std::string(list));
+    const std::string fixed = runCheckIn(directory.path(), {"l.txt", "--fix", "f.txt"});
+    if (!readFile(directory / "f.txt")) {
+        return std::nullopt;  // in no known encoding
+    }
+    const std::string out = (directory / "f.txt").string();
+    std::string onOut;
+    for (std::size_t start = 0; start < fixed.size();) {
+        const std::size_t end = fixed.find('\n', start) + 1;
+        const std::string line = fixed.substr(start, end - start);
+        if (line.starts_with(out + ":")) {
+            onOut += line;
+        }
+        start = end;
+    }
+    if (onOut != runCheckIn(directory.path(), {"f.txt"})) {
+        return "the report on OUT after --fix is not what a check of OUT finds";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> checkFix(std::string_view list) {
     const ListText read = decodeList(codesOf(std::string(list)));
     const Report report = checkList(read, "l.txt");
@@ -135,16 +181,23 @@ std::optional<std::string> checkFix(std::string_view list) {
     if (reread.encoding != Encoding::ucs2BigEndian || reread.text != repaired.text) {
         return "the repaired list does not read back as written";
     }
-    if (!repairList(reread.text).summary.repairs.empty()) {
+    if (repairList(reread.text).text != reread.text) {
         return "the repaired list has something left to fix";
     }
+    if (checkText(read.text).contentAccepted && !checkText(repaired.text).contentAccepted) {
+        return "the repair made a list that contract-encoder takes one it refuses";
+    }
+    // What is still to repair stands only on a line left as it is.
     for (const Finding& finding : checkList(reread, "f.txt").findings) {
-        if (finding.message.ends_with("; remove it") ||
-            finding.message.find("; use ") != std::string::npos) {
+        const auto& notes = repaired.summary.notes;
+        const bool kept = std::any_of(notes.begin(), notes.end(), [&](const RepairNote& note) {
+            return note.line == finding.line && note.message.starts_with("left as it is");
+        });
+        if (finding.fixable && !kept) {
             return "the repaired list is still reported with a repair: " + finding.message;
         }
     }
-    return std::nullopt;
+    return checkReportOfOut(list);
 }
 
 }  // namespace ce::test

@@ -38,6 +38,13 @@ const lists = [
     name: "unmapped.txt",
     bytes: ucs2("Cohen משה\r\n4821-0051234 €\r\nלוי 😀\r\n3310-0042007\r\n"),
   },
+  {
+    // Saved by an old Windows program in its Hebrew code page: check reads it, --fix
+    // converts it, the encoder refuses it.
+    name: "windows-1255.txt",
+    bytes: Buffer.from([0xeb, 0xe4, 0xef, 0x20, 0xee, 0xf9, 0xe4, 0x0d, 0x0a, 0x34, 0x38, 0x32, 0x31,
+                        0x2d, 0x30, 0x30, 0x35, 0x31, 0x32, 0x33, 0x34, 0x20, 0xf9, 0x22, 0xe7, 0x0d, 0x0a]),
+  },
   // A list that begins with a data line: the encoder fails and writes nothing.
   { name: "data-first.txt", bytes: ucs2("4821-0051234\r\nכהן משה\r\n") },
   // A list ending in the middle of a character.
@@ -108,7 +115,7 @@ async function downloaded(page, click) {
 
 const findingsOf = (report, name) =>
   report.split("\n").flatMap((line) => {
-    const parts = line.startsWith(name + ":") && line.slice(name.length + 1).match(/^(\d+):(\d+): (error|warning): (.*)$/);
+    const parts = line.startsWith(name + ":") && line.slice(name.length + 1).match(/^(\d+):(\d+): (error|warning|note): (.*)$/);
     return parts ? [parts.slice(1)] : [];
   });
 
@@ -128,7 +135,8 @@ for (const list of lists) {
     const findings = findingsOf(expected.check.out, list.name);
     assert.deepEqual(rows.map(([line, column, , message]) => [line, column, message]),
                      findings.map(([line, column, , message]) => [line, column, message]));
-    assert.deepEqual(rows.map((row) => row[2]), findings.map((f) => (f[2] === "error" ? "שגיאה" : "אזהרה")));
+    const severities = { error: "שגיאה", warning: "אזהרה", note: "הערה" };
+    assert.deepEqual(rows.map((row) => row[2]), findings.map((f) => severities[f[2]]));
     assert.equal(await page.textContent("#list-view .summary"), expected.check.out.trimEnd().split("\n").at(-1));
     await page.screenshot({ path: path.join(shots, `${stem}-findings.png`), fullPage: true });
 
@@ -136,8 +144,8 @@ for (const list of lists) {
     await page.click("#repair");
     await page.waitForSelector("#repair-view:not([hidden])");
     assert.deepEqual(await shown(page, "#repair-view .kinds li"),
-                     expected.fix.out.split("\n").filter((l) => l.startsWith(list.name + ": "))
-                       .map((l) => l.slice(list.name.length + 2)));
+                     expected.fix.out.split("\n").filter((l) => l.startsWith(list.name + ":"))
+                       .map((l) => l.slice(list.name.length + 1).trimStart()));
     assert.equal(await page.textContent("#repair-view .left"),
                  expected.fix.out.split("\n").filter((l) => l.startsWith(expected.fixed + ":")).join("\n"));
     const repaired = await downloaded(page, () => page.click("#download-repaired"));
@@ -176,6 +184,15 @@ test("the marked character of a finding is the one at its column, invisible ones
   // The line keeps its other invisible characters visible too.
   assert.deepEqual(await shown(page, ".findings tbody tr:nth-child(5) .shown"), ["U+202B", "U+00A0", "U+202C"]);
   assert.equal(await page.getAttribute(".findings tbody tr:nth-child(5) .text", "dir"), "rtl");
+
+  // The repair marks what changed in each line: before, what went; after, what came.
+  await page.click("#repair");
+  await page.waitForSelector("#repair-view:not([hidden])");
+  const changed = await page.$$eval(".changes tbody tr", (trs) => trs.map((tr) =>
+    ["before", "after"].map((side) => Array.from(tr.querySelectorAll(`.${side} mark`), (mark) => mark.textContent))));
+  assert.deepEqual(changed, [[["U+200F"], []], [["\u2013", "\u05f4"], ["-", "\""]],
+                             [["U+202B", "U+00A0", "U+202C"], [" "]], [["\u05be", "\u05f3"], ["-", "'"]],
+                             [["  "], []]]);
   await context.close();
 });
 
@@ -231,6 +248,20 @@ test("the page speaks Hebrew right to left, switches to English, and fits a phon
   await page.screenshot({ path: path.join(shots, "phone-en.png"), fullPage: true });
   await page.click("#language");
   assert.equal(await page.textContent("#repair"), "תקן");
+  await context.close();
+});
+
+test("a file dropped on the page is taken as a chosen one is", async () => {
+  const { page, context } = await openPage();
+  await page.evaluate(([name, bytes]) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(bytes)], name));
+    document.querySelector("#drop").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [lists[1].name, Array.from(lists[1].bytes)]);
+  await page.waitForSelector("#list-view:not([hidden])");
+  assert.equal(await page.textContent("#list-view .file-name"), lists[1].name);
+  assert.equal(await page.$$eval(".findings tbody tr", (trs) => trs.length),
+               findingsOf(linux(lists[1]).check.out, lists[1].name).length);
   await context.close();
 });
 
