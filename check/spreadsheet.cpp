@@ -38,8 +38,11 @@ std::optional<Cell> cellAt(std::u32string_view text, char32_t separator) {
 }  // namespace
 
 bool isQuotedCell(std::u32string_view line) {
+    if (line.empty() || line[0] != U'"') {
+        return false;  // most lines: no cell to take apart
+    }
     const std::optional<Cell> cell = cellAt(line, U'\n');
-    return !line.empty() && line[0] == U'"' && cell && cell->length == line.size();
+    return cell && cell->length == line.size();
 }
 
 std::optional<std::vector<std::u32string>> cellsOf(std::u32string_view row, char32_t separator) {
@@ -84,8 +87,10 @@ std::string_view separatorName(char32_t separator) {
 }
 
 void ColumnGuess::add(std::u32string_view row) {
-    if (row.empty()) {
-        return;
+    const bool decided = rows_ > 0 && std::none_of(candidates_.begin(), candidates_.end(),
+                                                    [](const Candidate& c) { return c.same; });
+    if (row.empty() || decided) {
+        return;  // a row that breaks every candidate ends the guess: no sheet
     }
     ++rows_;
     if (rows_ == 1) {
