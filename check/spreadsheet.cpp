@@ -88,7 +88,7 @@ std::string_view separatorName(char32_t separator) {
 
 void ColumnGuess::add(std::u32string_view row) {
     const bool decided = rows_ > 0 && std::none_of(candidates_.begin(), candidates_.end(),
-                                                    [](const Candidate& c) { return c.same; });
+                                                   [](const Candidate& c) { return c.same; });
     if (row.empty() || decided) {
         return;  // a row that breaks every candidate ends the guess: no sheet
     }
