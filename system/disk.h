@@ -14,7 +14,7 @@ struct Target {
     std::string path;         // where the new file goes: the final target of any symbolic links
     bool exists = false;      // something is at path already
     bool regular = false;     // ... and it is a regular file, to be replaced by rename
-    std::uint32_t mode = 0;   // the old file's permission bits
+    std::uint32_t mode = 0;   // the old file's permission bits, never its set-id bits
     std::int64_t owner = -1;  // the old file's owner and group, -1 where unknown
     std::int64_t group = -1;
 };
@@ -26,8 +26,13 @@ bool sameFile(const std::string& path, const std::string& other);
 // Follows path's symbolic links, dangling ones included, and says what is there.
 bool inspect(const std::string& path, Target& target);
 
-// Creates the new file at path exclusively, with target's old permissions, owner and group
-// where it may. Until replace() or removeTemporary(), a catchable ending signal removes it.
+// How many temporary files may wait for replace() or removeTemporary() at once.
+inline constexpr std::size_t maxPendingTemporaries = 8;
+
+// Creates the new file at path exclusively, with target's old extended attributes (its ACL
+// and security label among them; one that cannot be set fails the call), permission bits,
+// and owner and group where it may. Until replace() or removeTemporary(), a catchable ending signal
+// removes it. Fails (EMFILE) while maxPendingTemporaries others wait.
 int createTemporary(const std::string& path, const Target& target);
 
 // Opens an existing file that is no regular file for writing where it is.

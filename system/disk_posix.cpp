@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "system/disk.h"
 #include "system/ending_signals_posix.h"
@@ -14,15 +16,42 @@ namespace ce::disk {
 
 namespace {
 
-// The temporary file that a signal removes, kept where the handler may read it safely.
-char pendingTemporary[PATH_MAX + 1];
-volatile sig_atomic_t havePendingTemporary = 0;
+// The temporary files that a signal removes, kept where the handler may read them safely: a
+// slot is taken while the ending signals are held back, so the handler sees a whole name.
+struct PendingTemporary {
+    char path[PATH_MAX + 1];
+    volatile sig_atomic_t taken;
+};
+PendingTemporary pendingTemporaries[maxPendingTemporaries];
 
 extern "C" void removeAndEnd(int signalNumber) {
-    if (havePendingTemporary) {
-        unlink(pendingTemporary);
+    for (PendingTemporary& pending : pendingTemporaries) {
+        if (pending.taken) {
+            unlink(pending.path);
+            pending.taken = 0;
+        }
     }
     endBySignal(signalNumber);
+}
+
+// Takes a free slot for path; false when all are taken.
+bool holdPending(const std::string& path) {
+    for (PendingTemporary& pending : pendingTemporaries) {
+        if (!pending.taken) {
+            std::memcpy(pending.path, path.c_str(), path.size() + 1);
+            pending.taken = 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void releasePending(const std::string& path) {
+    for (PendingTemporary& pending : pendingTemporaries) {
+        if (pending.taken && path == pending.path) {
+            pending.taken = 0;
+        }
+    }
 }
 
 void installHandlers() {
@@ -37,11 +66,7 @@ void installHandlers() {
 class SignalsHeld {
   public:
     SignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signalNumber : endingSignals) {
-            sigaddset(&held, signalNumber);
-        }
+        const sigset_t held = endingSignalSet();
         sigprocmask(SIG_BLOCK, &held, &saved_);
     }
     ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
@@ -51,6 +76,63 @@ class SignalsHeld {
   private:
     sigset_t saved_;
 };
+
+// The attribute that failed to carry over, named in lastError().
+std::string failedAttribute;
+
+// An extended attribute of path, or its names (name empty): false where it cannot be read.
+bool readAttribute(const std::string& path, const std::string& name, std::string& value) {
+    for (;;) {
+        const ssize_t size = name.empty() ? listxattr(path.c_str(), nullptr, 0)
+                                          : getxattr(path.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0) {
+            return false;
+        }
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t read = name.empty()
+                                 ? listxattr(path.c_str(), value.data(), value.size())
+                                 : getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        if (read >= 0) {
+            value.resize(static_cast<std::size_t>(read));
+            return true;
+        }
+        if (errno != ERANGE) {  // it grew in between
+            return false;
+        }
+    }
+}
+
+// Gives fd every extended attribute of the file at from that can be read: its ACL
+// (system.posix_acl_access), its security label (security.selinux) and the others. One that
+// cannot be set fails the copy, so the new file never ends up more open than the old one.
+// File capabilities are left out: like the set-id bits, they make no sense on data. An ACL
+// the new file took from its directory's default, which the old one lacks, is removed.
+bool copyAttributes(const std::string& from, int fd) {
+    std::string names;
+    if (!readAttribute(from, "", names)) {
+        // A file system without extended attributes has none to carry over.
+        return errno == ENOTSUP;
+    }
+    bool hasAcl = false;
+    for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        std::string value;
+        if (name == "security.capability" || !readAttribute(from, name, value)) {
+            continue;
+        }
+        hasAcl = hasAcl || name == "system.posix_acl_access";
+        if (fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+            failedAttribute = name;
+            return false;
+        }
+    }
+    if (!hasAcl && fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA &&
+        errno != ENOTSUP) {
+        failedAttribute = "system.posix_acl_access";
+        return false;
+    }
+    return true;
+}
 
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -89,7 +171,8 @@ bool inspect(const std::string& path, Target& target) {
     }
     target.exists = true;
     target.regular = S_ISREG(info.st_mode);
-    target.mode = info.st_mode & 07777;
+    // The set-id and sticky bits stay behind: a new contracts.bin is data, whoever writes it.
+    target.mode = info.st_mode & 0777;
     target.owner = info.st_uid;
     target.group = info.st_gid;
     if (!target.regular) {
@@ -109,20 +192,34 @@ int createTemporary(const std::string& path, const Target& target) {
         return -1;
     }
     installHandlers();
+    failedAttribute.clear();
     const SignalsHeld held;
+    if (!holdPending(path)) {
+        errno = EMFILE;
+        return -1;
+    }
+    // Only the process may use the file until it carries the old one's attributes.
     int fd;
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    target.exists ? (target.mode & 0777) : 0666);
+                    target.exists ? 0600 : 0666);
     } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 && target.exists && !copyAttributes(target.path, fd)) {
+        const int saved = errno;
+        ::close(fd);
+        unlink(path.c_str());
+        fd = -1;
+        errno = saved;
+    }
     if (fd < 0) {
+        const int saved = errno;
+        releasePending(path);
+        errno = saved;
         return -1;
     }
-    std::memcpy(pendingTemporary, path.c_str(), path.size() + 1);
-    havePendingTemporary = 1;
     if (target.exists) {
-        // Owner and group where the process may set them; changing them clears the set-id
-        // bits, so the mode comes last. Neither failing stops the replacement.
+        // Owner and group where the process may set them, then the mode, which a change of
+        // owner could alter. Neither failing stops the replacement.
         if (fchown(fd, static_cast<uid_t>(target.owner), static_cast<gid_t>(target.group)) != 0) {
             static_cast<void>(fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(target.group)));
         }
@@ -162,7 +259,7 @@ bool replace(const std::string& temporary, const std::string& to) {
     if (std::rename(temporary.c_str(), to.c_str()) != 0) {
         return false;
     }
-    havePendingTemporary = 0;
+    releasePending(temporary);
     return true;
 }
 
@@ -170,7 +267,7 @@ void removeTemporary(const std::string& temporary) {
     const SignalsHeld held;
     const int saved = errno;
     unlink(temporary.c_str());
-    havePendingTemporary = 0;
+    releasePending(temporary);
     errno = saved;
 }
 
@@ -187,7 +284,8 @@ void syncDirectoryOf(const std::string& path) {
 }
 
 std::string lastError() {
-    return std::strerror(errno);
+    const std::string reason = std::strerror(errno);
+    return failedAttribute.empty() ? reason : "cannot keep " + failedAttribute + ": " + reason;
 }
 
 }  // namespace ce::disk

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "system/disk.h"
 #include "system/wide_text_windows.h"
@@ -18,15 +19,20 @@ namespace {
 // Either the C runtime's errno or a Windows error code explains the last failure.
 DWORD lastWindowsError = 0;
 
-// The temporary file that Ctrl-C or closing the console removes. The console's handler
-// runs on a thread of its own, so the name is guarded.
+// The temporary files that Ctrl-C or closing the console removes. The console's handler
+// runs on a thread of its own, so the names are guarded.
 std::mutex pendingLock;
-std::wstring pendingTemporary;
+std::vector<std::wstring> pendingTemporaries;
+
+void releasePending(const std::string& temporary) {
+    const std::lock_guard<std::mutex> lock(pendingLock);
+    std::erase(pendingTemporaries, wide(temporary));
+}
 
 BOOL WINAPI removeOnConsoleEvent(DWORD) {
     const std::lock_guard<std::mutex> lock(pendingLock);
-    if (!pendingTemporary.empty()) {
-        DeleteFileW(pendingTemporary.c_str());
+    for (const std::wstring& pending : pendingTemporaries) {
+        DeleteFileW(pending.c_str());
     }
     // Not handled here: the default handler ends the process.
     return FALSE;
@@ -71,11 +77,15 @@ int createTemporary(const std::string& path, const Target&) {
     static const bool installed = SetConsoleCtrlHandler(removeOnConsoleEvent, TRUE) != 0;
     static_cast<void>(installed);
     lastWindowsError = 0;
+    const std::lock_guard<std::mutex> lock(pendingLock);
+    if (pendingTemporaries.size() >= maxPendingTemporaries) {
+        errno = EMFILE;
+        return -1;
+    }
     const int fd = _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
                           _S_IREAD | _S_IWRITE);
     if (fd >= 0) {
-        const std::lock_guard<std::mutex> lock(pendingLock);
-        pendingTemporary = wide(path);
+        pendingTemporaries.push_back(wide(path));
     }
     return fd;
 }
@@ -112,15 +122,13 @@ bool replace(const std::string& temporary, const std::string& to) {
         lastWindowsError = GetLastError();
         return false;
     }
-    const std::lock_guard<std::mutex> lock(pendingLock);
-    pendingTemporary.clear();
+    releasePending(temporary);
     return true;
 }
 
 void removeTemporary(const std::string& temporary) {
-    const std::lock_guard<std::mutex> lock(pendingLock);
     DeleteFileW(wide(temporary).c_str());
-    pendingTemporary.clear();
+    releasePending(temporary);
 }
 
 void syncDirectoryOf(const std::string&) {

@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,12 +13,22 @@ namespace ce {
 
 namespace {
 
-// The terminal's settings before the wait, put back on every way out of it.
+// The terminal's settings before the wait, put back on every way out of it, and those of
+// the wait itself.
 termios savedTerminal;
+termios keyAtATime;
 
 extern "C" void restoreAndEnd(int signalNumber) {
     tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
     endBySignal(signalNumber);
+}
+
+// After Ctrl-Z and fg the shell has put back its own settings (a line at a time, echoed):
+// the wait takes its own again.
+extern "C" void resumeWait(int) {
+    const int saved = errno;
+    tcsetattr(STDIN_FILENO, TCSANOW, &keyAtATime);
+    errno = saved;
 }
 
 // One byte from the terminal, or -1 when none comes within timeoutMs (-1: no limit).
@@ -57,18 +68,25 @@ int readOneKey() {
 int readKey() {
     int key = -1;
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
-        SavedSignalActions savedActions;
-        catchEndingSignals(restoreAndEnd, &savedActions);
-        termios keyAtATime = savedTerminal;
+        keyAtATime = savedTerminal;
         keyAtATime.c_lflag &= ~(ICANON | ECHO);
         keyAtATime.c_cc[VMIN] = 1;
         keyAtATime.c_cc[VTIME] = 0;
+        SavedSignalActions savedActions;
+        catchEndingSignals(restoreAndEnd, &savedActions);
+        struct sigaction resume {};
+        resume.sa_handler = resumeWait;
+        resume.sa_mask = endingSignalSet();
+        struct sigaction savedResume {};
+        sigaction(SIGCONT, &resume, &savedResume);
         if (tcsetattr(STDIN_FILENO, TCSANOW, &keyAtATime) == 0) {
             // Straight from the terminal: what the prompt's read left buffered (the Enter
             // after the file name) is no key press.
             key = readOneKey();
-            tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
         }
+        // SIGCONT's own action first, so that no SIGCONT takes key-at-a-time mode again.
+        sigaction(SIGCONT, &savedResume, nullptr);
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
         restoreEndingSignals(savedActions);
     }
     return key;

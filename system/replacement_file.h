@@ -19,6 +19,10 @@ namespace ce {
 // A symbolic link stays a link: its final target is replaced, with the temporary file in
 // that target's directory. A target that exists and is no regular file (a FIFO, a device,
 // a terminal) is written in place, never renamed over.
+//
+// A catchable ending signal (SIGINT, SIGTERM, ...; Ctrl-C or closing the console on Windows)
+// removes the temporary file of every replacement file that is open, up to 8 at once; a
+// ninth fails to open ("Too many open files").
 class ReplacementFile {
   public:
     ReplacementFile() = default;

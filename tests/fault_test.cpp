@@ -48,22 +48,37 @@ EncoderRun encodeIn(const test::ScratchDirectory& dir, test::ProcessOptions opti
     return run;
 }
 
+// A file smaller than the 1 MiB buffer fails at the commit; a larger one while streaming,
+// when a full buffer is written out.
 TEST(Fault, FullDiskFailsTheRunAndKeepsTheEarlierFile) {
     if (encoderUnderTest().windows) {
         GTEST_SKIP() << "file size limits are a POSIX feature";
     }
-    const test::ScratchDirectory dir;
-    test::writeFile(dir / "in.txt", test::ucs2File(generatedList(300, 20)));
-    test::writeFile(dir / "contracts.bin", "earlier");
-    const EncoderRun run = encodeIn(dir, {.fileSizeLimit = 64 * 1024});
-    EXPECT_EQ(run.result.out, encoderUnderTest().transcript(
-                                  run.in,
-                                  {" Out file name : " + run.out,
-                                   " Could not write file " + run.out + ": File too large"},
-                                  false));
-    EXPECT_EQ(run.result.exitStatus, 1);
-    EXPECT_EQ(test::readFile(dir / "contracts.bin"), "earlier");
-    EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
+    const struct {
+        const char* name;
+        std::u16string list;
+        unsigned long fileSizeLimit;
+    } cases[] = {
+        {"AtTheCommit", generatedList(300, 20), 64 * 1024},
+        // About 2.8 MB: writing out the second full buffer passes the limit.
+        {"WhileStreaming", generatedList(30000, 5), 1536 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(test::modelContractsFile(c.list)->size(), c.fileSizeLimit);
+        const test::ScratchDirectory dir;
+        test::writeFile(dir / "in.txt", test::ucs2File(c.list));
+        test::writeFile(dir / "contracts.bin", "earlier");
+        const EncoderRun run = encodeIn(dir, {.fileSizeLimit = c.fileSizeLimit});
+        EXPECT_EQ(run.result.out, encoderUnderTest().transcript(
+                                      run.in,
+                                      {" Out file name : " + run.out,
+                                       " Could not write file " + run.out + ": File too large"},
+                                      false));
+        EXPECT_EQ(run.result.exitStatus, 1);
+        EXPECT_EQ(test::readFile(dir / "contracts.bin"), "earlier");
+        EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
+    }
 }
 
 TEST(Fault, KilledRunLeavesTheOldFileOrTheCompleteNewOne) {

@@ -84,10 +84,30 @@ class OnATerminal : public testing::Test {
                 shown.append(buffer, static_cast<std::size_t>(count));
             }
         }
+        awaitKeyAtATime();
+    }
+
+    // Waits until the terminal reads key by key again.
+    void awaitKeyAtATime() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (termios now{}; tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON);) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "still a line at a time";
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+    }
+
+    // What the terminal showed since it was last read.
+    std::string shownSince() {
+        std::string shown;
+        char buffer[256];
+        for (pollfd fd{master, POLLIN, 0}; poll(&fd, 1, 0) > 0;) {
+            const ssize_t count = read(master, buffer, sizeof buffer);
+            if (count <= 0) {
+                break;
+            }
+            shown.append(buffer, static_cast<std::size_t>(count));
+        }
+        return shown;
     }
 
     int waitForChild() {
@@ -148,6 +168,52 @@ TEST_F(OnATerminal, CtrlCRestoresTheTerminalAndEndsTheProcessBySigint) {
     const int status = waitForChild();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
     expectTerminalAsBefore();
+}
+
+// Stopped at the wait and continued, as Ctrl-Z and fg do, after the shell has put back a
+// line at a time with echo: the wait takes key-at-a-time mode again, and one key ends it.
+TEST_F(OnATerminal, AfterStopAndContinueOneKeyStillEndsTheWait) {
+    awaitTheWait();
+    ASSERT_EQ(kill(child, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &before), 0);
+    ASSERT_EQ(kill(child, SIGCONT), 0);
+    awaitKeyAtATime();
+    static_cast<void>(shownSince());
+    ASSERT_EQ(write(master, "x", 1), 1);
+    status = waitForChild();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(shownSince().find('x'), std::string::npos) << "the key was echoed";
+    expectTerminalAsBefore();
+    EXPECT_EQ(pendingInput(), 0);
+}
+
+// Pairs of ending signals sent back to back at the wait, several times over: the process
+// ends by one of them and the terminal is as it was.
+TEST_F(OnATerminal, PairsOfSignalsRestoreTheTerminalAndEndTheProcess) {
+    const int pairs[][2] = {
+        {SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGHUP, SIGHUP}, {SIGTERM, SIGHUP}};
+    for (const auto& pair : pairs) {
+        for (int run = 0; run < 50; ++run) {
+            SCOPED_TRACE(std::string(strsignal(pair[0])) + ", then " + strsignal(pair[1]) +
+                         ", run " + std::to_string(run));
+            if (child < 0) {
+                TearDown();
+                SetUp();
+            }
+            awaitTheWait();
+            for (int i = 0; i < 8; ++i) {
+                kill(child, pair[0]);
+                kill(child, pair[1]);
+            }
+            const int status = waitForChild();
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_TRUE(WTERMSIG(status) == pair[0] || WTERMSIG(status) == pair[1]);
+            expectTerminalAsBefore();
+        }
+    }
 }
 
 }  // namespace

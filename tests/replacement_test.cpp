@@ -5,13 +5,18 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iostream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "support/encoder_under_test.h"
@@ -135,6 +140,135 @@ TEST_F(Replacement, HardLinkedFileIsReplacedAndItsOtherNameKeepsTheOldContent) {
     EXPECT_EQ(encode(), 0);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"), expected);
     EXPECT_EQ(test::readFile(dir / "other-name.bin"), "old");
+}
+
+// The extended attributes of path, name by name (an ACL is system.posix_acl_access).
+std::map<std::string, std::string> attributesOf(const fs::path& path) {
+    std::map<std::string, std::string> attributes;
+    char names[4096];
+    const ssize_t size = listxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t length = getxattr(path.c_str(), names + at, value, sizeof value);
+        attributes[names + at] =
+            std::string(value, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+    }
+    return attributes;
+}
+
+// Runs a command that sets attributes; false, with a note, where the file system or the
+// machine does not take them.
+bool set(const std::vector<std::string>& command) {
+    const test::ProcessResult run = test::runProcess(command);
+    if (run.exitStatus != 0) {
+        std::cout << "note: `" << command[0] << "` failed here (" << run.err
+                  << "); the file system does not take ACLs or extended attributes\n";
+    }
+    return run.exitStatus == 0;
+}
+
+// The old file's ACL (a named user who may write) and an attribute of its own come over as
+// they were, and so do the mode bits, whose group class is the ACL's mask.
+TEST_F(Replacement, AclAndExtendedAttributesAreCarriedOver) {
+    const fs::path old = dir / "contracts.bin";
+    test::writeFile(old, "old");
+    ASSERT_EQ(chmod(old.c_str(), 0640), 0);
+    if (!set({"setfacl", "-m", "u:1234:rw-", old.string()}) ||
+        !set({"setfattr", "-n", "user.note", "-v", "x", old.string()})) {
+        GTEST_SKIP() << "no ACLs or extended attributes here";
+    }
+    const auto before = attributesOf(old);
+    ASSERT_TRUE(before.contains("system.posix_acl_access"));
+    ASSERT_EQ(modeOf(old), 0660);
+
+    EXPECT_EQ(encode(), 0);
+    EXPECT_EQ(test::readFile(old), expected);
+    EXPECT_EQ(attributesOf(old), before);
+    EXPECT_EQ(modeOf(old), 0660);
+    EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
+}
+
+// A new file takes its directory's default ACL; the old file had none, so neither does the
+// file that replaces it.
+TEST_F(Replacement, DirectorysDefaultAclDoesNotOpenAFileThatHadNone) {
+    const fs::path old = dir / "contracts.bin";
+    test::writeFile(old, "old");
+    ASSERT_EQ(chmod(old.c_str(), 0640), 0);
+    if (!set({"setfacl", "-d", "-m", "u:1234:rw-", dir.path().string()})) {
+        GTEST_SKIP() << "no default ACLs here";
+    }
+    EXPECT_EQ(encode(), 0);
+    EXPECT_EQ(test::readFile(old), expected);
+    EXPECT_FALSE(attributesOf(old).contains("system.posix_acl_access"));
+    EXPECT_EQ(modeOf(old), 0640);
+}
+
+// setpriv's words for running a command as nobody, where this process may (as root); empty
+// otherwise.
+std::vector<std::string> asNobody() {
+    if (geteuid() != 0 || test::runProcess({"setpriv", "--version"}).exitStatus != 0) {
+        return {};
+    }
+    return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+}
+
+// Runs the encoder on in.txt in dir, through prefix (empty: as this process's user).
+test::ProcessResult encodeAs(const std::vector<std::string>& prefix, const fs::path& dir) {
+    std::vector<std::string> command = prefix;
+    command.push_back(CE_ENCODER_PATH);
+    command.push_back((dir / "in.txt").string());
+    return test::runProcess(command, {.workingDirectory = dir});
+}
+
+// A new contracts.bin is data: no set-id or sticky bit comes over, as root or as the owner
+// (whose writes would clear them anyway).
+TEST_F(Replacement, SetIdBitsAreNeverCarriedOver) {
+    std::vector<std::vector<std::string>> runners = {{}};
+    if (!asNobody().empty()) {
+        runners.push_back(asNobody());
+        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    }
+    for (const auto& runner : runners) {
+        for (const mode_t mode : {04755, 02775, 06775, 07755, 01644}) {
+            SCOPED_TRACE((runner.empty() ? "as this user, " : "as nobody, ") +
+                         std::to_string(mode));
+            const fs::path old = dir / "contracts.bin";
+            test::writeFile(old, "old");
+            if (!runner.empty()) {
+                ASSERT_EQ(chown(old.c_str(), 65534, 65534), 0);
+            }
+            ASSERT_EQ(chmod(old.c_str(), mode), 0);
+            EXPECT_EQ(encodeAs(runner, dir.path()).exitStatus, 0);
+            EXPECT_EQ(modeOf(old), mode & 0777);
+            EXPECT_EQ(test::readFile(old), expected);
+        }
+    }
+}
+
+// An attribute the process may read and may not set (a security label, as nobody): the run
+// fails with the reason and the old file stays as it was, attribute and all.
+TEST_F(Replacement, AttributeThatCannotBeSetFailsTheRunAndKeepsTheOldFile) {
+    if (asNobody().empty()) {
+        GTEST_SKIP() << "needs root, to label a file and run as nobody";
+    }
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    const fs::path old = dir / "contracts.bin";
+    test::writeFile(old, "old");
+    ASSERT_EQ(chown(old.c_str(), 65534, 65534), 0);
+    if (!set({"setfattr", "-n", "security.test", "-v", "label", old.string()})) {
+        GTEST_SKIP() << "no security attributes here";
+    }
+    const test::ProcessResult run = encodeAs(asNobody(), dir.path());
+    EXPECT_EQ(run.out, encoderUnderTest().transcript(
+                           (dir / "in.txt").string(),
+                           {" Out file name : " + old.string(),
+                            " Could not write file " + old.string() +
+                                ": cannot keep security.test: Operation not permitted"},
+                           false));
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(test::readFile(old), "old");
+    EXPECT_EQ(attributesOf(old).at("security.test"), "label");
+    EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
 }
 
 // Each catchable ending signal, at ever later moments of a large run: the run ends by that
