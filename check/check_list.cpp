@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "check/look_alikes.h"
+#include "check/spreadsheet.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "contracts/line_class.h"
@@ -38,6 +39,9 @@ constexpr Rule nameLikeDataLine{"name-like-data-line", false};
 constexpr Rule signBeforeNumber{"sign-before-number", false};
 constexpr Rule joinedFiles{"joined-files", true};
 constexpr Rule latinLetters{"latin-letters", false};
+constexpr Rule quotedCell{"csv-quoted", true};
+constexpr Rule sheetColumns{"csv-columns", false};
+constexpr Rule tabBeforeNumber{"tab-before-number", false};
 
 // The rule of a character outside the table.
 Rule characterRule(const LookAlike* row) {
@@ -205,6 +209,12 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         return;
     }
     const Position start{lineNumber, 1};
+    if (isQuotedCell(line)) {
+        recorder.add(start, Severity::warning, "quoted cell", quotedCell,
+                     "the line is a cell in quotation marks, as Excel saves a sheet as CSV: "
+                     "contract-encoder keeps the marks, and the line is a name line; --fix "
+                     "takes them off");
+    }
     if (std::all_of(line.begin(), line.end(), looksBlank)) {
         recorder.add(start, Severity::warning, "blank line", blankLine,
                      "the line looks empty but holds spaces, tabs or invisible characters: "
@@ -303,6 +313,13 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, CodeStr
             }
             continue;
         }
+        if (isTabBeforeNumber(line, i)) {
+            recorder.add(at, Severity::warning, "tab before number", tabBeforeNumber,
+                         "a tab between a name and a number, as two cells copied from a sheet: "
+                         "contract-encoder keeps both on one name line, the number part of the "
+                         "name; --fix --columns puts the number on a data line of its own");
+            continue;
+        }
         if (c == 0xFEFF && i > 0) {
             recorder.add(at, Severity::warning, "joined files", joinedFiles,
                          "U+FEFF zero width no-break space after text: two files were joined "
@@ -345,6 +362,7 @@ struct ListChecker::State {
         checkCharacters(line.content, lineNumber, codes, recorder);
         checkShape(line.content, lineNumber, recorder);
         visual.add(line.content, lineNumber);
+        columns.add(line.content);
         end = {lineNumber, line.content.size() + 1};
         joined = line.end == LineEnd::carriageReturn;
         if (joined) {
@@ -383,6 +401,17 @@ struct ListChecker::State {
         }
         lines.finish();
         visual.report(recorder);
+        if (const auto sheet = columns.sheet()) {
+            recorder.add({1, 1}, Severity::error, "sheet", sheetColumns,
+                         "the list looks like a sheet saved as CSV (a guess from its shape): " +
+                             std::to_string(sheet->columns) + " cells in every row, separated by " +
+                             std::string(separatorName(sheet->separator)) +
+                             "; contract-encoder reads each row as one line, its first cell with "
+                             "the others. --fix --columns writes each row's first cell as a name "
+                             "line and each further cell that is not empty as a data line below "
+                             "it" +
+                             (sheet->header ? "; the first row, a header, is left out" : ""));
+        }
         if (dataFirstAt) {
             recorder.add(
                 *dataFirstAt, Severity::error, "data line first", dataLineFirst,
@@ -431,6 +460,7 @@ struct ListChecker::State {
     std::optional<Position> dataFirstAt;
     std::optional<Position> firstNameAt;
     VisualOrder visual;
+    ColumnGuess columns;
     CodeString codes;              // the codes of the current line, as the encoder keeps them
     std::uint64_t lineNumber = 0;  // of the last line, as editors count them
     Position encoderLineStart{1, 1};

@@ -29,7 +29,7 @@ namespace ce {
 namespace {
 
 constexpr std::string_view usage =
-    "usage: contract-check [--quiet] [--format text|json] LIST... [--fix OUT] | "
+    "usage: contract-check [--quiet] [--format text|json] LIST... [--fix OUT [--columns]] | "
     "contract-check --help | contract-check --version";
 
 constexpr std::string_view help =
@@ -40,13 +40,17 @@ constexpr std::string_view help =
     "  contract-check LIST --fix OUT  writes the list repaired, as UCS-2 big-endian with the\n"
     "                                 mark FE FF, to OUT (LIST itself, or - for standard\n"
     "                                 output), says what it changed, and reports what is left\n"
+    "  --columns                      with --fix, for a sheet saved as CSV: each row becomes\n"
+    "                                 its first cell as a name line, then a data line for\n"
+    "                                 each further cell that is not empty\n"
     "  --quiet                        lists only the errors, which alone set the status 1\n"
     "  --format json                  one JSON object per line for each finding: file, line,\n"
     "                                 column, severity, rule, message and fixable\n"
     "  contract-check --help | --version\n"
     "\n"
-    "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE) or UTF-8, of at\n"
-    "most 4 GiB. -- ends the options, for a LIST whose name begins with a dash.\n"
+    "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-8 or\n"
+    "Windows-1255 (Hebrew ANSI), of at most 4 GiB. -- ends the options, for a LIST whose\n"
+    "name begins with a dash.\n"
     "\n"
     "Exit status: 0 when there is nothing to report, 1 when there are findings, 2 for wrong\n"
     "arguments, a list that cannot be read, an OUT or a report that cannot be written.\n";
@@ -55,6 +59,7 @@ struct Options {
     std::vector<std::string> lists;
     std::optional<std::string> fixTo;
     bool quiet = false;
+    bool columns = false;  // --columns: with --fix, the rows are a sheet's
     bool json = false;
 };
 
@@ -182,7 +187,7 @@ int fix(ListFile& list, const std::string& name, const std::string& outPath, con
         } else if (!out.open(outPath)) {
             return cannotWrite(out.failure());
         }
-        ListRepairer repairer(lineBreaks);
+        ListRepairer repairer({lineBreaks, options.columns});
         ListDecoder written(Encoding::ucs2BigEndian);
         ListChecker left(Encoding::ucs2BigEndian, outPath);
         std::string bytes = "\xFE\xFF";
@@ -316,6 +321,8 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
             options.json = std::string_view(argv[++i]) == "json";
         } else if (arg == "--quiet") {
             options.quiet = true;
+        } else if (arg == "--columns") {
+            options.columns = true;
         } else {
             wrong = wrong || !others.empty();
             others.push_back(arg);
@@ -333,7 +340,7 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
         return std::nullopt;
     }
     if (wrong || !others.empty() || options.lists.empty() ||
-        (options.fixTo && options.lists.size() != 1)) {
+        (options.fixTo && options.lists.size() != 1) || (options.columns && !options.fixTo)) {
         err << usage << "\n";
         status = 2;
         return std::nullopt;

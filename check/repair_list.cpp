@@ -6,6 +6,7 @@
 
 #include "check/list_text.h"
 #include "check/look_alikes.h"
+#include "check/spreadsheet.h"
 #include "decoding/char_table.h"
 #include "format/contracts_format.h"
 
@@ -51,6 +52,8 @@ struct Counts {
     std::uint64_t trailing = 0;
     std::uint64_t leading = 0;
     std::uint64_t joins = 0;
+    std::uint64_t unquoted = 0;
+    std::uint64_t rows = 0;
 
     Counts& operator+=(const Counts& more) {
         for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -60,6 +63,8 @@ struct Counts {
         trailing += more.trailing;
         leading += more.leading;
         joins += more.joins;
+        unquoted += more.unquoted;
+        rows += more.rows;
         return *this;
     }
 };
@@ -111,7 +116,9 @@ void repairLine(std::u32string_view line, bool lineBreaks, Counts& counts,
         const bool joint = c == 0xFEFF && i > 0;  // where two files were joined
         const bool breaks = joint || (row && row->replacement == lineBreak);
         fromLine = true;
-        if (!row || !isRepaired(*row) || (breaks && !lineBreaks)) {
+        // A tab before a number waits for --fix --columns: as a space, it would hide that
+        // the number is part of the name.
+        if (!row || !isRepaired(*row) || (breaks && !lineBreaks) || isTabBeforeNumber(line, i)) {
             pieces.back() += c;
         } else if (joint) {
             ++counts.joins;
@@ -139,7 +146,48 @@ std::string quoted(std::u32string_view name) {
 }  // namespace
 
 struct ListRepairer::State {
-    explicit State(bool breaks) : lineBreaks(breaks) {}
+    explicit State(RepairOptions options)
+        : lineBreaks(options.lineBreaks), columns(options.columns) {}
+
+    // The line repaired into pieces: a sheet's row as its name line and data lines, a quoted
+    // cell without its quotation marks.
+    void repairRow(std::u32string_view row, Counts& lineCounts) {
+        if (!columns) {
+            if (!isQuotedCell(row)) {
+                repairLine(row, lineBreaks, lineCounts, pieces);
+                return;
+            }
+            ++lineCounts.unquoted;
+            repairLine((*cellsOf(row, U'\n'))[0], lineBreaks, lineCounts, pieces);
+            return;
+        }
+        if (!separator && !row.empty()) {
+            separator = separatorOf(row).value_or(U'\t');
+        }
+        const auto cells = separator ? cellsOf(row, *separator) : std::nullopt;
+        if (!cells || cells->size() < 2) {
+            repairLine(row, lineBreaks, lineCounts, pieces);
+            return;
+        }
+        pieces.assign(1, U"");
+        if (!rowSeen) {
+            rowSeen = true;
+            if (std::none_of(cells->begin() + 1, cells->end(), [](const std::u32string& cell) {
+                    return classOf(cell) == LineClass::data;
+                })) {
+                note(lineNumber, "the first row is a header: left out, as it names no contract");
+                return;
+            }
+        }
+        ++lineCounts.rows;
+        pieces.clear();
+        for (std::size_t k = 0; k < cells->size(); ++k) {
+            if (k == 0 || !(*cells)[k].empty()) {
+                repairLine((*cells)[k], lineBreaks, lineCounts, cellPieces);
+                pieces.insert(pieces.end(), cellPieces.begin(), cellPieces.end());
+            }
+        }
+    }
 
     void repair(const EditorLine& line) {
         ++lineNumber;
@@ -158,10 +206,10 @@ struct ListRepairer::State {
         if (settled) {
             // Counted straight into the list's counts: a line's own, a long table of
             // zeros, are needed only until the list is settled.
-            repairLine(line.content, lineBreaks, counts, pieces);
+            repairRow(line.content, counts);
         } else {
             Counts lineCounts;
-            repairLine(line.content, lineBreaks, lineCounts, pieces);
+            repairRow(line.content, lineCounts);
             if (!line.content.empty()) {
                 settle(line, pieces, lineCounts);
             }
@@ -290,6 +338,8 @@ struct ListRepairer::State {
             {counts.joins,
              "U+FEFF zero width no-break space after text made a line break (CR LF): two "
              "files were joined there"},
+            {counts.unquoted, "a cell in quotation marks, as in a CSV, unquoted"},
+            {counts.rows, "a row of a sheet written as a name line and its data lines"},
         };
         for (const auto& [count, what] : lineRepairs) {
             if (count > 0) {
@@ -304,7 +354,10 @@ struct ListRepairer::State {
     }
 
     const bool lineBreaks;
-    std::u32string* out = nullptr;  // where add writes
+    const bool columns;
+    std::optional<char32_t> separator;  // of the sheet's cells, from its first row
+    bool rowSeen = false;               // whether the first row that holds anything was read
+    std::u32string* out = nullptr;      // where add writes
     EditorLines lines{[this](const EditorLine& line) { repair(line); }};
     std::uint64_t lineNumber = 0;
     bool joined = false;  // whether the encoder's line goes on from the editor's line above
@@ -325,6 +378,7 @@ struct ListRepairer::State {
     bool settled = false;
     std::u32string held;
     std::vector<std::u32string> pieces;      // of the line being repaired
+    std::vector<std::u32string> cellPieces;  // of the cell being repaired
     std::optional<std::uint64_t> firstLine;  // the first line that held anything
     std::u32string firstContent;
     LineClass firstClass = LineClass::empty;
@@ -332,7 +386,7 @@ struct ListRepairer::State {
     Counts firstCounts;
 };
 
-ListRepairer::ListRepairer(bool lineBreaks) : state_(std::make_unique<State>(lineBreaks)) {}
+ListRepairer::ListRepairer(RepairOptions options) : state_(std::make_unique<State>(options)) {}
 
 ListRepairer::~ListRepairer() = default;
 
@@ -345,10 +399,10 @@ RepairSummary ListRepairer::finish(std::u32string& out) {
     return state_->finish(out);
 }
 
-RepairedText repairList(std::u32string_view text) {
+RepairedText repairList(std::u32string_view text, bool columns) {
     RepairedText repaired;
     for (const bool lineBreaks : {true, false}) {
-        ListRepairer repairer(lineBreaks);
+        ListRepairer repairer({lineBreaks, columns});
         repaired.text.clear();
         repairer.add(text, repaired.text);
         repaired.summary = repairer.finish(repaired.text);

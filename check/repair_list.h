@@ -35,11 +35,17 @@ struct RepairSummary {
     bool tooLargeWithLineBreaks = false;
 };
 
+struct RepairOptions {
+    bool lineBreaks = true;  // whether repairs may put line breaks in
+    // Whether the rows are a sheet's: each row's first cell becomes a name line, each further
+    // cell that is not empty a data line.
+    bool columns = false;
+};
+
 // Repairs a list piece by piece, so that a list of any size is repaired in little memory.
 class ListRepairer {
   public:
-    // lineBreaks says whether repairs may put line breaks in.
-    explicit ListRepairer(bool lineBreaks = true);
+    explicit ListRepairer(RepairOptions options = {});
     ListRepairer(const ListRepairer&) = delete;
     ListRepairer& operator=(const ListRepairer&) = delete;
     ~ListRepairer();
@@ -60,7 +66,7 @@ struct RepairedText {
     RepairSummary summary;
 };
 
-// Repairs text, all in one piece.
-RepairedText repairList(std::u32string_view text);
+// Repairs text, all in one piece; columns as in RepairOptions.
+RepairedText repairList(std::u32string_view text, bool columns = false);
 
 }  // namespace ce

@@ -2,11 +2,13 @@
 // repaired list and what else is left in the directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "check/hebrew_ansi.h"
 #include "common/version.h"
 #include "support/encoder_under_test.h"
 #include "support/files.h"
@@ -161,6 +163,70 @@ TEST_F(CheckEndToEnd, FixToStandardOutputReportsOnStandardError) {
     EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
 }
 
+// text in Windows-1255, the code page Excel saves a CSV in on a Hebrew Windows.
+std::string windows1255(std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t c : text) {
+        const auto high = std::find(windows1255High.begin(), windows1255High.end(), c);
+        bytes += c < 0x80 ? static_cast<char>(c)
+                          : static_cast<char>(0x80 + (high - windows1255High.begin()));
+    }
+    return bytes;
+}
+
+// A sheet of contracts that Excel saved as CSV on a Hebrew Windows: a header row, cells
+// copied from Word and the web, a row of blanks. Repaired with --columns, it is what its
+// author meant, through the encoder and back out of contract-dump.
+TEST_F(CheckEndToEnd, AnExcelSheetInHebrewAnsiBecomesTheListItsAuthorMeant) {
+    test::writeFile(dir / "list.csv",
+                    windows1255(u"שם;חשבון;סכום\r\n"
+                                u"כהן משה\u200F;4821\u20130051234;\"1,200.50\"\r\n"
+                                u"\"לוי \"\"שרה\"\"\";8104\u20130009981;\r\n"
+                                u"   ;;\r\n"
+                                u"בָּרוּךְ אליהו ; 0312-7775510;\r\n"));
+    const test::ProcessResult checked = check({"list.csv"});
+    EXPECT_EQ(checked.exitStatus, 1);
+    EXPECT_TRUE(checked.out.starts_with(
+        "list.csv:1:1: error: no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI)"))
+        << checked.out;
+    EXPECT_NE(checked.out.find("list.csv:1:1: error: the list looks like a sheet saved as CSV (a "
+                               "guess from its shape): 3 cells in every row, separated by "
+                               "semicolons;"),
+              std::string::npos)
+        << checked.out;
+
+    const test::ProcessResult fixed = check({"list.csv", "--fix", "list.txt", "--columns"});
+    EXPECT_EQ(fixed.exitStatus, 0);
+    EXPECT_EQ(
+        fixed.out,
+        text({"list.csv: 1 x U+05B0 hebrew point sheva removed",
+              "list.csv: 1 x U+05B8 hebrew point qamats removed",
+              "list.csv: 2 x U+05BC hebrew point dagesh or mapiq removed",
+              "list.csv: 1 x U+200F right-to-left mark removed",
+              "list.csv: 2 x U+2013 en dash replaced by - (U+002D)",
+              "list.csv: 1 x a line that looked empty emptied",
+              "list.csv: 1 x spaces at the end of a line removed",
+              "list.csv: 1 x spaces before a line's first digit removed",
+              "list.csv: 4 x a row of a sheet written as a name line and its data lines",
+              "list.csv:1:1: note: the first row is a header: left out, as it names no contract",
+              "list.csv: converted from Windows-1255 (Hebrew ANSI) to UCS-2 big-endian with the "
+              "mark FE FF",
+              "list.txt: 3 contracts, 4 data lines, 0 errors, 0 warnings"}));
+    EXPECT_EQ(test::readFile(dir / "list.txt"),
+              test::ucs2File(u"\r\nכהן משה\r\n4821-0051234\r\n1,200.50\r\nלוי \"שרה\"\r\n"
+                             u"8104-0009981\r\n\r\nברוך אליהו\r\n0312-7775510\r\n"));
+
+    ASSERT_EQ(encoderUnderTest().run({"list.txt"}, dir.path()).exitStatus, 0);
+    // Written back as a list, the contracts are the sheet's rows, one line a cell.
+    const test::ProcessResult dumped = encoderUnderTest().runTool(
+        encoderUnderTest().dump, {"--ucs2", "back.txt", "contracts.bin"}, dir.path());
+    EXPECT_EQ(dumped.exitStatus, 0) << dumped.err;
+    EXPECT_EQ(test::readFile(dir / "back.txt"),
+              test::ucs2File(u"כהן משה\r\n4821-0051234\r\n1,200.50\r\nלוי \"שרה\"\r\n"
+                             u"8104-0009981\r\nברוך אליהו\r\n0312-7775510\r\n"));
+    EXPECT_EQ(test::listDirectory(dir.path()), "back.txt contracts.bin list.csv list.txt");
+}
+
 TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
     test::writeFile(dir / "l.txt", test::ucs2File(u"12\u2013\u20AC\n"));
     const test::ProcessResult run = check({"l.txt", "--fix", "f.txt"});
@@ -181,7 +247,7 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
     test::writeFile(dir / "l.txt", test::ucs2File(u"א\n"));
     const std::string usage =
         text({"usage: contract-check [--quiet] [--format text|json] "
-              "LIST... [--fix OUT] | contract-check --help | "
+              "LIST... [--fix OUT [--columns]] | contract-check --help | "
               "contract-check --version"});
     struct Case {
         const char* name;

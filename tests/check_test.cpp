@@ -312,6 +312,40 @@ TEST(CheckList, OneCasePerFinding) {
          ucs2BigEndianFile(U"\nא\nב\n"),
          {"2:1: warning: the list has names and no data lines: each line is a contract of its own "
           "with no data; a data line begins with a digit [no-data-lines]"}},
+        {"cells quoted as in a CSV of one column",
+         ucs2BigEndianFile(U"א\n\"1,200.50\"\n\"4821 ש\"\"ח\"\n"),
+         {"1:1: warning: the list has names and no data lines: each line is a contract of its own "
+          "with no data; a data line begins with a digit [no-data-lines]",
+          "2:1: warning: the line is a cell in quotation marks, as Excel saves a sheet as CSV: "
+          "contract-encoder keeps the marks, and the line is a name line; --fix takes them off "
+          "[csv-quoted]",
+          "3:1: warning: the line is a cell in quotation marks, as Excel saves a sheet as CSV: "
+          "contract-encoder keeps the marks, and the line is a name line; --fix takes them off "
+          "[csv-quoted]"}},
+        {"a sheet of several columns",
+         ucs2BigEndianFile(U"שם;חשבון\r\nכהן;4821\r\nלוי;\r\n"),
+         {"1:1: error: the list looks like a sheet saved as CSV (a guess from its shape): 2 cells "
+          "in every row, separated by semicolons; contract-encoder reads each row as one line, its "
+          "first cell with the others. --fix --columns writes each row's first cell as a name line "
+          "and each further cell that is not empty as a data line below it; the first row, a "
+          "header, is left out [csv-columns]",
+          "1:1: warning: the list has names and no data lines: each line is a contract of its own "
+          "with no data; a data line begins with a digit [no-data-lines]",
+          "1:3: warning: ; U+003B is not in the table: contract-encoder writes code 255 in its "
+          "place; write it another way or remove it (--fix leaves it) [not-in-table]",
+          "2:4: warning: ; U+003B is not in the table: contract-encoder writes code 255 in its "
+          "place; write it another way or remove it (--fix leaves it) [not-in-table]",
+          "3:4: warning: ; U+003B is not in the table: contract-encoder writes code 255 in its "
+          "place; write it another way or remove it (--fix leaves it) [not-in-table]"}},
+        {"a tab between a name and a number",
+         ucs2BigEndianFile(U"כהן\t4821\nלוי\t\tב\n1"),
+         {"1:4: warning: a tab between a name and a number, as two cells copied from a sheet: "
+          "contract-encoder keeps both on one name line, the number part of the name; --fix "
+          "--columns puts the number on a data line of its own [tab-before-number]",
+          "2:4: warning: U+0009 character tabulation is not in the table: write a space (U+0020) "
+          "instead; --fix does [look-alike]",
+          "2:5: warning: U+0009 character tabulation is not in the table: write a space (U+0020) "
+          "instead; --fix does [look-alike]"}},
         {"columns after surrogate pairs and CRLF",
          ucs2BigEndianFile(U"א\r\n😀😀\u2013\r\n1"),
          {"2:1: warning: 😀 U+1F600 is not in the table: contract-encoder writes code 255 in its "
@@ -548,6 +582,50 @@ TEST(RepairList, SaysWhereALineChangesItsContractAndNeverMakesTheListRefused) {
     }
 }
 
+TEST(RepairList, SheetsSavedAsCsv) {
+    struct Case {
+        const char* name;
+        std::u32string text;
+        bool columns;
+        std::u32string repaired;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"one column: each quoted cell unquoted exactly",
+         U"כהן\r\n\"4821-0051234 ש\"\"ח\"\r\n\"1,200.50\"\r\n\"\"\"\"\r\n",
+         false,
+         U"כהן\r\n4821-0051234 ש\"ח\r\n1,200.50\r\n\"\r\n",
+         {"3 x a cell in quotation marks, as in a CSV, unquoted"}},
+        {"a quotation mark not doubled is no cell",
+         U"\"כהן\" ו\"בניו\"\n1",
+         false,
+         U"\"כהן\" ו\"בניו\"\n1",
+         {}},
+        {"several columns, a header row and empty cells",
+         U"שם;חשבון;סכום\r\nכהן;4821;\"1,200.50\"\r\nלוי;;8104\r\n",
+         true,
+         U"\r\nכהן\r\n4821\r\n1,200.50\r\nלוי\r\n8104\r\n",
+         {"2 x a row of a sheet written as a name line and its data lines"}},
+        {"tabs",
+         U"כהן\t4821\nלוי\t\t8104 \n",
+         true,
+         U"כהן\r\n4821\nלוי\r\n8104\n",
+         {"1 x spaces at the end of a line removed",
+          "2 x a row of a sheet written as a name line and its data lines"}},
+        {"a tab between a name and a number stays without --columns",
+         U"כהן\t4821\n",
+         false,
+         U"כהן\t4821\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RepairedText repaired = repairList(c.text, c.columns);
+        EXPECT_EQ(repaired.text, c.repaired);
+        EXPECT_EQ(repaired.summary.lines, c.lines);
+    }
+}
+
 TEST(RepairList, RepairsInPiecesAsInOne) {
     const std::u32string text =
         U"\u200F\n \n\u200F12\nכהן \u200F\r\n\u200F3\r4\n\n \n5\uFEFFא\u2028ב\n6\r";
@@ -622,7 +700,8 @@ class GeneratedLists : public testing::Test {
         std::vector<LookAlike> rows;
         std::copy_if(lookAlikes.begin(), lookAlikes.end(), std::back_inserter(rows),
                      [](const LookAlike& row) {
-                         return isRepaired(row) && row.replacement != lineBreak && row.ch != 0xFEFF;
+                         return isRepaired(row) && row.replacement != lineBreak &&
+                                row.ch != 0xFEFF && row.ch != U'\t';
                      });
         return rows;
     }
