@@ -28,7 +28,7 @@ int runConsole(int argc, const char* const argv[], std::istream& in, std::ostrea
     lineEnd(out);
     out << " ";
     waitForKey(out);
-    return status > 0 ? 1 : 0;
+    return status;
 }
 
 }  // namespace ce

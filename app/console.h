@@ -7,8 +7,8 @@
 namespace ce {
 
 // Takes the input path from argv[1] or from a prompt on in, encodes it, prints the outcome
-// on out and waits for a key. Returns the exit status: 0 after " Done.", 1 after
-// " Encoding failed".
+// on out and waits for a key. Returns the exit status: 0 after " Done."; after
+// " Encoding failed", 2 for a file that could not be read or written, 1 for anything else.
 int runConsole(int argc, const char* const argv[], std::istream& in = std::cin,
                std::ostream& out = std::cout);
 

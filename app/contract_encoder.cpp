@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "common/exit_status.h"
 #include "common/line_end.h"
 #include "common/messages.h"
 #include "output/output_path.h"
@@ -29,7 +30,7 @@ Status ContractEncoder::encodeFile(const std::string& inputPath) {
         if (isSameFile(outputPath, inputPath)) {
             messages << shown(message::couldNotWrite(outputPath, "it is the list being encoded"));
             lineEnd(messages);
-            return 1;
+            return exitTrouble;
         }
         return writeContracts(codes, contracts, outputPath);
     } catch (const std::bad_alloc&) {
@@ -37,7 +38,7 @@ Status ContractEncoder::encodeFile(const std::string& inputPath) {
         output.discard();
         messages << shown(message::notEnoughMemory(inputPath));
         lineEnd(messages);
-        return 1;
+        return exitFailure;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "check/look_alikes.h"
 #include "check/read_list.h"
 #include "check/repair_list.h"
+#include "common/exit_status.h"
 #include "common/plural.h"
 #include "common/version.h"
 #include "system/console_text.h"
@@ -330,12 +331,12 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
     }
     const bool alone = argc == 2 && others.size() == 1;
     if (alone && others.front() == "--help") {
-        out << usage << "\n\n" << help << std::flush;
+        out << usage << "\n\n" << help;
         status = 0;
         return std::nullopt;
     }
     if (alone && others.front() == "--version") {
-        out << "contract-check " << version << "\n" << std::flush;
+        out << "contract-check " << version << "\n";
         status = 0;
         return std::nullopt;
     }
@@ -366,6 +367,10 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
     int status = 0;
     const std::optional<Options> options = parse(argc, argv, out, err, status);
     if (!options) {
+        if (std::string reason; status == exitSuccess && !written(out, reason)) {
+            err << "contract-check: cannot write standard output: " << reason << "\n" << std::flush;
+            return exitTrouble;
+        }
         return status;
     }
     for (const std::string& path : options->lists) {
@@ -373,7 +378,7 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
             status = std::max(status, checkOneList(path, *options, out, err, readKey));
         } catch (const std::bad_alloc&) {
             err << "contract-check: " << shown(path) << ": not enough memory\n";
-            status = 2;
+            status = std::max(status, exitFailure);
         }
         if (std::string reason; !written(out, reason)) {
             err << "contract-check: cannot write the report: " << reason << "\n" << std::flush;

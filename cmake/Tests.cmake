@@ -20,6 +20,7 @@ else()
 endif()
 
 if(ce_build_tests)
+    find_package(Threads REQUIRED)
     enable_testing()
     add_subdirectory(tests)
 endif()

@@ -12,7 +12,8 @@
 
 namespace ce {
 
-// Result of a stage: 0 for success, 1 for a failure that has already been reported.
+// Result of a stage: 0 for success, otherwise the exit status of a failure that has already
+// been reported (common/exit_status.h).
 using Status = int;
 
 // One character in the tool's own one-byte code.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/contract_encoder.h"
+#include "common/exit_status.h"
 #include "common/line_end.h"
 #include "common/messages.h"
 #include "decoding/char_table.h"
@@ -22,10 +23,11 @@ namespace {
 // characters are decoded.
 constexpr std::size_t chunkSize = std::size_t{256} << 10;
 
-Status reportReadError(const std::string& inputPath, std::ostream& out) {
+// An odd length is a wrong input; a read that failed, a file that cannot be read.
+Status reportReadError(const std::string& inputPath, bool failed, std::ostream& out) {
     out << shown(message::readError(inputPath));
     lineEnd(out);
-    return 1;
+    return failed ? exitTrouble : exitFailure;
 }
 
 Status reportTooLong(std::uint64_t characters, std::ostream& out) {
@@ -45,14 +47,14 @@ Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& code
     if (!input.is_open()) {
         messages << shown(message::couldNotOpen(inputPath));
         lineEnd(messages);
-        return 1;
+        return exitTrouble;
     }
 
     const auto chunk = std::make_unique_for_overwrite<unsigned char[]>(chunkSize);
     char* const chunkBytes = reinterpret_cast<char*>(chunk.get());
     input.read(chunkBytes, 2);
     if (input.bad()) {
-        return reportReadError(inputPath, messages);
+        return reportReadError(inputPath, true, messages);
     }
     if (input.gcount() < 2 || chunk[0] != 0xFE || chunk[1] != 0xFF) {
         messages << shown(message::notUcs2(inputPath));
@@ -104,7 +106,7 @@ Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& code
     }
     // An odd byte at the end, or a failure of the device, must not pass as a shorter text.
     if (input.bad() || pendingHigh >= 0) {
-        return reportReadError(inputPath, messages);
+        return reportReadError(inputPath, input.bad(), messages);
     }
     input.close();
     return 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "common/version.h"
 #include "decoding/char_table.h"
 #include "dump/contracts_reader.h"
@@ -38,9 +39,9 @@ constexpr std::string_view help =
     "\n"
     "-- ends the options, for a FILE whose name begins with a dash.\n"
     "\n"
-    "Exit status: 0 when the file is sound, 1 when it cannot be read, breaks the layout\n"
-    "(the message names the byte offset) or the output cannot be written, 2 for wrong\n"
-    "arguments.\n";
+    "Exit status: 0 when the file is sound, 1 when it breaks the layout (the message names\n"
+    "the byte offset) or memory runs out, 2 for wrong arguments, a file that cannot be read\n"
+    "or output that cannot be written.\n";
 
 // The character a code stands for; 255 and anything else outside the table show as U+FFFD,
 // which the encoder codes as 255 again.
@@ -73,7 +74,7 @@ std::uint64_t enoughToCheck(std::span<const Code> bytes) {
 
 int cannotWrite(std::string_view what, std::ostream& err, const std::string& reason) {
     err << "contract-dump: cannot write " << shown(what) << ": " << reason << "\n";
-    return 1;
+    return exitTrouble;
 }
 
 int finish(std::ostream& out, std::ostream& err) {
@@ -140,7 +141,7 @@ int dumpFile(Mode mode, const std::string& path, const std::string& outPath, std
     if (!loaded.failure.empty()) {
         err << "contract-dump: cannot read " << shown(path) << ": " << loaded.failure
             << (loaded.tooLarge ? ", which no contracts file is" : "") << "\n";
-        return 1;
+        return exitTrouble;
     }
     const ReadResult result = checkContractsFile(loaded.bytes, loaded.whole);
     if (result.error) {

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "app/contract_encoder.h"
+#include "common/exit_status.h"
 #include "common/line_end.h"
 #include "common/messages.h"
 #include "format/contracts_format.h"
@@ -64,7 +65,7 @@ Status ContractEncoder::writeContracts(const CodeString& codes,
         output.discard();
         messages << shown(message::couldNotWrite(outputPath, reason));
         lineEnd(messages);
-        return 1;
+        return exitTrouble;
     }
     return 0;
 }

@@ -407,9 +407,9 @@ TEST_F(CheckEndToEnd, RefusesMoreThanFourGiB) {
     fs::resize_file(dir / "big.txt", (std::uint64_t{4} << 30) + 1);
     for (const std::string& list : {std::string("big.txt"), tools.native("/dev/zero")}) {
         SCOPED_TRACE(list);
-        // Wine itself needs more address space than the limit leaves.
+        // Wine itself, and AddressSanitizer, need more address space than the limit leaves.
         test::ProcessOptions options;
-        if (!tools.windows) {
+        if (!tools.windows && !test::sanitized) {
             options.memoryLimit = 256ul << 20;
         }
         const test::ProcessResult run = tools.runTool(tools.check, {list}, dir.path(), options);

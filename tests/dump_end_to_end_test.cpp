@@ -16,18 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::encoderUnderTest;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+using test::sanitized;
 
 class DumpEndToEnd : public testing::Test {
   protected:
@@ -107,7 +96,7 @@ TEST_F(DumpEndToEnd, FullStandardOutputFailsEveryMode) {
         SCOPED_TRACE(args);
         const test::ProcessResult run =
             test::runProcess({"sh", "-c", "\"$0\" " + args + " >/dev/full", CE_DUMP_PATH});
-        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.err,
                   "contract-dump: cannot write standard output: No space left on device\n");
     }

@@ -111,7 +111,7 @@ TEST_F(Dump, Ucs2OutputThatIsTheFileReadIsRefusedAndTheFileKept) {
          {path, (dir / "hard.bin").string(), (dir / "soft.bin").string()}) {
         SCOPED_TRACE(out);
         const DumpRun run = dump({"--ucs2", out, path});
-        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err,
                   "contract-dump: cannot write " + out + ": it is the contracts file being read\n");
         EXPECT_EQ(test::readFile(path), file);
@@ -133,7 +133,7 @@ TEST_F(Dump, UnreadableInputsSayWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const DumpRun run = dump({c.path});
-        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "contract-dump: cannot read " + c.path + ": " + c.reason + "\n");
     }

@@ -151,7 +151,7 @@ TEST(EndToEndStart, PromptWithStandardInputClosedFailsToOpenTheEmptyPath) {
     const auto run = test::encoderUnderTest().run({}, dir.path());
     EXPECT_EQ(run.out, test::encoderUnderTest().transcript("", {" Could not open file "}, false,
                                                            " Enter file name: "));
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(test::listDirectory(dir.path()), "");
 }
 
@@ -185,7 +185,7 @@ TEST(EndToEndFailure, MissingFileAndDirectoryCannotBeOpened) {
         const auto run = test::encoderUnderTest().run({in}, dir.path());
         EXPECT_EQ(run.out,
                   test::encoderUnderTest().transcript(in, {" Could not open file " + in}, false));
-        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.exitStatus, 2);
     }
     EXPECT_EQ(test::listDirectory(dir.path()), "folder");
 }
@@ -203,7 +203,7 @@ TEST(EndToEndFailure, OutputThatCannotBeCreatedFailsTheRun) {
                   {" Out file name : " + out, " Could not write file " + out + ": " +
                                                   test::encoderUnderTest().directoryInTheWay},
                   false));
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_TRUE(fs::is_directory(dir / "contracts.bin"));
     EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
 }
@@ -243,7 +243,7 @@ TEST(EndToEndFailure, ListThatIsItsOwnOutputIsRefusedAndKept) {
                                {" Out file name : " + out,
                                 " Could not write file " + out + ": it is the list being encoded"},
                                false));
-        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(test::readFile(dir / c.listName), list);
         EXPECT_EQ(test::listDirectory(dir.path()),
                   c.link ? "contracts.bin list.txt" : "contracts.bin");

@@ -75,7 +75,7 @@ TEST(Fault, FullDiskFailsTheRunAndKeepsTheEarlierFile) {
                                       {" Out file name : " + run.out,
                                        " Could not write file " + run.out + ": File too large"},
                                       false));
-        EXPECT_EQ(run.result.exitStatus, 1);
+        EXPECT_EQ(run.result.exitStatus, 2);
         EXPECT_EQ(test::readFile(dir / "contracts.bin"), "earlier");
         EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
     }
@@ -175,6 +175,24 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"OnlyLineBreaks", u"\n\n\r\n\r\r\n", {}}),
     [](const auto& info) { return info.param.name; });
 
+// A list of 2 GiB, sparse on the disk, whose text cannot be held under a 256 MiB address
+// space: the run fails with its message instead of ending abnormally.
+TEST(Fault, ListLargerThanMemoryFailsTheRun) {
+    if (encoderUnderTest().windows || test::sanitized) {
+        GTEST_SKIP() << "needs an address-space limit, which Wine and AddressSanitizer defeat";
+    }
+    const test::ScratchDirectory dir;
+    test::writeFile(dir / "in.txt", test::ucs2File(u"כהן\r\n"));
+    fs::resize_file(dir / "in.txt", std::uintmax_t{1} << 31);
+    test::writeFile(dir / "contracts.bin", "earlier");
+    const EncoderRun run = encodeIn(dir, {.memoryLimit = 256ul << 20});
+    EXPECT_EQ(run.result.out, encoderUnderTest().transcript(
+                                  run.in, {" Not enough memory to encode " + run.in}, false));
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_EQ(test::readFile(dir / "contracts.bin"), "earlier");
+    EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
+}
+
 TEST(Fault, DeviceErrorFailsTheReadInsteadOfCuttingTheTextShort) {
     if (encoderUnderTest().windows) {
         GTEST_SKIP() << "uses a Linux file that cannot be read";
@@ -183,7 +201,7 @@ TEST(Fault, DeviceErrorFailsTheReadInsteadOfCuttingTheTextShort) {
     const auto run = encoderUnderTest().run({"/proc/self/mem"}, dir.path());
     EXPECT_EQ(run.out, encoderUnderTest().transcript(
                            "/proc/self/mem", {" Error while reading /proc/self/mem"}, false));
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.exitStatus, 2);
 }
 
 }  // namespace

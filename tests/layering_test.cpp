@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/files.h"
@@ -29,6 +29,20 @@ struct Layer {
     std::set<std::string> headers;  // single headers of higher folders it may include
 };
 
+// The texts between backticks in cell.
+std::vector<std::string> quotedIn(const std::string& cell) {
+    std::vector<std::string> quoted;
+    for (std::size_t open = cell.find('`'); open != std::string::npos;) {
+        const std::size_t close = cell.find('`', open + 1);
+        if (close == std::string::npos) {
+            break;
+        }
+        quoted.push_back(cell.substr(open + 1, close - open - 1));
+        open = cell.find('`', close + 1);
+    }
+    return quoted;
+}
+
 // The rows of the README's product table, bottom first.
 std::vector<Layer> readTable(const std::string& readme) {
     std::vector<Layer> layers;
@@ -37,23 +51,18 @@ std::vector<Layer> readTable(const std::string& readme) {
     while (std::getline(lines, line) && line != "| Folder | Builds on | What is in it |") {
     }
     std::getline(lines, line);  // |---|---|---|
-    const std::regex quoted("`([^`]+)`");
     while (std::getline(lines, line) && line.starts_with("|")) {
         const std::size_t second = line.find('|', 1);
         const std::size_t third = line.find('|', second + 1);
-        const std::string folderCell = line.substr(1, second - 1);
-        const std::string buildsOn = line.substr(second + 1, third - second - 1);
+        const std::vector<std::string> folder = quotedIn(line.substr(1, second - 1));
         Layer layer;
-        std::smatch match;
-        if (std::regex_search(folderCell, match, quoted)) {
-            layer.folder = match[1].str();
+        if (!folder.empty()) {
+            layer.folder = folder.front();
             if (layer.folder.ends_with('/')) {
                 layer.folder.pop_back();
             }
         }
-        for (auto it = std::sregex_iterator(buildsOn.begin(), buildsOn.end(), quoted);
-             it != std::sregex_iterator(); ++it) {
-            const std::string name = (*it)[1].str();
+        for (const std::string& name : quotedIn(line.substr(second + 1, third - second - 1))) {
             if (name.ends_with('/')) {
                 layer.folders.insert(name.substr(0, name.size() - 1));
             } else {
@@ -75,12 +84,26 @@ const std::vector<Layer>& table() {
 std::vector<std::string> includesOf(const fs::path& path) {
     std::vector<std::string> includes;
     std::ifstream in(path);
-    const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::string line;
-    std::smatch match;
     while (std::getline(in, line)) {
-        if (std::regex_search(line, match, include)) {
-            includes.push_back(match[1].str());
+        std::string_view rest(line);
+        const auto skipSpaces = [&] {
+            rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+        };
+        skipSpaces();
+        if (!rest.starts_with('#')) {
+            continue;
+        }
+        rest.remove_prefix(1);
+        skipSpaces();
+        if (!rest.starts_with("include")) {
+            continue;
+        }
+        rest.remove_prefix(7);
+        skipSpaces();
+        const std::size_t close = rest.find('"', 1);
+        if (rest.starts_with('"') && close != std::string_view::npos) {
+            includes.emplace_back(rest.substr(1, close - 1));
         }
     }
     return includes;

@@ -132,7 +132,7 @@ TEST_F(Paths, FailureInAHebrewFolderKeepsWhatWasThere) {
     const std::string output = tools.native(at / "contracts.bin");
 
     const test::ProcessResult run = tools.run({list}, dir.path());
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.out, tools.transcript(shownAs(list),
                                         {" Out file name : " + shownAs(output),
                                          " Could not write file " + shownAs(output) + ": " +

@@ -107,7 +107,7 @@ TEST_F(ReadCodes, MissingFileOrDirectoryCannotBeOpened) {
     for (const std::string& missing : {path(), dir.path().string(), std::string()}) {
         SCOPED_TRACE(missing);
         const Decoded result = decode(missing);
-        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.printed, " Could not open file " + missing + "\n");
     }
 }
@@ -115,7 +115,7 @@ TEST_F(ReadCodes, MissingFileOrDirectoryCannotBeOpened) {
 TEST_F(ReadCodes, DeviceErrorIsAReadErrorNotAShortText) {
     // Reading this process's memory at address 0 fails with an I/O error.
     const Decoded result = decode("/proc/self/mem");
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.printed, " Error while reading /proc/self/mem\n");
 }
 

@@ -265,7 +265,7 @@ TEST_F(Replacement, AttributeThatCannotBeSetFailsTheRunAndKeepsTheOldFile) {
                             " Could not write file " + old.string() +
                                 ": cannot keep security.test: Operation not permitted"},
                            false));
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(test::readFile(old), "old");
     EXPECT_EQ(attributesOf(old).at("security.test"), "label");
     EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
@@ -364,7 +364,7 @@ TEST_F(DumpOutput, DeviceStaysADevice) {
 
 TEST_F(DumpOutput, FullDeviceFailsWithTheReason) {
     const test::ProcessResult run = dumpTo("/dev/full");
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.err, "contract-dump: cannot write /dev/full: No space left on device\n");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }

@@ -104,7 +104,7 @@ TEST_F(WriteContracts, NewFileTakesTheUsualPermissions) {
 
 TEST_F(WriteContracts, TargetThatCannotBeReplacedFailsWithTheReasonAndLeavesNoTemporaryFile) {
     std::filesystem::create_directory(outputPath());
-    EXPECT_EQ(write({{{30, 0}}}), 1);
+    EXPECT_EQ(write({{{30, 0}}}), 2);
     EXPECT_EQ(printed, " Could not write file " + outputPath() + ": Is a directory\n");
     EXPECT_TRUE(std::filesystem::is_directory(outputPath()));
     EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin");
@@ -112,7 +112,7 @@ TEST_F(WriteContracts, TargetThatCannotBeReplacedFailsWithTheReasonAndLeavesNoTe
 
 TEST_F(WriteContracts, MissingDirectoryFails) {
     const std::string path = (dir / "absent" / "contracts.bin").string();
-    EXPECT_EQ(writeBuilt(path), 1);
+    EXPECT_EQ(writeBuilt(path), 2);
     EXPECT_EQ(printed, " Could not write file " + path + ": No such file or directory\n");
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/sanitized.h"
 
 namespace ce::test {
 
@@ -79,6 +80,15 @@ struct EncoderUnderTest {
         argv.push_back(program);
         argv.insert(argv.end(), args.begin(), args.end());
         return argv;
+    }
+
+    // lines, each ended as the platform ends lines on standard output.
+    std::string text(const std::vector<std::string>& lines) const {
+        std::string joined;
+        for (const std::string& line : lines) {
+            joined += line + newline;
+        }
+        return joined;
     }
 
     // The console output of a run: the banner for inputShown, the messages, the outcome,

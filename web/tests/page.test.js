@@ -251,6 +251,20 @@ test("the page speaks Hebrew right to left, switches to English, and fits a phon
   await context.close();
 });
 
+test("a file dropped on the page is taken as a chosen one is", async () => {
+  const { page, context } = await openPage();
+  await page.evaluate(([name, bytes]) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(bytes)], name));
+    document.querySelector("#drop").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [lists[1].name, Array.from(lists[1].bytes)]);
+  await page.waitForSelector("#list-view:not([hidden])");
+  assert.equal(await page.textContent("#list-view .file-name"), lists[1].name);
+  assert.equal(await page.$$eval(".findings tbody tr", (trs) => trs.length),
+               findingsOf(linux(lists[1]).check.out, lists[1].name).length);
+  await context.close();
+});
+
 test("no request leaves the page: only its own files are read", () => {
   const own = new Set(["index.html", "page.js", "contract-tools.js"].map((file) => pathToFileURL(path.join(pageDir, file)).href));
   const others = requests.filter((url) => !own.has(url) && !url.startsWith("data:") && !url.startsWith("blob:"));
