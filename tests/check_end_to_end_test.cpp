@@ -28,11 +28,11 @@ class CheckEndToEnd : public testing::Test {
         return encoderUnderTest().runTool(encoderUnderTest().check, args, dir.path());
     }
 
-    // lines, each ended as the platform ends lines on standard output.
+    // lines, each ended as the platform ends lines on standard output, in its code page.
     static std::string text(const std::vector<std::string>& lines) {
         std::string joined;
         for (const std::string& line : lines) {
-            joined += line + encoderUnderTest().newline;
+            joined += encoderUnderTest().shownAs(line) + encoderUnderTest().newline;
         }
         return joined;
     }

@@ -21,28 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::encoderUnderTest;
 
-// The bytes that path, given as UTF-8, is shown as in a redirected transcript: itself on
-// Linux; on Windows its characters in code page 1252, the default of the Wine suite, with a
-// ? for each UTF-16 unit the code page lacks.
 std::string shownAs(const std::string& path) {
-    if (!encoderUnderTest().windows) {
-        return path;
-    }
-    std::string shown;
-    for (std::size_t i = 0; i < path.size();) {
-        const auto lead = static_cast<unsigned char>(path[i]);
-        if (lead < 0x80) {
-            shown += path[i++];
-        } else if (path.compare(i, 2, "\u00E9") == 0) {
-            shown += '\xE9';
-            i += 2;
-        } else {
-            const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-            shown += length == 4 ? "??" : "?";
-            i += length;
-        }
-    }
-    return shown;
+    return encoderUnderTest().shownAs(path);
 }
 
 class Paths : public testing::Test {

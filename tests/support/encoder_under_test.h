@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,39 @@ struct EncoderUnderTest {
     }
 
     // path as the user of this platform types it.
+    // The bytes that text, given as UTF-8, is shown as in a redirected transcript: itself on
+    // Linux; on Windows its characters in code page 1252, the default of the Wine suite, with
+    // a ? for each UTF-16 unit the code page lacks.
+    std::string shownAs(const std::string& text) const {
+        if (!windows) {
+            return text;
+        }
+        // Code page 1252 from 80 to 9F; from A0 to FF it is Latin-1.
+        static constexpr char16_t high[32] = {
+            0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+        std::string shown;
+        for (std::size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+            for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+                c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            }
+            i += length;
+            const auto* in = std::find(std::begin(high), std::end(high), c);
+            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+                shown += static_cast<char>(c);
+            } else if (c > 0 && in != std::end(high)) {
+                shown += static_cast<char>(0x80 + (in - std::begin(high)));
+            } else {
+                shown += length == 4 ? "??" : "?";
+            }
+        }
+        return shown;
+    }
+
     std::string native(const fs::path& path) const {
         if (!windows) {
             return path.string();
