@@ -22,13 +22,8 @@ class CheckPaths : public testing::Test {
         return encoderUnderTest().runTool(encoderUnderTest().check, args, dir.path());
     }
 
-    // Shown in the platform's code page, as contract-check's messages are when redirected.
     static std::string text(const std::vector<std::string>& lines) {
-        std::vector<std::string> shown;
-        for (const std::string& line : lines) {
-            shown.push_back(encoderUnderTest().shownAs(line));
-        }
-        return encoderUnderTest().text(shown);
+        return encoderUnderTest().text(lines);
     }
 
     test::ScratchDirectory dir;
