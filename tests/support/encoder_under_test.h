@@ -116,11 +116,12 @@ struct EncoderUnderTest {
         return argv;
     }
 
-    // lines, each ended as the platform ends lines on standard output, in its code page.
+    // lines, each ended as the platform ends lines on standard output; redirected, the text
+    // is UTF-8 on every platform (only a path takes the ANSI code page: shownAs).
     std::string text(const std::vector<std::string>& lines) const {
         std::string joined;
         for (const std::string& line : lines) {
-            joined += shownAs(line) + newline;
+            joined += line + newline;
         }
         return joined;
     }
