@@ -116,8 +116,8 @@ struct EncoderUnderTest {
         return argv;
     }
 
-    // lines, each ended as the platform ends lines on standard output; redirected, the text
-    // is UTF-8 on every platform (only a path takes the ANSI code page: shownAs).
+    // lines, each ended as the platform ends lines on standard output; redirected, the tools'
+    // own text is UTF-8 on every platform.
     std::string text(const std::vector<std::string>& lines) const {
         std::string joined;
         for (const std::string& line : lines) {
