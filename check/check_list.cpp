@@ -374,7 +374,7 @@ struct ListChecker::State {
         }
         if (isNameLine(codes)) {
             ++report.contracts;
-            fileSize += codes.size() + 2;
+            fileSize += lineBytes(codes.size()) + terminatorBytes;
             if (report.contracts == maxContracts + 1) {
                 tooManyAt = encoderLineStart;
             }
@@ -386,7 +386,7 @@ struct ListChecker::State {
                 dataFirstAt = encoderLineStart;
             }
             ++report.dataLines;
-            fileSize += codes.size() + 1;
+            fileSize += lineBytes(codes.size());
         }
         if (fileSize > maxFileSize && !tooLargeAt) {
             tooLargeAt = encoderLineStart;
