@@ -38,8 +38,12 @@ std::optional<Cell> cellAt(std::u32string_view text, char32_t separator) {
 }  // namespace
 
 bool isQuotedCell(std::u32string_view line) {
+    // The cell is read only for a line that begins with a quotation mark: most do not.
+    if (line.empty() || line[0] != U'"') {
+        return false;
+    }
     const std::optional<Cell> cell = cellAt(line, U'\n');
-    return !line.empty() && line[0] == U'"' && cell && cell->length == line.size();
+    return cell && cell->length == line.size();
 }
 
 std::optional<std::vector<std::u32string>> cellsOf(std::u32string_view row, char32_t separator) {
