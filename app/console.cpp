@@ -1,6 +1,9 @@
 #include "app/console.h"
 
+#include <algorithm>
+#include <istream>
 #include <string>
+#include <string_view>
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
@@ -10,6 +13,43 @@
 
 namespace ce {
 
+namespace {
+
+// What separates words at the prompt, as the standard streams read them.
+constexpr std::string_view whitespace = " \t\n\v\f\r";
+
+struct TypedPath {
+    std::string path;
+    bool moreWords = false;  // an unquoted path had more text after it on its line
+};
+
+// The path in a line typed at the prompt: when it begins with a quote, what stands up to the
+// next quote, spaces included, as Explorer's "Copy as path" gives it; otherwise its first
+// word.
+TypedPath typedPath(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(whitespace);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    if (line[first] == '"') {
+        const std::size_t close = line.find('"', first + 1);
+        return {std::string(line.substr(first + 1, close - first - 1))};
+    }
+    const std::size_t end = std::min(line.find_first_of(whitespace, first), line.size());
+    return {std::string(line.substr(first, end - first)),
+            line.find_first_not_of(whitespace, end) != std::string_view::npos};
+}
+
+// Reads the path from the prompt. Empty lines do not end the read.
+TypedPath readTypedPath(std::istream& in) {
+    std::string line;
+    while (readLine(in, line) && line.find_first_not_of(whitespace) == std::string::npos) {
+    }
+    return typedPath(line);
+}
+
+}  // namespace
+
 int runConsole(int argc, const char* const argv[], std::istream& in, std::ostream& out) {
     ContractEncoder encoder(out);
     std::string inputPath;
@@ -17,7 +57,12 @@ int runConsole(int argc, const char* const argv[], std::istream& in, std::ostrea
         inputPath = argv[1];
     } else {
         out << message::prompt << std::flush;
-        readPath(in, inputPath);
+        const TypedPath typed = readTypedPath(in);
+        inputPath = typed.path;
+        if (typed.moreWords) {
+            out << message::onlyFirstWord;
+            lineEnd(out);
+        }
     }
     out << shown(message::encoding(inputPath));
     lineEnd(out);

@@ -104,8 +104,8 @@ void printReport(const Report& report, const std::string& name, const Options& o
                 << ",\"fixable\":" << (finding.fixable ? "true" : "false") << "}\n";
         } else {
             out << shown(name) << ":" << finding.line << ":" << finding.column << ": "
-                << severityName(finding.severity) << ": " << shown(finding.message) << " ["
-                << finding.rule << "]\n";
+                << severityName(finding.severity) << ": " << finding.message << " [" << finding.rule
+                << "]\n";
         }
     }
     if (options.json) {
@@ -144,15 +144,15 @@ void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
         if (row.fix == Fix::remove) {
             out << " removed\n";
         } else {
-            out << " replaced by " << shown(replacementName(row)) << "\n";
+            out << " replaced by " << replacementName(row) << "\n";
         }
     }
     for (const std::string& line : summary.lines) {
         out << shown(name) << ": " << line << "\n";
     }
     for (const RepairNote& note : summary.notes) {
-        out << shown(name) << ":" << note.line << ":" << note.column
-            << ": note: " << shown(note.message) << "\n";
+        out << shown(name) << ":" << note.line << ":" << note.column << ": note: " << note.message
+            << "\n";
     }
     if (encoding != Encoding::ucs2BigEndian) {
         out << shown(name) << ": converted from " << encodingName(encoding) << " to "
@@ -176,7 +176,8 @@ int fix(ListFile& list, const std::string& name, const std::string& outPath, con
     const bool toStandardOutput = outPath == "-";
     const auto cannotWrite = [&](const std::string& reason) {
         err << "contract-check: cannot write "
-            << shown(toStandardOutput ? "standard output" : outPath) << ": " << reason << "\n";
+            << shown(toStandardOutput ? "standard output" : outPath) << ": " << shown(reason)
+            << "\n";
         return 2;
     };
     // Line breaks put in may make a list too large for a contracts file: then it is

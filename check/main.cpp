@@ -2,9 +2,11 @@
 
 #include "check/contract_check.h"
 #include "system/arguments.h"
+#include "system/console_text.h"
 #include "system/key_wait.h"
 
 int main(int argc, char* argv[]) {
+    ce::showTextOnConsole();
     const ce::Arguments arguments(argc, argv);
     // Started by a double-click or a drop on it, the window closes with the process: it
     // offers the repairs and waits for a key.

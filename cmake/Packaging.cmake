@@ -3,11 +3,12 @@
 if(WIN32)
     # The zip holds the programs, the README and the example side by side.
     set(ce_doc_dir .)
-    # Notepad and every Windows editor read CRLF line ends.
-    file(READ ${PROJECT_SOURCE_DIR}/README.md ce_readme)
+    # The guide for people who unpack the zip; README.md is for those who build. Notepad
+    # and every Windows editor read CRLF line ends.
+    file(READ ${PROJECT_SOURCE_DIR}/windows/README.txt ce_readme)
     string(REPLACE "\n" "\r\n" ce_readme "${ce_readme}")
     file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${ce_readme}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS README.md)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS windows/README.txt)
     install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION ${ce_doc_dir})
 else()
     set(ce_doc_dir ${CMAKE_INSTALL_DOCDIR})

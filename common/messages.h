@@ -10,6 +10,10 @@ namespace ce::message {
 
 inline constexpr std::string_view prompt = " Enter file name: ";
 
+// More than one word was typed at the prompt, without quotes.
+inline constexpr std::string_view onlyFirstWord =
+    " Only the first word was taken as the file name; put a path with spaces in quotes.";
+
 inline std::string encoding(std::string_view path) {
     return " Encoding " + std::string(path) + "...";
 }

@@ -73,7 +73,7 @@ std::uint64_t enoughToCheck(std::span<const Code> bytes) {
 }
 
 int cannotWrite(std::string_view what, std::ostream& err, const std::string& reason) {
-    err << "contract-dump: cannot write " << shown(what) << ": " << reason << "\n";
+    err << "contract-dump: cannot write " << shown(what) << ": " << shown(reason) << "\n";
     return exitTrouble;
 }
 

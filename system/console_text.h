@@ -8,13 +8,19 @@
 
 namespace ce {
 
-// Reads the first word typed at a prompt as a path. On a Windows console it reads the
-// characters themselves; from redirected input, bytes in the console's input code page.
-void readPath(std::istream& in, std::string& path);
+// Reads one line typed at a prompt, without its line end; false at the end of input. On a
+// Windows console it reads the characters themselves; from redirected input, bytes in the
+// console's input code page.
+bool readLine(std::istream& in, std::string& line);
+
+// Makes std::cout and std::cerr, where they are a Windows console, show the text written to
+// them as its characters, one write for each line; redirected, and on Linux, they pass the
+// bytes on as they are. Called first thing in main.
+void showTextOnConsole();
 
 // A path inside a message, or a message that holds one; `out << shown(path)` writes it. On a
-// Windows console (out being std::cout or std::cerr) the characters themselves appear; written
-// anywhere else it takes the bytes of the ANSI code page, as any narrow program prints it.
+// Windows console the characters themselves appear; written anywhere else it takes the bytes
+// of the ANSI code page, as any narrow program prints it.
 struct ShownPath {
     std::string_view path;
 };

@@ -2,9 +2,18 @@
 
 namespace ce {
 
-void readPath(std::istream& in, std::string& path) {
-    in >> path;
+bool readLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) {
+        return false;
+    }
+    // A line typed on Windows and piped in ends in CRLF.
+    if (line.ends_with('\r')) {
+        line.pop_back();
+    }
+    return true;
 }
+
+void showTextOnConsole() {}
 
 std::ostream& operator<<(std::ostream& out, ShownPath shownPath) {
     return out << shownPath.path;

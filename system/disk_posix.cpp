@@ -114,8 +114,10 @@ bool copyAttributes(const std::string& from, int fd) {
         return errno == ENOTSUP;
     }
     bool hasAcl = false;
-    for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    // The names follow one another, each ended by a NUL.
+    for (std::size_t at = 0; at < names.size();) {
         const std::string name = names.c_str() + at;
+        at += name.size() + 1;
         std::string value;
         if (name == "security.capability" || !readAttribute(from, name, value)) {
             continue;

@@ -1,10 +1,10 @@
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -19,6 +19,11 @@ namespace {
 // Either the C runtime's errno or a Windows error code explains the last failure.
 DWORD lastWindowsError = 0;
 
+// The attributes an old file passes on to the one that replaces it. Read-only is not among
+// them: a read-only file is not replaced at all.
+constexpr DWORD keptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // The temporary files that Ctrl-C or closing the console removes. The console's handler
 // runs on a thread of its own, so the names are guarded.
 std::mutex pendingLock;
@@ -29,6 +34,8 @@ void releasePending(const std::string& temporary) {
     std::erase(pendingTemporaries, wide(temporary));
 }
 
+// Ctrl-C, Ctrl-Break and closing the console window. The file is open for writing on the
+// main thread; it was opened to allow deletion, so it goes when the process ends.
 BOOL WINAPI removeOnConsoleEvent(DWORD) {
     const std::lock_guard<std::mutex> lock(pendingLock);
     for (const std::wstring& pending : pendingTemporaries) {
@@ -70,23 +77,43 @@ bool inspect(const std::string& path, Target& target) {
     }
     target.exists = true;
     target.regular = (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (target.regular && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        // The user's protection holds: Windows itself refuses a rename over such a file.
+        lastWindowsError = ERROR_FILE_READ_ONLY;
+        return false;
+    }
+    // On Windows the old file's attributes stand for its permission bits.
+    target.mode = attributes & keptAttributes;
     return true;
 }
 
-int createTemporary(const std::string& path, const Target&) {
+int createTemporary(const std::string& path, const Target& target) {
     static const bool installed = SetConsoleCtrlHandler(removeOnConsoleEvent, TRUE) != 0;
     static_cast<void>(installed);
-    lastWindowsError = 0;
     const std::lock_guard<std::mutex> lock(pendingLock);
     if (pendingTemporaries.size() >= maxPendingTemporaries) {
+        lastWindowsError = 0;
         errno = EMFILE;
         return -1;
     }
-    const int fd = _wopen(wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                          _S_IREAD | _S_IWRITE);
-    if (fd >= 0) {
-        pendingTemporaries.push_back(wide(path));
+    // Shared for deletion, so that the console's handler can remove it while it is open.
+    const HANDLE file =
+        CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, target.mode ? target.mode : FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        lastWindowsError = GetLastError();
+        // The caller tries another name when this one is taken.
+        errno = lastWindowsError == ERROR_FILE_EXISTS ? EEXIST : 0;
+        return -1;
     }
+    lastWindowsError = 0;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(file);
+        DeleteFileW(wide(path).c_str());
+        return -1;
+    }
+    pendingTemporaries.push_back(wide(path));
     return fd;
 }
 
@@ -116,13 +143,15 @@ bool closeFile(int fd) {
 
 bool replace(const std::string& temporary, const std::string& to) {
     // The C runtime's rename refuses to replace an existing file. A move within one volume
-    // keeps the attributes the new file was given.
+    // keeps the attributes the new file was given. Held against the console's handler, so
+    // that Ctrl-C finds either the temporary file or the complete new one.
+    const std::lock_guard<std::mutex> lock(pendingLock);
     if (!MoveFileExW(wide(temporary).c_str(), wide(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         lastWindowsError = GetLastError();
         return false;
     }
-    releasePending(temporary);
+    std::erase(pendingTemporaries, wide(temporary));
     return true;
 }
 
@@ -139,15 +168,19 @@ std::string lastError() {
     if (lastWindowsError == 0) {
         return std::strerror(errno);
     }
-    char text[512] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   lastWindowsError, 0, text, sizeof text, nullptr);
-    std::string reason = text;
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == ' ' || reason.back() == '.')) {
+    if (lastWindowsError == ERROR_FILE_READ_ONLY) {
+        return "the file is read-only";
+    }
+    // In UTF-16, so that a console shows it in any language Windows speaks.
+    wchar_t text[512] = L"";
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   lastWindowsError, 0, text, sizeof text / sizeof text[0], nullptr);
+    std::wstring reason = text;
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' ||
+                               reason.back() == L' ' || reason.back() == L'.')) {
         reason.pop_back();
     }
-    return reason.empty() ? "error " + std::to_string(lastWindowsError) : reason;
+    return reason.empty() ? "error " + std::to_string(lastWindowsError) : utf8(reason);
 }
 
 }  // namespace ce::disk

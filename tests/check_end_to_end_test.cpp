@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "check/hebrew_ansi.h"
 #include "common/version.h"
 #include "support/encoder_under_test.h"
 #include "support/files.h"
+#include "support/hebrew_ansi_file.h"
 #include "support/process.h"
 #include "support/terminal.h"
 #include "support/ucs2.h"
@@ -163,27 +163,16 @@ TEST_F(CheckEndToEnd, FixToStandardOutputReportsOnStandardError) {
     EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
 }
 
-// text in Windows-1255, the code page Excel saves a CSV in on a Hebrew Windows.
-std::string windows1255(std::u16string_view text) {
-    std::string bytes;
-    for (const char16_t c : text) {
-        const auto high = std::find(windows1255High.begin(), windows1255High.end(), c);
-        bytes += c < 0x80 ? static_cast<char>(c)
-                          : static_cast<char>(0x80 + (high - windows1255High.begin()));
-    }
-    return bytes;
-}
-
 // A sheet of contracts that Excel saved as CSV on a Hebrew Windows: a header row, cells
 // copied from Word and the web, a row of blanks. Repaired with --columns, it is what its
 // author meant, through the encoder and back out of contract-dump.
 TEST_F(CheckEndToEnd, AnExcelSheetInHebrewAnsiBecomesTheListItsAuthorMeant) {
     test::writeFile(dir / "list.csv",
-                    windows1255(u"שם;חשבון;סכום\r\n"
-                                u"כהן משה\u200F;4821\u20130051234;\"1,200.50\"\r\n"
-                                u"\"לוי \"\"שרה\"\"\";8104\u20130009981;\r\n"
-                                u"   ;;\r\n"
-                                u"בָּרוּךְ אליהו ; 0312-7775510;\r\n"));
+                    test::windows1255<char16_t>(u"שם;חשבון;סכום\r\n"
+                                                u"כהן משה\u200F;4821\u20130051234;\"1,200.50\"\r\n"
+                                                u"\"לוי \"\"שרה\"\"\";8104\u20130009981;\r\n"
+                                                u"   ;;\r\n"
+                                                u"בָּרוּךְ אליהו ; 0312-7775510;\r\n"));
     const test::ProcessResult checked = check({"list.csv"});
     EXPECT_EQ(checked.exitStatus, 1);
     EXPECT_TRUE(checked.out.starts_with(

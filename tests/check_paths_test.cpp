@@ -42,14 +42,16 @@ TEST_F(CheckPaths, FindingsPastTheFirstHundredOfAKindAreCountedInANote) {
     test::writeFile(dir / "l.txt", test::ucs2File(list));
     const test::ProcessResult run = check({"l.txt"});
     EXPECT_EQ(run.exitStatus, 1);
+    // Redirected on Windows, the dash is written in the ANSI code page (1252 under Wine).
+    const std::string dash = encoderUnderTest().windows ? "\x96" : "\u2013";
     std::vector<std::string> expected;
     for (int line = 2; line <= 200; line += 2) {
-        expected.push_back("l.txt:" + std::to_string(line) +
-                           ":2: warning: \u2013 U+2013 en dash is not in the table: write - "
-                           "(U+002D) instead; --fix does [look-alike]");
+        expected.push_back("l.txt:" + std::to_string(line) + ":2: warning: " + dash +
+                           " U+2013 en dash is not in the table: write - (U+002D) instead; "
+                           "--fix does [look-alike]");
     }
-    expected.push_back(
-        "l.txt: note: 3 more findings of this kind not listed: \u2013 U+2013 en dash");
+    expected.push_back("l.txt: note: 3 more findings of this kind not listed: " + dash +
+                       " U+2013 en dash");
     expected.push_back("l.txt: 103 contracts, 103 data lines, 0 errors, 103 warnings");
     EXPECT_EQ(run.out, text(expected));
     EXPECT_EQ(run.err, "");

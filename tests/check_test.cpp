@@ -13,6 +13,7 @@
 #include "check/look_alikes.h"
 #include "check/repair_list.h"
 #include "support/files.h"
+#include "support/hebrew_ansi_file.h"
 #include "support/ucs2.h"
 #include "system/text_conversion.h"
 
@@ -362,6 +363,30 @@ TEST(CheckList, OneCasePerFinding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(findingsOf(c.bytes), c.findings);
+    }
+}
+
+// The shapes of lines are found alike in every encoding a list is read in: only the finding
+// of the encoding itself is added.
+TEST(CheckList, FindsTheShapesOfLinesInEveryEncoding) {
+    const std::u32string text =
+        U"כהן משה \r\n \u200F4821-0051234 ש\"ח\r\n\t\r\nלוי\rשרה\r\n3 כוכבים בע\"מ\r\n"
+        U"\"1,200.50\"\r\nכהן\t4821\r\n";
+    const std::vector<std::string> expected = findingsOf(ucs2BigEndianFile(text));
+    ASSERT_EQ(expected.size(), 9u);
+    const std::pair<const char*, std::string> encodings[] = {
+        {"UTF-8", utf8(text)},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8(text)},
+        {"UTF-16 little-endian", utf16LittleEndian(text)},
+        {"Windows-1255", test::windows1255<char32_t>(text)},
+    };
+    for (const auto& [name, bytes] : encodings) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> found = findingsOf(bytes);
+        ASSERT_FALSE(found.empty());
+        EXPECT_TRUE(found[0].starts_with("1:1: error: ")) << found[0];
+        found.erase(found.begin());
+        EXPECT_EQ(found, expected);
     }
 }
 

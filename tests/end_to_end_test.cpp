@@ -134,16 +134,42 @@ TEST(EndToEndStart, OnlyTheFirstArgumentIsUsed) {
     EXPECT_EQ(run.exitStatus, 0);
 }
 
-TEST(EndToEndStart, PromptTakesTheFirstWordTyped) {
-    const test::ScratchDirectory dir;
-    test::writeFile(dir / "in.txt", test::ucs2File(u"א\r\n1"));
-    const auto run =
-        test::encoderUnderTest().run({}, dir.path(), {.input = "\n\n  in.txt other\n"});
-    EXPECT_EQ(run.out,
-              test::encoderUnderTest().transcript("in.txt", {" Out file name : contracts.bin"},
-                                                  true, " Enter file name: "));
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(test::readFile(dir / "contracts.bin"), modelFile(u"א\r\n1"));
+struct TypedCase {
+    const char* what;
+    std::string typed;
+    std::string path;     // the path the run takes
+    bool notice = false;  // the run says that only the first word was taken
+};
+
+TEST(EndToEndStart, PromptTakesAQuotedPathOrTheFirstWordTyped) {
+    const std::string notice =
+        " Only the first word was taken as the file name; put a path with spaces in quotes.";
+    const std::vector<TypedCase> cases = {
+        {"empty lines first", "\n\n  \n\tin.txt\n", "in.txt"},
+        {"two words", "in.txt other\n", "in.txt", true},
+        {"quoted, with a space", "\r\n\"my list.txt\"\r\n", "my list.txt"},
+        {"quoted, with more after it", "  \"my list.txt\" other\n", "my list.txt"},
+        {"quoted, never closed", "\"my list.txt\n", "my list.txt"},
+        {"unquoted, with a space", "my list.txt\n", "my", true},
+    };
+    const auto& tools = test::encoderUnderTest();
+    for (const TypedCase& typedCase : cases) {
+        SCOPED_TRACE(typedCase.what);
+        const test::ScratchDirectory dir;
+        test::writeFile(dir / "in.txt", test::ucs2File(u"א\r\n1"));
+        test::writeFile(dir / "my list.txt", test::ucs2File(u"א\r\n1"));
+        const auto run = tools.run({}, dir.path(), {.input = typedCase.typed});
+        const std::string before =
+            " Enter file name: " + (typedCase.notice ? notice + tools.newline : "");
+        const bool found = typedCase.path != "my";
+        EXPECT_EQ(run.out, tools.transcript(typedCase.path,
+                                            {found ? " Out file name : contracts.bin"
+                                                   : " Could not open file " + typedCase.path},
+                                            found, before));
+        EXPECT_EQ(run.exitStatus, found ? 0 : 2);
+        EXPECT_EQ(test::readFile(dir / "contracts.bin"),
+                  found ? std::optional(modelFile(u"א\r\n1")) : std::nullopt);
+    }
 }
 
 TEST(EndToEndStart, PromptWithStandardInputClosedFailsToOpenTheEmptyPath) {
@@ -188,6 +214,42 @@ TEST(EndToEndFailure, MissingFileAndDirectoryCannotBeOpened) {
         EXPECT_EQ(run.exitStatus, 2);
     }
     EXPECT_EQ(test::listDirectory(dir.path()), "folder");
+}
+
+// Windows keeps a read-only file from being replaced; its other attributes pass to the new
+// file. Wine's attrib sets and shows them.
+TEST(EndToEndFailure, ReadOnlyContractsFileIsKeptAndOtherAttributesCarryOver) {
+    const auto& tools = test::encoderUnderTest();
+    if (!tools.windows) {
+        GTEST_SKIP() << "on Linux the directory's permissions decide, not the file's";
+    }
+    const test::ScratchDirectory dir;
+    test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
+    test::writeFile(dir / "contracts.bin", "earlier");
+    const std::string in = tools.native(dir / "in.txt");
+    const std::string out = tools.native(dir / "contracts.bin");
+    const auto attributes = [&] {
+        const std::string shown = test::runProcess(tools.command({out}, "attrib")).out;
+        return shown.substr(0, shown.find(out));
+    };
+    ASSERT_EQ(test::runProcess(tools.command({"+h", out}, "attrib")).exitStatus, 0);
+
+    auto run = tools.run({in}, dir.path());
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(test::readFile(dir / "contracts.bin"), modelFile(u"א"));
+    EXPECT_EQ(attributes(), "A   H        ");
+
+    ASSERT_EQ(test::runProcess(tools.command({"+r", out}, "attrib")).exitStatus, 0);
+    test::writeFile(dir / "in.txt", test::ucs2File(u"ב"));
+    run = tools.run({in}, dir.path());
+    EXPECT_EQ(run.out, tools.transcript(in,
+                                        {" Out file name : " + out, " Could not write file " + out +
+                                                                        ": the file is read-only"},
+                                        false));
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(test::readFile(dir / "contracts.bin"), modelFile(u"א"));
+    EXPECT_EQ(attributes(), "A   HR       ");
+    EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
 }
 
 TEST(EndToEndFailure, OutputThatCannotBeCreatedFailsTheRun) {

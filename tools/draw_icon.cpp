@@ -1,6 +1,9 @@
 // Draws the application icon: a list page with right-aligned lines (Hebrew reads from the
 // right), an arrow, and a block of bytes, on a blue tile. Writes an .ico with 16, 32, 48
-// and 256 pixel images, each a 32-bit image with alpha.
+// and 256 pixel images, each 32 bits with alpha. The 16 and 32 pixel images are drawn
+// pixel by pixel for their size, with fewer and bolder shapes and an opaque edge, since a
+// scaled-down drawing blurs there; the 48 pixel one is the drawing scaled down, and the
+// 256 pixel one is stored as PNG, as Windows expects at that size.
 //
 //   draw-icon OUT.ico
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -60,25 +64,65 @@ Color paint(double x, double y) {
     return color;
 }
 
+// The colours of the small images.
+constexpr Color tile{0.12, 0.31, 0.55, 1}, page{0.97, 0.97, 0.95, 1}, ink{0.16, 0.20, 0.26, 1},
+    arrow{0.98, 0.62, 0.10, 1}, byteLight{0.95, 0.95, 0.95, 1}, byteGreen{0.55, 0.85, 0.65, 1},
+    clear{0, 0, 0, 0};
+
+// A rectangle of whole pixels, from (left, top) to (right, bottom) inclusive.
+struct Block {
+    int left, top, right, bottom;
+    Color color;
+};
+
+// The 16 pixel image: the page with three lines, a short arrow, a column of three bytes;
+// only the corner pixels are clear.
+const std::vector<Block> blocks16 = {
+    {0, 0, 15, 15, tile},      {0, 0, 0, 0, clear},       {15, 0, 15, 0, clear},
+    {0, 15, 0, 15, clear},     {15, 15, 15, 15, clear},   {1, 2, 6, 13, page},
+    {3, 4, 5, 4, ink},         {2, 7, 5, 7, ink},         {3, 10, 5, 10, ink},
+    {8, 7, 9, 8, arrow},       {10, 5, 10, 10, arrow},    {11, 6, 11, 9, arrow},
+    {13, 4, 14, 5, byteLight}, {13, 7, 14, 8, byteGreen}, {13, 10, 14, 11, byteLight},
+};
+
+// The 32 pixel image: the page with four lines, a bold arrow, two columns of bytes; the
+// corners are cut in steps of whole pixels.
+const std::vector<Block> blocks32 = {
+    {0, 0, 31, 31, tile},        {0, 0, 1, 0, clear},         {0, 1, 0, 1, clear},
+    {30, 0, 31, 0, clear},       {31, 1, 31, 1, clear},       {0, 31, 1, 31, clear},
+    {0, 30, 0, 30, clear},       {30, 31, 31, 31, clear},     {31, 30, 31, 30, clear},
+    {2, 4, 13, 27, page},        {6, 8, 11, 9, ink},          {4, 13, 11, 14, ink},
+    {7, 18, 11, 19, ink},        {5, 23, 11, 24, ink},        {15, 14, 17, 17, arrow},
+    {18, 11, 18, 20, arrow},     {19, 12, 19, 19, arrow},     {20, 13, 20, 18, arrow},
+    {21, 14, 21, 17, arrow},     {22, 15, 22, 16, arrow},     {24, 10, 26, 12, byteLight},
+    {28, 10, 30, 12, byteGreen}, {24, 14, 26, 16, byteGreen}, {28, 14, 30, 16, byteLight},
+    {24, 18, 26, 20, byteLight}, {28, 18, 30, 20, byteGreen},
+};
+
 void putLe(std::string& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out += static_cast<char>(value >> (8 * i) & 0xFF);
     }
 }
 
-// One icon image: a BITMAPINFOHEADER, bottom-up BGRA rows, then an all-clear AND mask.
-std::string drawImage(int size) {
-    constexpr int samples = 8;
-    std::string image;
-    putLe(image, 40, 4);
-    putLe(image, static_cast<std::uint32_t>(size), 4);
-    putLe(image, static_cast<std::uint32_t>(size * 2), 4);  // colour rows and mask rows
-    putLe(image, 1, 2);
-    putLe(image, 32, 2);
-    for (int i = 0; i < 6; ++i) {
-        putLe(image, 0, 4);
+void putBe(std::string& out, std::uint32_t value) {
+    for (int i = 3; i >= 0; --i) {
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
     }
-    for (int py = size - 1; py >= 0; --py) {
+}
+
+// Top-down rows of RGBA pixels, size by size.
+using Pixels = std::vector<std::array<std::uint8_t, 4>>;
+
+std::uint8_t byteOf(double value) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+}
+
+// The drawing scaled to size, each pixel the average of samples by samples points.
+Pixels drawScaled(int size) {
+    constexpr int samples = 8;
+    Pixels pixels;
+    for (int py = 0; py < size; ++py) {
         for (int px = 0; px < size; ++px) {
             Color sum{0, 0, 0, 0};
             for (int sy = 0; sy < samples; ++sy) {
@@ -88,20 +132,130 @@ std::string drawImage(int size) {
                     sum = {sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a};
                 }
             }
-            const double alpha = sum.a / (samples * samples);
             const auto channel = [&](double premultiplied) {
-                const double value = sum.a > 0 ? premultiplied / sum.a : 0;
-                return static_cast<char>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+                return byteOf(sum.a > 0 ? premultiplied / sum.a : 0);
             };
-            image += channel(sum.b);
-            image += channel(sum.g);
-            image += channel(sum.r);
-            image += static_cast<char>(std::lround(alpha * 255));
+            pixels.push_back({channel(sum.r), channel(sum.g), channel(sum.b),
+                              byteOf(sum.a / (samples * samples))});
+        }
+    }
+    return pixels;
+}
+
+// An image drawn pixel by pixel; later blocks lie on top of earlier ones.
+Pixels drawBlocks(int size, const std::vector<Block>& blocks) {
+    Pixels pixels(static_cast<std::size_t>(size * size), {0, 0, 0, 0});
+    for (const Block& block : blocks) {
+        for (int y = block.top; y <= block.bottom; ++y) {
+            for (int x = block.left; x <= block.right; ++x) {
+                pixels[static_cast<std::size_t>(y * size + x)] = {
+                    byteOf(block.color.r), byteOf(block.color.g), byteOf(block.color.b),
+                    byteOf(block.color.a)};
+            }
+        }
+    }
+    return pixels;
+}
+
+// An icon image as a bitmap: a BITMAPINFOHEADER, bottom-up BGRA rows, then an all-clear AND
+// mask.
+std::string bitmapImage(int size, const Pixels& pixels) {
+    std::string image;
+    putLe(image, 40, 4);
+    putLe(image, static_cast<std::uint32_t>(size), 4);
+    putLe(image, static_cast<std::uint32_t>(size * 2), 4);  // colour rows and mask rows
+    putLe(image, 1, 2);
+    putLe(image, 32, 2);
+    for (int i = 0; i < 6; ++i) {
+        putLe(image, 0, 4);
+    }
+    for (int y = size - 1; y >= 0; --y) {
+        for (int x = 0; x < size; ++x) {
+            const auto& [r, g, b, a] = pixels[static_cast<std::size_t>(y * size + x)];
+            image += {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r),
+                      static_cast<char>(a)};
         }
     }
     const int maskRowBytes = (size + 31) / 32 * 4;
     image.append(static_cast<std::size_t>(maskRowBytes * size), '\0');
     return image;
+}
+
+std::uint32_t crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = crc & 1 ? crc >> 1 ^ 0xEDB88320 : crc >> 1;
+        }
+    }
+    return ~crc;
+}
+
+std::uint32_t adler32(std::string_view bytes) {
+    std::uint32_t a = 1, b = 0;
+    for (const char byte : bytes) {
+        a = (a + static_cast<std::uint8_t>(byte)) % 65521;
+        b = (b + a) % 65521;
+    }
+    return b << 16 | a;
+}
+
+// A zlib stream of stored deflate blocks: no compression, so no compressor is needed.
+std::string zlibStored(std::string_view data) {
+    std::string stream = "\x78\x01";
+    constexpr std::size_t blockMost = 65535;
+    for (std::size_t at = 0; at == 0 || at < data.size(); at += blockMost) {
+        const std::size_t length = std::min(blockMost, data.size() - at);
+        stream += static_cast<char>(at + length == data.size() ? 1 : 0);  // the last block
+        putLe(stream, static_cast<std::uint32_t>(length), 2);
+        putLe(stream, static_cast<std::uint32_t>(~length & 0xFFFF), 2);
+        stream += data.substr(at, length);
+    }
+    putBe(stream, adler32(data));
+    return stream;
+}
+
+void putChunk(std::string& png, std::string_view type, std::string_view data) {
+    putBe(png, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = std::string(type) + std::string(data);
+    png += typed;
+    putBe(png, crc32(typed));
+}
+
+// An icon image as PNG: 8-bit RGBA rows, each with filter 0.
+std::string pngImage(int size, const Pixels& pixels) {
+    std::string header;
+    putBe(header, static_cast<std::uint32_t>(size));
+    putBe(header, static_cast<std::uint32_t>(size));
+    header += {8, 6, 0, 0, 0};  // bit depth, RGBA, deflate, the one filter set, no interlace
+    std::string rows;
+    for (int y = 0; y < size; ++y) {
+        rows += '\0';
+        for (int x = 0; x < size; ++x) {
+            for (const std::uint8_t channel : pixels[static_cast<std::size_t>(y * size + x)]) {
+                rows += static_cast<char>(channel);
+            }
+        }
+    }
+    std::string png = "\x89PNG\r\n\x1A\n";
+    putChunk(png, "IHDR", header);
+    putChunk(png, "IDAT", zlibStored(rows));
+    putChunk(png, "IEND", "");
+    return png;
+}
+
+std::string drawImage(int size) {
+    switch (size) {
+        case 16:
+            return bitmapImage(size, drawBlocks(size, blocks16));
+        case 32:
+            return bitmapImage(size, drawBlocks(size, blocks32));
+        case 256:
+            return pngImage(size, drawScaled(size));
+        default:
+            return bitmapImage(size, drawScaled(size));
+    }
 }
 
 }  // namespace

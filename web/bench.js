@@ -56,14 +56,15 @@ async function main() {
   try {
     execFileSync("cmake", ["--build", toolsDir, "--target", "generate-list"], { stdio: "ignore" });
     const lists = [["example", path.join(root, "examples", "contracts.txt")]];
-    for (const [label, contracts] of [["10 MB", 6000], ["100 MB", 60000]]) {
-      const list = path.join(scratch, `list-${contracts}.txt`);
-      execFileSync(path.join(toolsDir, "bench", "generate-list"), [list, String(contracts), "50"]);
+    // The last one carries characters outside the table, so that its findings table is full.
+    for (const [label, contracts, unmapped] of [["10 MB", 6000, 0], ["100 MB", 60000, 0], ["10 MB, 5000 unmapped", 6000, 5000]]) {
+      const list = path.join(scratch, `list-${contracts}-${unmapped}.txt`);
+      execFileSync(path.join(toolsDir, "bench", "generate-list"), [list, String(contracts), "50", String(unmapped)]);
       lists.push([label, list]);
     }
     const browser = await launchBrowser();
     console.log(`${os.cpus().length} x ${os.cpus()[0].model}; ${rounds} rounds, medians`);
-    console.log("list      bytes        findings shown   contracts.bin ready   drop to download   wasm memory");
+    console.log("list                   bytes        findings shown   contracts.bin ready   drop to download   wasm memory");
     for (const [label, list] of lists) {
       const runs = [];
       for (let round = 0; round < rounds; ++round) {
@@ -71,7 +72,7 @@ async function main() {
       }
       const findings = median(runs.map((run) => run.findings));
       const encoded = median(runs.map((run) => run.encoded));
-      console.log(`${label.padEnd(9)} ${String(fs.statSync(list).size).padStart(10)}   ` +
+      console.log(`${label.padEnd(22)} ${String(fs.statSync(list).size).padStart(10)}   ` +
                   `${findings.toFixed(0).padStart(10)} ms    ${encoded.toFixed(0).padStart(12)} ms     ` +
                   `${(findings + encoded).toFixed(0).padStart(10)} ms   ` +
                   `${(Math.max(...runs.map((run) => run.memory)) / 2 ** 20).toFixed(0).padStart(6)} MiB`);

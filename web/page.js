@@ -204,6 +204,32 @@ function argumentFor(name) {
   return name.startsWith("-") ? "./" + name : name;
 }
 
+// The tools' text with every file name in it isolated, so that a Hebrew name reads as one
+// piece in its own direction and does not reorder the English around it.
+function withNames(text) {
+  const names = current ? [current.name, repairedName(current.name)].filter(Boolean) : [];
+  const pieces = document.createDocumentFragment();
+  let rest = text;
+  while (rest) {
+    let at = -1;
+    let found = "";
+    for (const name of names) {
+      const i = rest.indexOf(name);
+      if (i >= 0 && (at < 0 || i < at || (i === at && name.length > found.length))) {
+        at = i;
+        found = name;
+      }
+    }
+    if (at < 0) {
+      pieces.append(rest);
+      break;
+    }
+    pieces.append(rest.slice(0, at), element("bdi", "", found));
+    rest = rest.slice(at + found.length);
+  }
+  return pieces;
+}
+
 // --- the list's own text, to show the lines the findings point at -------------------
 
 function listText(bytes) {
@@ -374,7 +400,7 @@ function drawFindings(table, findings, text) {
     cell(row, t("line"), String(found.line), "number");
     cell(row, t("column"), String(found.column), "number");
     cell(row, t("severity"), element("span", "badge " + found.severity, t(found.severity)));
-    const message = cell(row, t("message"), found.message, "message");
+    const message = cell(row, t("message"), withNames(found.message), "message");
     message.dir = "ltr";
     if (found.rule) {
       message.append(" ", element("code", "rule", `[${found.rule}]`));
@@ -390,7 +416,7 @@ function showList(name, result, text) {
   const { findings, others } = readReport(result.status === 2 ? result.err : result.out, name);
   $(".file-name", view).textContent = name;
   // The last line of a report sums it up; the lines before are notes.
-  $(".summary", view).textContent = others.at(-1) ?? "";
+  $(".summary", view).replaceChildren(withNames(others.at(-1) ?? ""));
   $(".none", view).hidden = result.status !== 0;
   const draw = () => {
     drawFindings($(".findings", view), findings, text);
@@ -399,7 +425,11 @@ function showList(name, result, text) {
   draw();
   redraw.push(draw);
   const notes = $(".notes", view);
-  notes.replaceChildren(...others.slice(0, -1).map((note) => element("p", "note message", note)));
+  notes.replaceChildren(...others.slice(0, -1).map((note) => {
+    const paragraph = element("p", "note message");
+    paragraph.append(withNames(note));
+    return paragraph;
+  }));
   $("#repair").disabled = result.status === 2;
   $("#encode").disabled = result.status === 2;
   view.hidden = false;
@@ -481,8 +511,12 @@ async function repair() {
   const bytes = tools.FS.readFile(fixed);
   // What --fix says about the list itself: the count per kind, and notes on lines.
   const changes = result.out.split("\n").filter((line) => line.startsWith(name + ":"));
-  $(".kinds", view).replaceChildren(...changes.map((line) => element("li", "", line.slice(name.length + 1).trimStart())));
-  $(".left", view).textContent = result.out.split("\n").filter((line) => line.startsWith(fixed + ":")).join("\n");
+  $(".kinds", view).replaceChildren(...changes.map((line) => {
+    const item = element("li");
+    item.append(withNames(line.slice(name.length + 1).trimStart()));
+    return item;
+  }));
+  $(".left", view).replaceChildren(withNames(result.out.split("\n").filter((line) => line.startsWith(fixed + ":")).join("\n")));
   download($("#download-repaired"), bytes, fixed, "text/plain");
   const draw = () => {
     const changed = drawChanges($(".changes", view), listText(current.bytes), listText(bytes));
@@ -511,7 +545,7 @@ async function encode(name) {
   const outcome = () => { $(".outcome", view).textContent = t(made ? "done" : "failed"); };
   outcome();
   redraw.push(outcome);
-  $(".run", view).textContent = result.out;
+  $(".run", view).replaceChildren(withNames(result.out));
   const link = $("#download-bin");
   link.hidden = !made;
   if (made) {

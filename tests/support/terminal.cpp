@@ -16,7 +16,11 @@ namespace ce::test {
 
 TerminalProcess startOnTerminal(const std::vector<std::string>& argv) {
     TerminalProcess process;
-    if (openpty(&process.master, &process.slave, nullptr, nullptr, nullptr) != 0 ||
+    // Wide enough that no message wraps.
+    winsize size{};
+    size.ws_row = 50;
+    size.ws_col = 500;
+    if (openpty(&process.master, &process.slave, nullptr, nullptr, &size) != 0 ||
         tcgetattr(process.slave, &process.before) != 0) {
         return process;
     }
@@ -63,25 +67,36 @@ bool readsKeys(int fd) {
 
 std::string runOnTerminal(const std::vector<std::string>& argv, const std::string& typed,
                           bool typeWhenReadingKeys, const std::string& prompt) {
+    bool asked = typed.empty();
+    return runOnTerminal(argv, [&](const std::string& shown, int master, pid_t) {
+        if (asked || withoutEscapes(shown).find(prompt) == std::string::npos ||
+            (typeWhenReadingKeys && !readsKeys(master))) {
+            return std::string();
+        }
+        asked = true;
+        return typed;
+    });
+}
+
+std::string runOnTerminal(const std::vector<std::string>& argv, const TerminalKeys& keys) {
     const TerminalProcess started = startOnTerminal(argv);
     if (started.pid < 0) {
         return "cannot start on a terminal";
     }
     close(started.slave);
     std::string shown;
-    bool asked = typed.empty();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (withoutEscapes(shown).find("Press any key") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
-        if (!asked && withoutEscapes(shown).find(prompt) != std::string::npos &&
-            (!typeWhenReadingKeys || readsKeys(started.master))) {
-            asked = write(started.master, typed.data(), typed.size()) > 0;
+        const std::string typed = keys(shown, started.master, started.pid);
+        if (!typed.empty()) {
+            static_cast<void>(write(started.master, typed.data(), typed.size()));
         }
         pollfd fd{started.master, POLLIN, 0};
         char buffer[4096];
         ssize_t count = 0;
         // Once the program and all it started have ended, reading fails.
-        if (poll(&fd, 1, 100) > 0 && (count = read(started.master, buffer, sizeof buffer)) <= 0) {
+        if (poll(&fd, 1, 1) > 0 && (count = read(started.master, buffer, sizeof buffer)) <= 0) {
             break;
         }
         shown.append(buffer, static_cast<std::size_t>(count));

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,13 @@ std::string withoutEscapes(const std::string& text);
 std::string runOnTerminal(const std::vector<std::string>& argv, const std::string& typed = "",
                           bool typeWhenReadingKeys = false,
                           const std::string& prompt = "Enter file name: ");
+
+// Runs argv on a new terminal, asking keys every millisecond what to type next, given what
+// the terminal has shown so far (escape sequences included), the master side and the
+// program's process id; one key answers the wait once "Press any key" shows or the program
+// ends. Returns what the terminal showed, without escape sequences.
+using TerminalKeys =
+    std::function<std::string(const std::string& shown, int master, pid_t program)>;
+std::string runOnTerminal(const std::vector<std::string>& argv, const TerminalKeys& keys);
 
 }  // namespace ce::test

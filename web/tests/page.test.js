@@ -35,7 +35,8 @@ const lists = [
   },
   {
     // Characters the table lacks and look-alikes cannot stand for: the encoder writes 255.
-    name: "unmapped.txt",
+    // A Hebrew name with a space, as office lists are called.
+    name: "חוזים 2024.txt",
     bytes: ucs2("Cohen משה\r\n4821-0051234 €\r\nלוי 😀\r\n3310-0042007\r\n"),
   },
   {

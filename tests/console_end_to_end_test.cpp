@@ -1,0 +1,189 @@
+// The tools in a console window, as a user at a terminal meets them (on Windows, Wine's
+// console on a pseudo-terminal): Ctrl-C during a write, the prompt, Hebrew text, and long
+// runs of messages.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/encoder_under_test.h"
+#include "support/files.h"
+#include "support/model.h"
+#include "support/terminal.h"
+#include "support/ucs2.h"
+
+namespace ce {
+namespace {
+
+namespace fs = std::filesystem;
+using test::encoderUnderTest;
+
+// A list large enough that writing what is made of it takes a while.
+std::u16string largeList() {
+    std::u16string text;
+    for (int c = 0; c < 20000; ++c) {
+        text += u"כהן משה\r\n";
+        for (int d = 0; d < 50; ++d) {
+            text += static_cast<char16_t>(u'0' + d % 10);
+            text += u"821-0051234 ש\"ח\r\n";
+        }
+    }
+    return text;
+}
+
+// Whether directory holds a temporary file of target, the name plus a dot and more.
+bool hasTemporaryOf(const fs::path& directory, const std::string& target) {
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        if (entry.path().filename().string().starts_with(target + ".")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct WritingTool {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;  // a name with a dot is a file in the scratch directory
+    std::string target;             // the file it replaces
+};
+
+TEST(Console, CtrlCWhileWritingRemovesTheTemporaryFileAndKeepsTheOldOne) {
+    const auto& tools = encoderUnderTest();
+    const std::string list = test::ucs2File(largeList());
+    const std::vector<WritingTool> writers = {
+        {"contract-encoder", tools.encoder, {"list.txt"}, "contracts.bin"},
+        {"contract-dump --ucs2", tools.dump, {"--ucs2", "back.txt", "big.bin"}, "back.txt"},
+        {"contract-check --fix", tools.check, {"list.txt", "--fix", "fixed.txt"}, "fixed.txt"},
+    };
+    for (const WritingTool& writer : writers) {
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(std::string(writer.what) + ", run " + std::to_string(run));
+            const test::ScratchDirectory dir;
+            test::writeFile(dir / "list.txt", list);
+            test::writeFile(dir / "big.bin", *test::modelContractsFile(largeList()));
+            test::writeFile(dir / writer.target, "old");
+            const std::string before = test::listDirectory(dir.path());
+            std::vector<std::string> args;
+            for (const std::string& arg : writer.args) {
+                args.push_back(arg.find('.') == std::string::npos ? arg : tools.native(dir / arg));
+            }
+
+            // The program is held while the key goes in, so that it meets Ctrl-C with the
+            // temporary file still open.
+            bool pressed = false;
+            bool resumed = false;
+            std::chrono::steady_clock::time_point pressedAt;
+            const std::string shown =
+                test::runOnTerminal(tools.command(args, writer.program),
+                                    [&](const std::string&, int, pid_t program) -> std::string {
+                                        if (!pressed && hasTemporaryOf(dir.path(), writer.target)) {
+                                            kill(program, SIGSTOP);
+                                            pressed = true;
+                                            pressedAt = std::chrono::steady_clock::now();
+                                            return "\x03";
+                                        }
+                                        if (pressed && !resumed &&
+                                            std::chrono::steady_clock::now() - pressedAt >
+                                                std::chrono::milliseconds(300)) {
+                                            kill(program, SIGCONT);
+                                            resumed = true;
+                                        }
+                                        return "";
+                                    });
+            EXPECT_TRUE(pressed) << "no temporary file appeared: " << shown;
+            EXPECT_EQ(shown.find(" Done."), std::string::npos) << shown;
+            EXPECT_EQ(test::readFile(dir / writer.target), "old");
+            EXPECT_EQ(test::listDirectory(dir.path()), before);
+        }
+    }
+}
+
+// A folder whose name has a space and Hebrew in it, holding the example as list.txt.
+struct SpacedFolder {
+    test::ScratchDirectory dir;
+    fs::path folder = dir / "\u05DE\u05E9\u05D4 \u05DB\u05D4\u05DF";
+    SpacedFolder() {
+        fs::create_directory(folder);
+        fs::copy_file(fs::path(CE_EXAMPLES_DIR) / "contracts.txt", folder / "list.txt");
+    }
+};
+
+struct PromptCase {
+    const char* what;
+    std::string typed;      // LIST stands for the list's path
+    std::string firstWord;  // the path taken, when the run cannot open it
+};
+
+TEST(Console, PromptSkipsEmptyLinesAndTakesAQuotedPath) {
+    const auto& tools = encoderUnderTest();
+    const std::string notice =
+        " Only the first word was taken as the file name; put a path with spaces in quotes.";
+    const std::vector<PromptCase> cases = {
+        {"an empty line, then the path in quotes", "\r   \r\"LIST\"\r", ""},
+        {"the path in quotes", "\"LIST\"\r", ""},
+        {"the path without quotes", "LIST\r", "\u05DE\u05E9\u05D4"},
+    };
+    for (const PromptCase& prompt : cases) {
+        SCOPED_TRACE(prompt.what);
+        const SpacedFolder at;
+        const std::string list = tools.native(at.folder / "list.txt");
+        std::string typed = prompt.typed;
+        typed.replace(typed.find("LIST"), 4, list);
+        const std::string shown = test::runOnTerminal(tools.command({}), typed, tools.windows);
+
+        const std::string taken = tools.native(at.dir / prompt.firstWord);
+        if (prompt.firstWord.empty()) {
+            EXPECT_NE(shown.find(" Encoding " + list + "..."), std::string::npos) << shown;
+            EXPECT_NE(shown.find(" Done."), std::string::npos) << shown;
+            EXPECT_EQ(shown.find(notice), std::string::npos) << shown;
+            EXPECT_EQ(test::listDirectory(at.folder), "contracts.bin list.txt");
+        } else {
+            EXPECT_NE(shown.find(notice + "\n Encoding " + taken + "...\n Could not open file " +
+                                 taken + "\n Encoding failed"),
+                      std::string::npos)
+                << shown;
+            EXPECT_EQ(test::listDirectory(at.folder), "list.txt");
+        }
+    }
+}
+
+TEST(Console, ContractDumpAndCheckShowHebrewAsCharacters) {
+    const auto& tools = encoderUnderTest();
+    const SpacedFolder at;
+    const std::string list = tools.native(at.folder / "list.txt");
+    ASSERT_EQ(tools.run({list}, at.dir.path()).exitStatus, 0);
+
+    const std::string dumped =
+        test::runOnTerminal(tools.command({tools.native(at.folder / "contracts.bin")}, tools.dump));
+    EXPECT_NE(dumped.find("\u05DB\u05D4\u05DF \u05DE\u05E9\u05D4\n4821-0051234 \u05E9\"\u05D7\n"),
+              std::string::npos)
+        << dumped;
+
+    const std::string checked = test::runOnTerminal(tools.command({list}, tools.check));
+    EXPECT_NE(checked.find(list + ": 5 contracts, 9 data lines, 0 errors, 0 warnings\n"),
+              std::string::npos)
+        << checked;
+}
+
+TEST(Console, ThousandsOfMessagesShowLineByLine) {
+    const auto& tools = encoderUnderTest();
+    const test::ScratchDirectory dir;
+    test::writeFile(dir / "list.txt", test::ucs2File(u"\u05D0" + std::u16string(5000, u'A')));
+    const std::string list = tools.native(dir / "list.txt");
+
+    const std::string shown = test::runOnTerminal(tools.command({list}));
+    std::string expected = " Encoding " + list + "...\n";
+    for (int i = 0; i < 5000; ++i) {
+        expected += "Unexpected wchar: 65\n";
+    }
+    expected += " Out file name : " + tools.native(dir / "contracts.bin") + "\n Done.\n";
+    EXPECT_NE(shown.find(expected), std::string::npos) << shown.substr(0, 2000);
+}
+
+}  // namespace
+}  // namespace ce
