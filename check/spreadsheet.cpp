@@ -38,9 +38,8 @@ std::optional<Cell> cellAt(std::u32string_view text, char32_t separator) {
 }  // namespace
 
 bool isQuotedCell(std::u32string_view line) {
-    // The cell is read only for a line that begins with a quotation mark: most do not.
     if (line.empty() || line[0] != U'"') {
-        return false;
+        return false;  // most lines: no cell to take apart
     }
     const std::optional<Cell> cell = cellAt(line, U'\n');
     return cell && cell->length == line.size();
@@ -88,8 +87,10 @@ std::string_view separatorName(char32_t separator) {
 }
 
 void ColumnGuess::add(std::u32string_view row) {
-    if (row.empty()) {
-        return;
+    const bool decided = rows_ > 0 && std::none_of(candidates_.begin(), candidates_.end(),
+                                                   [](const Candidate& c) { return c.same; });
+    if (row.empty() || decided) {
+        return;  // a row that breaks every candidate ends the guess: no sheet
     }
     ++rows_;
     if (rows_ == 1) {
