@@ -114,7 +114,7 @@ void printReport(const Report& report, const std::string& name, const Options& o
     for (const Unlisted& more : report.unlisted) {
         if (isListed(more.severity, options)) {
             out << shown(name) << ": note: " << plural(more.count, "more finding", "more findings")
-                << " of this kind not listed: " << shown(more.kind) << "\n";
+                << " of this kind not listed: " << more.kind << "\n";
         }
     }
     if (!options.quiet) {

@@ -28,11 +28,12 @@ class CheckEndToEnd : public testing::Test {
         return encoderUnderTest().runTool(encoderUnderTest().check, args, dir.path());
     }
 
-    // lines, each ended as the platform ends lines on standard output, in its code page.
+    // lines, each ended as the platform ends lines on standard output; redirected, the text
+    // is UTF-8 on every platform.
     static std::string text(const std::vector<std::string>& lines) {
         std::string joined;
         for (const std::string& line : lines) {
-            joined += encoderUnderTest().shownAs(line) + encoderUnderTest().newline;
+            joined += line + encoderUnderTest().newline;
         }
         return joined;
     }

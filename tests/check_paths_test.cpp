@@ -42,8 +42,7 @@ TEST_F(CheckPaths, FindingsPastTheFirstHundredOfAKindAreCountedInANote) {
     test::writeFile(dir / "l.txt", test::ucs2File(list));
     const test::ProcessResult run = check({"l.txt"});
     EXPECT_EQ(run.exitStatus, 1);
-    // Redirected on Windows, the dash is written in the ANSI code page (1252 under Wine).
-    const std::string dash = encoderUnderTest().windows ? "\x96" : "\u2013";
+    const std::string dash = "\u2013";
     std::vector<std::string> expected;
     for (int line = 2; line <= 200; line += 2) {
         expected.push_back("l.txt:" + std::to_string(line) + ":2: warning: " + dash +
