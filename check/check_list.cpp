@@ -317,7 +317,7 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, CodeStr
             }
             continue;
         }
-        if (isTabBeforeNumber(line, i)) {
+        if (c == U'\t' && isTabBeforeNumber(line.substr(0, i), line.substr(i + 1))) {
             recorder.add(at, Severity::warning, "tab before number", tabBeforeNumber,
                          "a tab between a name and a number, as two cells copied from a sheet: "
                          "contract-encoder keeps both on one name line, the number part of the "

@@ -42,7 +42,13 @@ bool isQuotedCell(std::u32string_view line) {
         return false;  // most lines: no cell to take apart
     }
     const std::optional<Cell> cell = cellAt(line, U'\n');
-    return cell && cell->length == line.size();
+    // A cell that is itself a quoted cell unquoted stays as it is, so that a repair is done
+    // once: taken off, its marks would leave a line that looks quoted again.
+    return cell && cell->length == line.size() && !isQuotedCell(cell->text);
+}
+
+std::u32string unquoted(std::u32string_view line) {
+    return cellAt(line, U'\n')->text;
 }
 
 std::optional<std::vector<std::u32string>> cellsOf(std::u32string_view row, char32_t separator) {
@@ -74,12 +80,12 @@ std::optional<char32_t> separatorOf(std::u32string_view row) {
     return best;
 }
 
-bool isTabBeforeNumber(std::u32string_view line, std::size_t at) {
-    if (at == 0 || line[at] != U'\t' || (line[0] >= U'0' && line[0] <= U'9')) {
-        return false;
-    }
-    const std::size_t next = line.find_first_not_of(U" \t", at);
-    return next != std::u32string_view::npos && line[next] >= U'0' && line[next] <= U'9';
+bool isTabBeforeNumber(std::u32string_view before, std::u32string_view after) {
+    const auto isDigit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+    const std::size_t name = before.find_first_not_of(U" \t");
+    const std::size_t number = after.find_first_not_of(U" \t");
+    return name != std::u32string_view::npos && !isDigit(before[name]) &&
+           number != std::u32string_view::npos && isDigit(after[number]);
 }
 
 std::string_view separatorName(char32_t separator) {
