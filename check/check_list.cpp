@@ -379,7 +379,7 @@ struct ListChecker::State {
         }
         if (isNameLine(codes)) {
             ++report.contracts;
-            fileSize += codes.size() + 2;
+            fileSize += lineBytes(codes.size()) + terminatorBytes;
             if (report.contracts == maxContracts + 1) {
                 tooManyAt = encoderLineStart;
             }
@@ -391,7 +391,7 @@ struct ListChecker::State {
                 dataFirstAt = encoderLineStart;
             }
             ++report.dataLines;
-            fileSize += codes.size() + 1;
+            fileSize += lineBytes(codes.size());
         }
         if (fileSize > maxFileSize && !tooLargeAt) {
             tooLargeAt = encoderLineStart;

@@ -247,20 +247,30 @@ function listText(bytes) {
   }
 }
 
+// The dropped list's text, decoded once for every view that shows its lines.
+function currentText() {
+  current.text ??= listText(current.bytes);
+  return current.text;
+}
+
+// The line of text that starts at start, without its CR, and where the next one starts.
+function lineAt(text, start) {
+  const end = text.indexOf("\n", start);
+  const stop = end < 0 ? text.length : end;
+  return { line: text.slice(start, stop).replace(/\r$/, ""), next: stop + 1 };
+}
+
 // The lines numbered in wanted (a set, from 1), without cutting the whole text up.
 function linesOf(text, wanted) {
   const lines = new Map();
   const last = Math.max(0, ...wanted);
   let start = 0;
   for (let number = 1; number <= last && start <= text.length; ++number) {
-    let end = text.indexOf("\n", start);
-    if (end < 0) {
-      end = text.length;
-    }
+    const { line, next } = lineAt(text, start);
     if (wanted.has(number)) {
-      lines.set(number, text.slice(start, end).replace(/\r$/, ""));
+      lines.set(number, line);
     }
-    start = end + 1;
+    start = next;
   }
   return lines;
 }
@@ -376,6 +386,17 @@ function readReport(report, name) {
   return { findings, others };
 }
 
+// A table's head row, a column for each key of words.
+function headOf(keys) {
+  const head = element("thead");
+  const row = element("tr");
+  for (const key of keys) {
+    row.append(element("th", "", t(key)));
+  }
+  head.append(row);
+  return head;
+}
+
 function cell(row, label, content, className) {
   const td = element("td", className);
   td.dataset.label = label;
@@ -385,14 +406,7 @@ function cell(row, label, content, className) {
 }
 
 function drawFindings(table, findings, text) {
-  const lines = linesOf(text(), new Set(findings.map((f) => f.line)));
-  table.replaceChildren();
-  const head = element("thead");
-  const headRow = element("tr");
-  for (const key of ["line", "column", "severity", "message", "text"]) {
-    headRow.append(element("th", "", t(key)));
-  }
-  head.append(headRow);
+  const lines = linesOf(text, new Set(findings.map((f) => f.line)));
   const body = element("tbody");
   for (const found of findings) {
     const row = element("tr");
@@ -408,10 +422,10 @@ function drawFindings(table, findings, text) {
     cell(row, t("text"), drawLine(lines.get(found.line) ?? "", new Set([found.column - 1])), "line");
     body.append(row);
   }
-  table.append(head, body);
+  table.replaceChildren(headOf(["line", "column", "severity", "message", "text"]), body);
 }
 
-function showList(name, result, text) {
+function showList(name, result) {
   const view = $("#list-view");
   const { findings, others } = readReport(result.status === 2 ? result.err : result.out, name);
   $(".file-name", view).textContent = name;
@@ -419,7 +433,7 @@ function showList(name, result, text) {
   $(".summary", view).replaceChildren(withNames(others.at(-1) ?? ""));
   $(".none", view).hidden = result.status !== 0;
   const draw = () => {
-    drawFindings($(".findings", view), findings, text);
+    drawFindings($(".findings", view), findings, currentText());
     $(".findings", view).hidden = findings.length === 0;
   };
   draw();
@@ -443,8 +457,7 @@ async function check() {
   if (!result) {
     return;
   }
-  let text = null;
-  showList(name, result, () => (text ??= listText(current.bytes)));
+  showList(name, result);
   say(result.status === 2 ? "unreadable" : "checked", {}, result.status === 2);
 }
 
@@ -461,24 +474,13 @@ function download(link, bytes, name, type) {
 }
 
 function drawChanges(table, before, after) {
-  table.replaceChildren();
-  const head = element("thead");
-  const headRow = element("tr");
-  for (const key of ["line", "before", "after"]) {
-    headRow.append(element("th", "", t(key)));
-  }
-  head.append(headRow);
   const body = element("tbody");
   let changed = 0;
   let startBefore = 0;
   let startAfter = 0;
   for (let number = 1; startBefore <= before.length || startAfter <= after.length; ++number) {
-    let endBefore = before.indexOf("\n", startBefore);
-    let endAfter = after.indexOf("\n", startAfter);
-    endBefore = endBefore < 0 ? before.length : endBefore;
-    endAfter = endAfter < 0 ? after.length : endAfter;
-    const old = before.slice(startBefore, endBefore).replace(/\r$/, "");
-    const now = after.slice(startAfter, endAfter).replace(/\r$/, "");
+    const { line: old, next: nextBefore } = lineAt(before, startBefore);
+    const { line: now, next: nextAfter } = lineAt(after, startAfter);
     if (old !== now && ++changed <= shownRows) {
       const row = element("tr");
       cell(row, t("line"), String(number), "number");
@@ -487,10 +489,10 @@ function drawChanges(table, before, after) {
       cell(row, t("after"), drawLine(now, added), "after");
       body.append(row);
     }
-    startBefore = endBefore + 1;
-    startAfter = endAfter + 1;
+    startBefore = nextBefore;
+    startAfter = nextAfter;
   }
-  table.append(head, body);
+  table.replaceChildren(headOf(["line", "before", "after"]), body);
   return changed;
 }
 
@@ -509,17 +511,19 @@ async function repair() {
     return;
   }
   const bytes = tools.FS.readFile(fixed);
+  const printed = result.out.split("\n");
   // What --fix says about the list itself: the count per kind, and notes on lines.
-  const changes = result.out.split("\n").filter((line) => line.startsWith(name + ":"));
+  const changes = printed.filter((line) => line.startsWith(name + ":"));
   $(".kinds", view).replaceChildren(...changes.map((line) => {
     const item = element("li");
     item.append(withNames(line.slice(name.length + 1).trimStart()));
     return item;
   }));
-  $(".left", view).replaceChildren(withNames(result.out.split("\n").filter((line) => line.startsWith(fixed + ":")).join("\n")));
+  $(".left", view).replaceChildren(withNames(printed.filter((line) => line.startsWith(fixed + ":")).join("\n")));
   download($("#download-repaired"), bytes, fixed, "text/plain");
+  const repairedText = listText(bytes);
   const draw = () => {
-    const changed = drawChanges($(".changes", view), listText(current.bytes), listText(bytes));
+    const changed = drawChanges($(".changes", view), currentText(), repairedText);
     $(".unchanged", view).hidden = changed > 0;
     $(".changes", view).hidden = changed === 0;
     $(".more", view).textContent = changed > shownRows ? t("moreChanges", { shown: shownRows, all: changed }) : "";
