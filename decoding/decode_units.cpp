@@ -17,9 +17,12 @@ bool decodeUnitsScalar(const unsigned char* bytes, std::size_t count, Code* code
     return seen != 0;
 }
 
+VectorDecoder chooseDecoder() {
+    return fastestOr(vectorDecoders(), {"plain", decodeUnitsScalar});
+}
+
 bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes, ShapeCounter& shape) {
-    static const UnitDecoder fastest =
-        fastestOr(vectorDecoders(), {"plain", decodeUnitsScalar}).decode;
+    static const UnitDecoder fastest = chooseDecoder().decode;
     return fastest(bytes, count, codes, shape);
 }
 

@@ -28,9 +28,12 @@ void breakMasksScalar(const Code* blocks, std::size_t count, BreakMasks* masks) 
     }
 }
 
+VectorBreakFinder chooseBreakFinder() {
+    return fastestOr(vectorBreakFinders(), {"plain", breakMasksScalar});
+}
+
 BreakFinder breakFinder() {
-    static const BreakFinder fastest =
-        fastestOr(vectorBreakFinders(), {"plain", breakMasksScalar}).find;
+    static const BreakFinder fastest = chooseBreakFinder().find;
     return fastest;
 }
 
