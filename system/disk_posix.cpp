@@ -80,26 +80,40 @@ class SignalsHeld {
 // The attribute that failed to carry over, named in lastError().
 std::string failedAttribute;
 
-// An extended attribute of path, or its names (name empty): false where it cannot be read.
-bool readAttribute(const std::string& path, const std::string& name, std::string& value) {
+// What call(buffer, size) fills in, sized by a first call without a buffer, as listxattr
+// and getxattr work: false where it cannot be read.
+template <typename Call>
+bool readSized(const Call& call, std::string& value) {
     for (;;) {
-        const ssize_t size = name.empty() ? listxattr(path.c_str(), nullptr, 0)
-                                          : getxattr(path.c_str(), name.c_str(), nullptr, 0);
+        const ssize_t size = call(nullptr, 0);
         if (size < 0) {
             return false;
         }
         value.resize(static_cast<std::size_t>(size));
-        const ssize_t read = name.empty()
-                                 ? listxattr(path.c_str(), value.data(), value.size())
-                                 : getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        const ssize_t read = call(value.data(), value.size());
         if (read >= 0) {
             value.resize(static_cast<std::size_t>(read));
             return true;
         }
-        if (errno != ERANGE) {  // it grew in between
+        if (errno != ERANGE) {  // ERANGE: it grew in between
             return false;
         }
     }
+}
+
+// The names of path's extended attributes, each ended by a NUL.
+bool attributeNames(const std::string& path, std::string& names) {
+    return readSized(
+        [&](char* buffer, std::size_t size) { return listxattr(path.c_str(), buffer, size); },
+        names);
+}
+
+bool attributeValue(const std::string& path, const std::string& name, std::string& value) {
+    return readSized(
+        [&](char* buffer, std::size_t size) {
+            return getxattr(path.c_str(), name.c_str(), buffer, size);
+        },
+        value);
 }
 
 // Gives fd every extended attribute of the file at from that can be read: its ACL
@@ -109,17 +123,16 @@ bool readAttribute(const std::string& path, const std::string& name, std::string
 // the new file took from its directory's default, which the old one lacks, is removed.
 bool copyAttributes(const std::string& from, int fd) {
     std::string names;
-    if (!readAttribute(from, "", names)) {
+    if (!attributeNames(from, names)) {
         // A file system without extended attributes has none to carry over.
         return errno == ENOTSUP;
     }
     bool hasAcl = false;
-    // The names follow one another, each ended by a NUL.
     for (std::size_t at = 0; at < names.size();) {
         const std::string name = names.c_str() + at;
         at += name.size() + 1;
         std::string value;
-        if (name == "security.capability" || !readAttribute(from, name, value)) {
+        if (name == "security.capability" || !attributeValue(from, name, value)) {
             continue;
         }
         hasAcl = hasAcl || name == "system.posix_acl_access";
