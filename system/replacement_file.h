@@ -21,8 +21,8 @@ namespace ce {
 // a terminal) is written in place, never renamed over.
 //
 // A catchable ending signal (SIGINT, SIGTERM, ...; Ctrl-C or closing the console on Windows)
-// removes the temporary file of every replacement file that is open, up to 8 at once; a
-// ninth fails to open ("Too many open files").
+// removes the temporary file of every replacement file that is open, up to
+// disk::maxPendingTemporaries at once; one more fails to open ("Too many open files").
 class ReplacementFile {
   public:
     ReplacementFile() = default;
