@@ -473,8 +473,10 @@ function download(link, bytes, name, type) {
   link.download = name;
 }
 
-function drawChanges(table, before, after) {
-  const body = element("tbody");
+// The lines that differ between before and after: the first shownRows of them, each with
+// what was removed and what was put in, and how many there are in all.
+function changedLines(before, after) {
+  const rows = [];
   let changed = 0;
   let startBefore = 0;
   let startAfter = 0;
@@ -482,18 +484,24 @@ function drawChanges(table, before, after) {
     const { line: old, next: nextBefore } = lineAt(before, startBefore);
     const { line: now, next: nextAfter } = lineAt(after, startAfter);
     if (old !== now && ++changed <= shownRows) {
-      const row = element("tr");
-      cell(row, t("line"), String(number), "number");
-      const { removed, added } = difference(Array.from(old), Array.from(now));
-      cell(row, t("before"), drawLine(old, removed), "before");
-      cell(row, t("after"), drawLine(now, added), "after");
-      body.append(row);
+      rows.push({ number, old, now, ...difference(Array.from(old), Array.from(now)) });
     }
     startBefore = nextBefore;
     startAfter = nextAfter;
   }
+  return { rows, changed };
+}
+
+function drawChanges(table, rows) {
+  const body = element("tbody");
+  for (const { number, old, now, removed, added } of rows) {
+    const row = element("tr");
+    cell(row, t("line"), String(number), "number");
+    cell(row, t("before"), drawLine(old, removed), "before");
+    cell(row, t("after"), drawLine(now, added), "after");
+    body.append(row);
+  }
   table.replaceChildren(headOf(["line", "before", "after"]), body);
-  return changed;
 }
 
 async function repair() {
@@ -521,9 +529,10 @@ async function repair() {
   }));
   $(".left", view).replaceChildren(withNames(printed.filter((line) => line.startsWith(fixed + ":")).join("\n")));
   download($("#download-repaired"), bytes, fixed, "text/plain");
-  const repairedText = listText(bytes);
+  // Compared once; a change of language draws the same rows again.
+  const { rows, changed } = changedLines(currentText(), listText(bytes));
   const draw = () => {
-    const changed = drawChanges($(".changes", view), currentText(), repairedText);
+    drawChanges($(".changes", view), rows);
     $(".unchanged", view).hidden = changed > 0;
     $(".changes", view).hidden = changed === 0;
     $(".more", view).textContent = changed > shownRows ? t("moreChanges", { shown: shownRows, all: changed }) : "";
