@@ -247,20 +247,27 @@ function listText(bytes) {
   }
 }
 
+// Lines end at LF, CR LF and a carriage return alone, as contract-check counts them.
+const lineBreak = /\r\n?|\n/g;
+
+// Where the line that starts at start ends, and where the next one starts.
+function lineAt(text, start) {
+  lineBreak.lastIndex = start;
+  const found = lineBreak.exec(text);
+  return found ? { end: found.index, next: lineBreak.lastIndex } : { end: text.length, next: text.length + 1 };
+}
+
 // The lines numbered in wanted (a set, from 1), without cutting the whole text up.
 function linesOf(text, wanted) {
   const lines = new Map();
   const last = Math.max(0, ...wanted);
   let start = 0;
   for (let number = 1; number <= last && start <= text.length; ++number) {
-    let end = text.indexOf("\n", start);
-    if (end < 0) {
-      end = text.length;
-    }
+    const { end, next } = lineAt(text, start);
     if (wanted.has(number)) {
-      lines.set(number, text.slice(start, end).replace(/\r$/, ""));
+      lines.set(number, text.slice(start, end));
     }
-    start = end + 1;
+    start = next;
   }
   return lines;
 }
@@ -473,12 +480,10 @@ function drawChanges(table, before, after) {
   let startBefore = 0;
   let startAfter = 0;
   for (let number = 1; startBefore <= before.length || startAfter <= after.length; ++number) {
-    let endBefore = before.indexOf("\n", startBefore);
-    let endAfter = after.indexOf("\n", startAfter);
-    endBefore = endBefore < 0 ? before.length : endBefore;
-    endAfter = endAfter < 0 ? after.length : endAfter;
-    const old = before.slice(startBefore, endBefore).replace(/\r$/, "");
-    const now = after.slice(startAfter, endAfter).replace(/\r$/, "");
+    const lineBefore = lineAt(before, startBefore);
+    const lineAfter = lineAt(after, startAfter);
+    const old = before.slice(startBefore, lineBefore.end);
+    const now = after.slice(startAfter, lineAfter.end);
     if (old !== now && ++changed <= shownRows) {
       const row = element("tr");
       cell(row, t("line"), String(number), "number");
@@ -487,8 +492,8 @@ function drawChanges(table, before, after) {
       cell(row, t("after"), drawLine(now, added), "after");
       body.append(row);
     }
-    startBefore = endBefore + 1;
-    startAfter = endAfter + 1;
+    startBefore = lineBefore.next;
+    startAfter = lineAfter.next;
   }
   table.append(head, body);
   return changed;

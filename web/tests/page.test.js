@@ -197,6 +197,24 @@ test("the marked character of a finding is the one at its column, invisible ones
   await context.close();
 });
 
+test("a carriage return alone ends a line, as contract-check counts lines, in the findings and the repair", async () => {
+  const { page, context } = await openPage();
+  // Line 1 ends in a carriage return alone, line 2 in CR LF, line 3 in LF.
+  await drop(page, "lone-cr.txt", ucs2("כהן משה  \r1200-0000750\r\nלוי\u00a0שרה\n8104-0009981\n"));
+  await page.waitForSelector("#list-view:not([hidden])");
+  const rows = await page.$$eval(".findings tbody tr", (trs) =>
+    trs.map((tr) => [tr.children[0].textContent, tr.querySelector(".line").textContent]));
+  assert.deepEqual(rows, [["1", "כהן משה  "], ["1", "כהן משה  "], ["3", "לויU+00A0שרה"]]);
+
+  // Only the two lines --fix changed, each beside itself.
+  await page.click("#repair");
+  await page.waitForSelector("#repair-view:not([hidden])");
+  const changed = await page.$$eval(".changes tbody tr", (trs) =>
+    trs.map((tr) => [".number", ".before", ".after"].map((cell) => tr.querySelector(cell).textContent)));
+  assert.deepEqual(changed, [["1", "כהן משה  ", "כהן משה"], ["3", "לויU+00A0שרה", "לוי שרה"]]);
+  await context.close();
+});
+
 test("a contracts.bin shows contract-dump's contracts and --info; a broken one its message", async () => {
   const expected = linux(lists[0]);
   const { page, context } = await openPage();
