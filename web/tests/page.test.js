@@ -249,6 +249,9 @@ test("the page speaks Hebrew right to left, switches to English, and fits a phon
   const { page, context } = await openPage(390, 844);
   assert.equal(await page.getAttribute("html", "dir"), "rtl");
   assert.equal(await page.getAttribute("html", "lang"), "he");
+  // The hint names every encoding a list is read in, Notepad's ANSI among them.
+  const readsAnsi = async () => assert.match(await page.textContent("#drop small"), /UTF-8 .*Windows-1255/);
+  await readsAnsi();
   await drop(page, lists[1].name, lists[1].bytes);
   await page.waitForSelector("#list-view:not([hidden])");
   // Nothing is wider than the window, so nothing scrolls sideways.
@@ -263,6 +266,7 @@ test("the page speaks Hebrew right to left, switches to English, and fits a phon
   assert.deepEqual(await shown(page, ".findings thead th"), ["Line", "Column", "Severity", "Message", "The line"]);
   assert.equal(await page.textContent(".findings tbody tr:first-child .badge"), "error");
   assert.equal(await page.textContent("#status"), "The check is done.");
+  await readsAnsi();
   assert.ok(await wide() <= 390);
   await page.screenshot({ path: path.join(shots, "phone-en.png"), fullPage: true });
   await page.click("#language");
