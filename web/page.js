@@ -482,8 +482,15 @@ function drawChanges(table, before, after) {
   for (let number = 1; startBefore <= before.length || startAfter <= after.length; ++number) {
     const lineBefore = lineAt(before, startBefore);
     const lineAfter = lineAt(after, startAfter);
-    const old = before.slice(startBefore, lineBefore.end);
-    const now = after.slice(startAfter, lineAfter.end);
+    let old = before.slice(startBefore, lineBefore.end);
+    let now = after.slice(startAfter, lineAfter.end);
+    const endBefore = before.slice(lineBefore.end, lineBefore.next);
+    const endAfter = after.slice(lineAfter.end, lineAfter.next);
+    if (endBefore !== endAfter) {
+      // A line end that changed (a carriage return alone made CR LF) shows by its codes.
+      old += endBefore;
+      now += endAfter;
+    }
     if (old !== now && ++changed <= shownRows) {
       const row = element("tr");
       cell(row, t("line"), String(number), "number");

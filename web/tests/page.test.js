@@ -206,12 +206,12 @@ test("a carriage return alone ends a line, as contract-check counts lines, in th
     trs.map((tr) => [tr.children[0].textContent, tr.querySelector(".line").textContent]));
   assert.deepEqual(rows, [["1", "כהן משה  "], ["1", "כהן משה  "], ["3", "לויU+00A0שרה"]]);
 
-  // Only the two lines --fix changed, each beside itself.
+  // Only the two lines --fix changed, each beside itself; a changed line end by its codes.
   await page.click("#repair");
   await page.waitForSelector("#repair-view:not([hidden])");
   const changed = await page.$$eval(".changes tbody tr", (trs) =>
     trs.map((tr) => [".number", ".before", ".after"].map((cell) => tr.querySelector(cell).textContent)));
-  assert.deepEqual(changed, [["1", "כהן משה  ", "כהן משה"], ["3", "לויU+00A0שרה", "לוי שרה"]]);
+  assert.deepEqual(changed, [["1", "כהן משה  U+000D", "כהן משהU+000DU+000A"], ["3", "לויU+00A0שרה", "לוי שרה"]]);
   await context.close();
 });
 
