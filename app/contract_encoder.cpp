@@ -19,7 +19,7 @@ Status ContractEncoder::encodeFile(const std::string& inputPath) {
         }
         LineSequence lines;
         splitLines(codes, lines);
-        std::vector<Contract> contracts;
+        ContractSequence contracts;
         if (const Status status = groupContracts(codes, lines, contracts)) {
             return status;
         }

@@ -39,7 +39,8 @@ class ContractEncoder {
     Status encodeFile(const std::string& inputPath);
 
     // Reads the file at inputPath, checks its byte-order mark FE FF and its even length, and
-    // appends the code of every character to codes.
+    // appends the code of every character to codes; records the shape of the codes in codes,
+    // and closes the input on every path.
     Status readCodes(const std::string& inputPath, CodeString& codes);
 
     // The code of c; reports "Unexpected wchar: " on out and returns unmappedCode if c is
@@ -48,23 +49,25 @@ class ContractEncoder {
 
     // Cuts codes into lines at every line feed, dropping carriage returns in place, and
     // appends them to lines: always one line more than codes has line feeds. Appends one
-    // spare code to codes, so that every line has a byte after it. Always returns 0.
+    // spare code to codes, so that every line has a byte after it. Uses the shape of codes
+    // where reading recorded it. Always returns 0.
     static Status splitLines(CodeString& codes, LineSequence& lines);
 
     // Groups lines into contracts, one per name line with the data lines below it; empty
-    // lines belong to none and are dropped from lines. Fails if the first non-empty line is
-    // a data line.
-    Status groupContracts(CodeString& codes, LineSequence& lines, std::vector<Contract>& contracts);
+    // lines belong to none and are dropped from lines. Counts every contract and sums its
+    // bytes in contracts, but builds none past the header's count limit. Fails if the first
+    // non-empty line is a data line.
+    Status groupContracts(CodeString& codes, LineSequence& lines, ContractSequence& contracts);
 
     // Builds one contract from rawData, a name line and its data lines, writing the field
     // separator after each line's codes; fails, appending nothing, if it begins with a data
     // line.
-    Status buildContract(CodeString& codes, std::span<Line> rawData,
-                         std::vector<Contract>& contracts);
+    Status buildContract(CodeString& codes, std::span<Line> rawData, ContractSequence& contracts);
 
     // Writes contracts to outputPath, replacing any earlier file only once the new one is
-    // complete; fails if the header cannot hold them or the file cannot be written.
-    Status writeContracts(const CodeString& codes, const std::vector<Contract>& contracts,
+    // complete; fails if the header cannot hold the count and bytes grouping summed, or the
+    // file cannot be written.
+    Status writeContracts(const CodeString& codes, const ContractSequence& contracts,
                           const std::string& outputPath);
 
   private:

@@ -44,7 +44,7 @@ struct Fixture {
     ce::LineSequence lines;
     ce::CodeString groupedCodes;
     ce::LineSequence groupedLines;
-    std::vector<ce::Contract> contracts;
+    ce::ContractSequence contracts;
 };
 
 Fixture& fixture() {
@@ -86,7 +86,7 @@ void groupContracts(benchmark::State& state) {
         state.PauseTiming();
         ce::CodeString codes = f.splitCodes;
         ce::LineSequence lines = f.lines;
-        std::vector<ce::Contract> contracts;
+        ce::ContractSequence contracts;
         state.ResumeTiming();
         ce::ContractEncoder encoder(f.quiet);
         benchmark::DoNotOptimize(encoder.groupContracts(codes, lines, contracts));

@@ -313,7 +313,7 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, CodeStr
             }
             continue;
         }
-        if (isTabBeforeNumber(line, i)) {
+        if (c == U'\t' && isTabBeforeNumber(line.substr(0, i), line.substr(i + 1))) {
             recorder.add(at, Severity::warning, "tab before number", tabBeforeNumber,
                          "a tab between a name and a number, as two cells copied from a sheet: "
                          "contract-encoder keeps both on one name line, the number part of the "
@@ -374,7 +374,7 @@ struct ListChecker::State {
         }
         if (isNameLine(codes)) {
             ++report.contracts;
-            fileSize += codes.size() + 2;
+            fileSize += lineBytes(codes.size()) + terminatorBytes;
             if (report.contracts == maxContracts + 1) {
                 tooManyAt = encoderLineStart;
             }
@@ -386,7 +386,7 @@ struct ListChecker::State {
                 dataFirstAt = encoderLineStart;
             }
             ++report.dataLines;
-            fileSize += codes.size() + 1;
+            fileSize += lineBytes(codes.size());
         }
         if (fileSize > maxFileSize && !tooLargeAt) {
             tooLargeAt = encoderLineStart;

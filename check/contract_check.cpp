@@ -272,8 +272,8 @@ int offerFix(const std::string& path, const Options& options, std::ostream& out,
 }
 
 // Checks one list, or repairs it with options.fixTo; returns its exit status.
-int checkList(const std::string& path, const Options& options, std::ostream& out, std::ostream& err,
-              const ReadKey& readKey) {
+int checkOneList(const std::string& path, const Options& options, std::ostream& out,
+                 std::ostream& err, const ReadKey& readKey) {
     ListFile list;
     if (!list.open(path)) {
         return cannotRead(path, list.failure(), err);
@@ -289,7 +289,7 @@ int checkList(const std::string& path, const Options& options, std::ostream& out
     }
     const Report report = checker.finish(list.oddByte());
     printReport(report, path, options, reportOut);
-    if (options.fixTo) {
+    if (options.fixTo && !options.quiet && !options.json) {
         reportOut << shown(path) << ": nothing written to " << shown(*options.fixTo)
                   << ": the list is in no known encoding\n";
     }
@@ -376,7 +376,7 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
     }
     for (const std::string& path : options->lists) {
         try {
-            status = std::max(status, checkList(path, *options, out, err, readKey));
+            status = std::max(status, checkOneList(path, *options, out, err, readKey));
         } catch (const std::bad_alloc&) {
             err << "contract-check: " << shown(path) << ": not enough memory\n";
             status = std::max(status, exitFailure);

@@ -22,11 +22,11 @@ constexpr bool isLowSurrogate(char32_t unit) {
 
 // Appends the characters of 16-bit units, joining surrogate pairs; bigEndian says which byte
 // comes first. bytes ends at a unit.
-void appendUtf16(std::span<const unsigned char> bytes, bool bigEndian, std::u32string& text) {
+// The units of bytes into out, which has room for them all; returns the end of what it
+// wrote. A template, so that the loop tests the byte order once, not at every unit.
+template <bool bigEndian>
+char32_t* joinUnits(std::span<const unsigned char> bytes, char32_t* out) {
     const std::size_t units = bytes.size() / 2;
-    const std::size_t first = text.size();
-    text.resize(first + units);
-    char32_t* out = text.data() + first;
     const auto unitAt = [&](std::size_t i) -> char32_t {
         const unsigned char a = bytes[2 * i];
         const unsigned char b = bytes[2 * i + 1];
@@ -41,7 +41,15 @@ void appendUtf16(std::span<const unsigned char> bytes, bool bigEndian, std::u32s
             *out++ = unit;
         }
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
+    return out;
+}
+
+void appendUtf16(std::span<const unsigned char> bytes, bool bigEndian, std::u32string& text) {
+    const std::size_t first = text.size();
+    text.resize(first + bytes.size() / 2);
+    char32_t* const out = text.data() + first;
+    char32_t* const end = bigEndian ? joinUnits<true>(bytes, out) : joinUnits<false>(bytes, out);
+    text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
 // The length of the UTF-8 sequence that lead starts; 0 for a byte that starts none.

@@ -118,7 +118,8 @@ void repairLine(std::u32string_view line, bool lineBreaks, Counts& counts,
         fromLine = true;
         // A tab before a number waits for --fix --columns: as a space, it would hide that
         // the number is part of the name.
-        if (!row || !isRepaired(*row) || (breaks && !lineBreaks) || isTabBeforeNumber(line, i)) {
+        if (!row || !isRepaired(*row) || (breaks && !lineBreaks) ||
+            (c == U'\t' && isTabBeforeNumber(pieces.back(), line.substr(i + 1)))) {
             pieces.back() += c;
         } else if (joint) {
             ++counts.joins;
@@ -153,12 +154,17 @@ struct ListRepairer::State {
     // cell without its quotation marks.
     void repairRow(std::u32string_view row, Counts& lineCounts) {
         if (!columns) {
-            if (!isQuotedCell(row)) {
-                repairLine(row, lineBreaks, lineCounts, pieces);
-                return;
+            // Unquoted once the characters are repaired: a mark may stand before the quotation
+            // mark that opens a cell.
+            repairLine(row, lineBreaks, lineCounts, pieces);
+            for (std::u32string& piece : pieces) {
+                if (isQuotedCell(piece)) {
+                    // Unquoted, a tab may stand at the start, or spaces before a digit.
+                    ++lineCounts.unquoted;
+                    repairLine(unquoted(piece), lineBreaks, lineCounts, cellPieces);
+                    piece = cellPieces.front();
+                }
             }
-            ++lineCounts.unquoted;
-            repairLine((*cellsOf(row, U'\n'))[0], lineBreaks, lineCounts, pieces);
             return;
         }
         if (!separator && !row.empty()) {
@@ -249,6 +255,9 @@ struct ListRepairer::State {
                 to += U"\r\n";
             }
         }
+        if (!settled && lineNumber == firstLine) {
+            firstEnd = held.size();
+        }
         switch (line.end) {
             case LineEnd::none:
                 break;
@@ -290,7 +299,7 @@ struct ListRepairer::State {
             pieces = {std::u32string(line.content)};
             lineCounts = {};
         } else if (refused) {
-            held.insert(firstAt, firstContent);
+            held.replace(firstAt, firstEnd - firstAt, firstContent);
             repaired.add(LineClass::name, unitsOf(firstContent));
             contract = {*firstLine, firstContent};
             emptiedName.reset();
@@ -382,7 +391,8 @@ struct ListRepairer::State {
     std::optional<std::uint64_t> firstLine;  // the first line that held anything
     std::u32string firstContent;
     LineClass firstClass = LineClass::empty;
-    std::size_t firstAt = 0;  // where in held it stood
+    std::size_t firstAt = 0;  // where in held what was made of it stands
+    std::size_t firstEnd = 0;
     Counts firstCounts;
 };
 

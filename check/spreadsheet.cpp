@@ -38,8 +38,17 @@ std::optional<Cell> cellAt(std::u32string_view text, char32_t separator) {
 }  // namespace
 
 bool isQuotedCell(std::u32string_view line) {
+    if (line.empty() || line[0] != U'"') {
+        return false;  // most lines: no cell to take apart
+    }
     const std::optional<Cell> cell = cellAt(line, U'\n');
-    return !line.empty() && line[0] == U'"' && cell && cell->length == line.size();
+    // A cell that is itself a quoted cell unquoted stays as it is, so that a repair is done
+    // once: taken off, its marks would leave a line that looks quoted again.
+    return cell && cell->length == line.size() && !isQuotedCell(cell->text);
+}
+
+std::u32string unquoted(std::u32string_view line) {
+    return cellAt(line, U'\n')->text;
 }
 
 std::optional<std::vector<std::u32string>> cellsOf(std::u32string_view row, char32_t separator) {
@@ -71,12 +80,12 @@ std::optional<char32_t> separatorOf(std::u32string_view row) {
     return best;
 }
 
-bool isTabBeforeNumber(std::u32string_view line, std::size_t at) {
-    if (at == 0 || line[at] != U'\t' || (line[0] >= U'0' && line[0] <= U'9')) {
-        return false;
-    }
-    const std::size_t next = line.find_first_not_of(U" \t", at);
-    return next != std::u32string_view::npos && line[next] >= U'0' && line[next] <= U'9';
+bool isTabBeforeNumber(std::u32string_view before, std::u32string_view after) {
+    const auto isDigit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+    const std::size_t name = before.find_first_not_of(U" \t");
+    const std::size_t number = after.find_first_not_of(U" \t");
+    return name != std::u32string_view::npos && !isDigit(before[name]) &&
+           number != std::u32string_view::npos && isDigit(after[number]);
 }
 
 std::string_view separatorName(char32_t separator) {
@@ -84,8 +93,10 @@ std::string_view separatorName(char32_t separator) {
 }
 
 void ColumnGuess::add(std::u32string_view row) {
-    if (row.empty()) {
-        return;
+    const bool decided = rows_ > 0 && std::none_of(candidates_.begin(), candidates_.end(),
+                                                   [](const Candidate& c) { return c.same; });
+    if (row.empty() || decided) {
+        return;  // a row that breaks every candidate ends the guess: no sheet
     }
     ++rows_;
     if (rows_ == 1) {

@@ -12,19 +12,24 @@ namespace ce {
 
 inline constexpr char32_t cellSeparators[] = {U';', U'\t', U','};
 
-// Whether line is one cell quoted as Excel writes it: "..." with every " inside doubled.
+// Whether line is one cell quoted as Excel writes it: "..." with every " inside doubled, and
+// what it holds not such a cell again.
 bool isQuotedCell(std::u32string_view line);
 
 // The cells of row, separated by separator, each without its quotation marks; nothing when
 // its quotation marks are not as Excel writes them.
 std::optional<std::vector<std::u32string>> cellsOf(std::u32string_view row, char32_t separator);
 
+// The text of line, a quoted cell.
+std::u32string unquoted(std::u32string_view line);
+
 // The separator of a row, the one it has most of outside quotation marks; nothing for none.
 std::optional<char32_t> separatorOf(std::u32string_view row);
 
-// Whether the tab at line[at] stands between a name and a number, as two cells copied from a
-// sheet: the line does not begin with a digit, and a digit follows the tab.
-bool isTabBeforeNumber(std::u32string_view line, std::size_t at);
+// Whether a tab between before and after stands between a name and a number, as two cells
+// copied from a sheet: before holds a name (beyond spaces and tabs, no digit first), and a
+// digit follows the tab.
+bool isTabBeforeNumber(std::u32string_view before, std::u32string_view after);
 
 // The name of separator for a message: "semicolons".
 std::string_view separatorName(char32_t separator);

@@ -28,7 +28,7 @@ if(CE_FUZZ)
     add_subdirectory(fuzz)
 endif()
 
-# The functions whose Windows form differs, tested under Wine: a GoogleTest program built
+# The functions whose Windows form differs, and the vector paths, tested under Wine: a GoogleTest program built
 # for Windows from the GoogleTest sources that Debian's libgtest-dev ships.
 if(CMAKE_CROSSCOMPILING AND WIN32)
     set(CE_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources, for the Windows unit tests")
@@ -37,7 +37,7 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
         set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
         add_subdirectory(${CE_GTEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
         ce_add_program(windows_unit_tests tests/text_conversion_test.cpp tests/output_path_test.cpp
-                       tests/decode_units_test.cpp)
+                       tests/decode_units_test.cpp tests/line_breaks_test.cpp)
         target_link_libraries(windows_unit_tests PRIVATE system decoding output ucs2_support gtest
                               gtest_main)
         target_link_options(windows_unit_tests PRIVATE -static)

@@ -4,7 +4,9 @@
 // splitting, grouping and writing never copy a line's codes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,8 +21,22 @@ using Status = int;
 // One character in the tool's own one-byte code.
 using Code = std::uint8_t;
 
+// What reading learns of a coded text while decoding it, so that splitting needs no pass of
+// its own over the text.
+struct TextShape {
+    std::size_t lineFeeds = 0;
+    // A carriage return followed by anything but a line feed. A list with CRLF or LF line
+    // ends has none, and then a line only has to leave out a last carriage return.
+    bool strayCarriageReturn = false;
+    friend bool operator==(const TextShape&, const TextShape&) = default;
+};
+
 // A growable sequence of codes: the whole coded text of a run.
-using CodeString = std::vector<Code, UninitialisedAllocator<Code>>;
+struct CodeString : std::vector<Code, UninitialisedAllocator<Code>> {
+    using std::vector<Code, UninitialisedAllocator<Code>>::vector;
+    // The shape of exactly these codes, where the one who filled them knows it.
+    std::optional<TextShape> shape;
+};
 
 // One line: where its codes lie in the coded text. 32 bits keep millions of lines small; a
 // text longer than maxTextLength is refused before it is read.
@@ -40,6 +56,18 @@ using LineSequence = std::vector<Line>;
 struct Contract {
     Line name;
     std::span<const Line> dataLines;
+};
+
+// The contracts of a text, in order, with the totals that the header of contracts.bin
+// holds, summed as the contracts are found.
+struct ContractSequence : std::vector<Contract> {
+    using std::vector<Contract>::vector;
+    // Every contract of the text. Building stops at the first one past what the header can
+    // count, so that a huge list costs no memory for contracts that cannot be written; the
+    // rest are only counted.
+    std::uint64_t count = 0;
+    // The bytes every contract of the text takes in contracts.bin.
+    std::uint64_t bytes = 0;
 };
 
 // The codes of line in text.

@@ -11,36 +11,60 @@
 
 namespace ce {
 
+namespace {
+
+// Lines ahead, about 2 KiB of text: enough to hide the trip to memory.
+constexpr std::size_t prefetchAhead = 128;
+
+}  // namespace
+
 Status ContractEncoder::groupContracts(CodeString& codes, LineSequence& lines,
-                                       std::vector<Contract>& contracts) {
-    // Empty lines belong to no contract: the others move down over them, so that each
-    // contract's lines lie side by side, and lines[0, kept) are final.
+                                       ContractSequence& contracts) {
+    // Empty lines belong to no contract: once one is seen, the others move down over them,
+    // so that each contract's lines lie side by side, and lines[0, kept) are final. Lines
+    // of contracts past the header's limit are counted, never kept or built.
     std::size_t kept = 0;
     std::optional<std::size_t> groupStart;
+    const auto buildGroup = [&] {
+        const std::span<Line> rawData(lines.data() + *groupStart, kept - *groupStart);
+        return contracts.count <= maxContracts ? buildContract(codes, rawData, contracts) : 0;
+    };
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line line = lines[i];
+        // The first code of a line a little further on, which decides its class, is on its
+        // way from memory by the time the loop gets there.
+        if (i + prefetchAhead < lines.size()) {
+            __builtin_prefetch(codes.data() + lines[i + prefetchAhead].offset);
+        }
         if (line.length == 0) {
             continue;
         }
-        if (!groupStart) {
-            groupStart = kept;
-        } else if (isNameLine(codesOf(codes, line))) {
-            const std::span<Line> rawData(lines.data() + *groupStart, kept - *groupStart);
-            if (const Status status = buildContract(codes, rawData, contracts)) {
-                return status;
+        if (!groupStart || isNameLine(codesOf(codes, line))) {
+            if (groupStart) {
+                if (const Status status = buildGroup()) {
+                    return status;
+                }
             }
+            ++contracts.count;
+            contracts.bytes += terminatorBytes;
             groupStart = kept;
         }
-        lines[kept++] = line;
+        contracts.bytes += lineBytes(line.length);
+        if (contracts.count <= maxContracts) {
+            if (kept != i) {
+                lines[kept] = line;
+            }
+            ++kept;
+        }
     }
     // Shrinking keeps the built contracts' views valid.
     lines.resize(kept);
     // A text without a non-empty line holds no contract, which is no failure.
-    return groupStart ? buildContract(codes, std::span(lines).subspan(*groupStart), contracts) : 0;
+    return groupStart ? buildGroup() : 0;
 }
 
 Status ContractEncoder::buildContract(CodeString& codes, std::span<Line> rawData,
-                                      std::vector<Contract>& contracts) {
+                                      ContractSequence& contracts) {
     if (isDataLine(codesOf(codes, rawData.front()))) {
         messages << message::notBeginningWithName;
         lineEnd(messages);

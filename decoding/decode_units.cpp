@@ -1,22 +1,29 @@
 #include "decoding/decode_units.h"
 
 #include "decoding/char_table.h"
+#include "system/vector_paths.h"
 
 namespace ce {
 
-bool decodeUnitsScalar(const unsigned char* bytes, std::size_t count, Code* codes) {
+bool decodeUnitsScalar(const unsigned char* bytes, std::size_t count, Code* codes,
+                       ShapeCounter& shape) {
     Code seen = 0;
-    for (std::size_t i = 0; i < count; ++i, bytes += 2) {
-        const Code code = codeOf(static_cast<char16_t>(bytes[0] << 8 | bytes[1]));
+    for (std::size_t i = 0; i < count; ++i) {
+        const Code code = codeOf(static_cast<char16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]));
         codes[i] = code;
         seen |= code == unmappedCode;
     }
+    shape.add(codes, count);
     return seen != 0;
 }
 
-bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes) {
-    static const UnitDecoder fastest = vectorDecoder() ? vectorDecoder() : decodeUnitsScalar;
-    return fastest(bytes, count, codes);
+bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes, ShapeCounter& shape) {
+    static const UnitDecoder fastest = [] {
+        const std::vector<VectorDecoder> decoders = vectorDecoders();
+        return vectorPathsAllowed() && !decoders.empty() ? decoders.front().decode
+                                                         : decodeUnitsScalar;
+    }();
+    return fastest(bytes, count, codes, shape);
 }
 
 }  // namespace ce

@@ -2,24 +2,33 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "common/records.h"
+#include "decoding/line_breaks.h"
 
 namespace ce {
 
 // Writes the code of each of the count units at bytes (two bytes each, high byte first) to
-// codes, without printing. Returns whether any unit was outside the table.
-using UnitDecoder = bool (*)(const unsigned char* bytes, std::size_t count, Code* codes);
+// codes, without printing, and adds the codes to shape. Returns whether any unit was
+// outside the table.
+using UnitDecoder = bool (*)(const unsigned char* bytes, std::size_t count, Code* codes,
+                             ShapeCounter& shape);
 
-// The fastest decoder this processor runs.
-bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes);
+// The fastest decoder a run may use.
+bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes, ShapeCounter& shape);
 
 // One table lookup per unit: the fallback, and the reference every faster decoder must
 // agree with.
-bool decodeUnitsScalar(const unsigned char* bytes, std::size_t count, Code* codes);
+bool decodeUnitsScalar(const unsigned char* bytes, std::size_t count, Code* codes,
+                       ShapeCounter& shape);
 
-// A decoder in vector instructions (AVX2), or nullptr where the processor or the build
-// has none.
-UnitDecoder vectorDecoder();
+struct VectorDecoder {
+    const char* name;
+    UnitDecoder decode;
+};
+
+// The decoders in vector instructions that this processor and build run, fastest first.
+std::vector<VectorDecoder> vectorDecoders();
 
 }  // namespace ce

@@ -3,8 +3,8 @@
 
 namespace ce {
 
-UnitDecoder vectorDecoder() {
-    return nullptr;
+std::vector<VectorDecoder> vectorDecoders() {
+    return {};
 }
 
 }  // namespace ce

@@ -11,6 +11,7 @@
 #include "decoding/char_table.h"
 #include "decoding/decode_units.h"
 #include "decoding/encode_char.h"
+#include "decoding/line_breaks.h"
 #include "system/console_text.h"
 #include "system/memory.h"
 #include "system/native_path.h"
@@ -36,32 +37,58 @@ Status reportTooLong(std::uint64_t characters, std::ostream& out) {
     return 1;
 }
 
-}  // namespace
-
-Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& codes) {
-    std::error_code error;
-    // A directory opens as a stream on some systems; it is still no file to read.
-    if (!std::filesystem::is_directory(nativePath(inputPath), error)) {
-        input.open(nativePath(inputPath), std::ios::binary);
-    }
-    if (!input.is_open()) {
-        messages << shown(message::couldNotOpen(inputPath));
-        lineEnd(messages);
-        return exitTrouble;
-    }
-
+// Reads from input, just past the mark, to the end; reports on messages. The shape of the
+// codes is counted as they are decoded.
+Status decodeRest(std::istream& input, const std::string& inputPath, CodeString& codes,
+                  std::ostream& messages) {
     const auto chunk = std::make_unique_for_overwrite<unsigned char[]>(chunkSize);
-    char* const chunkBytes = reinterpret_cast<char*>(chunk.get());
-    input.read(chunkBytes, 2);
+    ShapeCounter counter;
+    counter.add(codes.data(), codes.size());
+    // The chunk size is even and a read comes back short only at the end of the file, so
+    // only the last read can leave an odd byte.
+    bool oddByte = false;
+    while (input) {
+        input.read(reinterpret_cast<char*>(chunk.get()), chunkSize);
+        const auto got = static_cast<std::size_t>(input.gcount());
+        const std::size_t count = got / 2;
+        oddByte = got % 2 != 0;
+        const std::size_t first = codes.size();
+        if (first + count > maxTextLength) {
+            return reportTooLong(first + count, messages);
+        }
+        codes.resize(first + count);
+        if (decodeUnits(chunk.get(), count, codes.data() + first, counter)) {
+            // Reported after the chunk's decoding, still one message per character in order.
+            for (std::size_t i = 0; i < count; ++i) {
+                if (codes[first + i] == unmappedCode) {
+                    reportUnmapped(static_cast<char16_t>(chunk[2 * i] << 8 | chunk[2 * i + 1]),
+                                   messages);
+                }
+            }
+        }
+    }
+    // An odd byte at the end, or a failure of the device, must not pass as a shorter text.
+    if (input.bad() || oddByte) {
+        return reportReadError(inputPath, input.bad(), messages);
+    }
+    codes.shape = counter.shape();
+    return 0;
+}
+
+// Checks the mark of the open input, then decodes the rest.
+Status decodeOpened(std::istream& input, const std::string& inputPath, CodeString& codes,
+                    std::ostream& messages) {
+    unsigned char mark[2];
+    input.read(reinterpret_cast<char*>(mark), 2);
     if (input.bad()) {
         return reportReadError(inputPath, true, messages);
     }
-    if (input.gcount() < 2 || chunk[0] != 0xFE || chunk[1] != 0xFF) {
+    if (input.gcount() < 2 || mark[0] != 0xFE || mark[1] != 0xFF) {
         messages << shown(message::notUcs2(inputPath));
         lineEnd(messages);
         return 1;
     }
-
+    std::error_code error;
     const auto fileSize = std::filesystem::file_size(nativePath(inputPath), error);
     if (!error && fileSize > 2) {
         const std::uint64_t characters = codes.size() + (fileSize - 2) / 2;
@@ -72,44 +99,27 @@ Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& code
         codes.reserve(characters + 1);
         prepareBuffer(codes.data(), codes.capacity());
     }
+    return decodeRest(input, inputPath, codes, messages);
+}
 
-    // A character may straddle two chunks: its high byte waits in pendingHigh.
-    int pendingHigh = -1;
-    while (input) {
-        input.read(chunkBytes, chunkSize);
-        const unsigned char* bytes = chunk.get();
-        const unsigned char* const end = bytes + input.gcount();
-        if (pendingHigh >= 0 && bytes < end) {
-            codes.push_back(
-                encodeChar(static_cast<char16_t>(pendingHigh << 8 | *bytes++), messages));
-            pendingHigh = -1;
-        }
-        const std::size_t count = static_cast<std::size_t>(end - bytes) / 2;
-        const std::size_t first = codes.size();
-        if (first + count > maxTextLength) {
-            return reportTooLong(first + count, messages);
-        }
-        codes.resize(first + count);
-        if (decodeUnits(bytes, count, codes.data() + first)) {
-            // Reported after the chunk's decoding, still one message per character in order.
-            for (std::size_t i = 0; i < count; ++i) {
-                if (codes[first + i] == unmappedCode) {
-                    reportUnmapped(static_cast<char16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]),
-                                   messages);
-                }
-            }
-        }
-        bytes += 2 * count;
-        if (bytes < end) {
-            pendingHigh = *bytes;
-        }
+}  // namespace
+
+Status ContractEncoder::readCodes(const std::string& inputPath, CodeString& codes) {
+    codes.shape.reset();
+    std::error_code error;
+    // A directory opens as a stream on some systems; it is still no file to read.
+    if (!std::filesystem::is_directory(nativePath(inputPath), error)) {
+        input.open(nativePath(inputPath), std::ios::binary);
     }
-    // An odd byte at the end, or a failure of the device, must not pass as a shorter text.
-    if (input.bad() || pendingHigh >= 0) {
-        return reportReadError(inputPath, input.bad(), messages);
+    if (!input.is_open()) {
+        messages << shown(message::couldNotOpen(inputPath));
+        lineEnd(messages);
+        return exitTrouble;
     }
+    const Status status = decodeOpened(input, inputPath, codes, messages);
+    // Closed on every path, so that the encoder can read again.
     input.close();
-    return 0;
+    return status;
 }
 
 }  // namespace ce

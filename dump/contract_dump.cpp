@@ -13,7 +13,6 @@
 #include "dump/contracts_reader.h"
 #include "system/console_text.h"
 #include "system/file_loader.h"
-#include "system/native_path.h"
 #include "system/replacement_file.h"
 #include "system/text_conversion.h"
 
@@ -81,7 +80,7 @@ int finish(std::ostream& out, std::ostream& err) {
     if (!out.flush()) {
         return cannotWrite("standard output", err, std::strerror(errno ? errno : EIO));
     }
-    return 0;
+    return exitSuccess;
 }
 
 int showText(std::span<const Code> file, std::ostream& out, std::ostream& err) {
@@ -130,7 +129,7 @@ int writeUcs2(std::span<const Code> file, const std::string& path, const std::st
         out.discard();
         return cannotWrite(outPath == "-" ? "standard output" : outPath, err, reason);
     }
-    return 0;
+    return exitSuccess;
 }
 
 enum class Mode { text, info, ucs2 };
@@ -153,7 +152,7 @@ int dumpFile(Mode mode, const std::string& path, const std::string& outPath, std
             err << "at byte " << offset;
         }
         err << ": " << result.error->message << "\n";
-        return 1;
+        return exitFailure;
     }
     switch (mode) {
         case Mode::info:
@@ -184,7 +183,7 @@ int runDump(int argc, const char* const argv[], std::ostream& out, std::ostream&
     }
     const auto wrongArguments = [&] {
         err << usage << "\n";
-        return 2;
+        return exitTrouble;
     };
     if (options.size() > 1) {
         return wrongArguments();
@@ -209,7 +208,7 @@ int runDump(int argc, const char* const argv[], std::ostream& out, std::ostream&
         return dumpFile(mode, operands.back(), operands.front(), out, err);
     } catch (const std::bad_alloc&) {
         err << "contract-dump: " << shown(operands.back()) << ": not enough memory\n";
-        return 1;
+        return exitFailure;
     }
 }
 

@@ -34,6 +34,15 @@ inline constexpr Code fieldSeparator = 0x00;
 // Ends every contract.
 inline constexpr Code contractTerminator = 0x01;
 
+// The bytes of the file: headerSize, then per contract the bytes of each of its lines and
+// one terminator.
+inline constexpr std::uint64_t terminatorBytes = 1;
+
+// The bytes of a line of the given number of codes: the codes and a separator.
+constexpr std::uint64_t lineBytes(std::uint64_t codes) {
+    return codes + 1;
+}
+
 struct Header {
     std::uint32_t size;
     std::uint16_t count;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "common/records.h"
@@ -44,6 +45,10 @@ void useBinaryMode(int fd);
 
 // Writes up to size bytes; returns how many, or -1.
 long writeSome(int fd, const Code* data, std::size_t size);
+
+// Starts writing the size bytes at offset in fd to the disk without waiting for them, so
+// that the final flush finds less to do; does nothing where the system has no such call.
+void startWriteback(int fd, std::uint64_t offset, std::size_t size);
 
 // Flushes fd's data to the disk.
 bool syncToDisk(int fd);

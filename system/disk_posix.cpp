@@ -248,6 +248,18 @@ long writeSome(int fd, const Code* data, std::size_t size) {
     return written;
 }
 
+void startWriteback(int fd, std::uint64_t offset, std::size_t size) {
+#ifdef __linux__
+    // Only a hint: a pipe or a file system without it refuses, and fsync still follows.
+    static_cast<void>(::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size),
+                                        SYNC_FILE_RANGE_WRITE));
+#else
+    static_cast<void>(fd);
+    static_cast<void>(offset);
+    static_cast<void>(size);
+#endif
+}
+
 bool syncToDisk(int fd) {
     return ::fsync(fd) == 0;
 }

@@ -131,6 +131,9 @@ long writeSome(int fd, const Code* data, std::size_t size) {
     return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
 
+// Windows writes back on its own schedule; the flush at the end does the rest.
+void startWriteback(int, std::uint64_t, std::size_t) {}
+
 bool syncToDisk(int fd) {
     lastWindowsError = 0;
     return _commit(fd) == 0;

@@ -29,13 +29,16 @@ LoadedFile loadFile(const std::string& path, std::uint64_t limit, const EnoughBy
     constexpr std::size_t chunk = std::size_t{64} << 10;
     const bool regular = std::filesystem::is_regular_file(status);
     if (regular) {
+        // A size that cannot be read leaves the limit to the reading below.
         const std::uint64_t size = std::filesystem::file_size(native, error);
-        if (!error && size > limit) {
-            loaded.failure = tooLarge;
-            loaded.tooLarge = true;
-            return loaded;
+        if (!error) {
+            if (size > limit) {
+                loaded.failure = tooLarge;
+                loaded.tooLarge = true;
+                return loaded;
+            }
+            loaded.bytes.reserve(size + chunk);
         }
-        loaded.bytes.reserve(size + chunk);
     }
     errno = 0;
     std::ifstream in(native, std::ios::binary);

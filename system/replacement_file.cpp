@@ -95,6 +95,7 @@ void ReplacementFile::allocateBuffer(std::size_t expectedSize) {
     capacity_ = std::max<std::size_t>(1, std::min(bufferCapacity, expectedSize));
     buffer_ = std::make_unique_for_overwrite<Code[]>(capacity_);
     used_ = 0;
+    written_ = 0;
 }
 
 bool ReplacementFile::fail() {
@@ -108,16 +109,29 @@ bool ReplacementFile::writeSlow(const Code* data, std::size_t size) {
         return false;
     }
     if (size >= capacity_) {
-        return writeAll(fd_, data, size) || fail();
+        return writeOut(data, size);
     }
     std::memcpy(buffer_.get(), data, size);
     used_ = size;
     return true;
 }
 
+bool ReplacementFile::writeOut(const Code* data, std::size_t size) {
+    if (size == 0) {
+        return true;
+    }
+    if (!writeAll(fd_, data, size)) {
+        return fail();
+    }
+    // The disk starts on these bytes while the next ones are being prepared.
+    disk::startWriteback(fd_, written_, size);
+    written_ += size;
+    return true;
+}
+
 bool ReplacementFile::flushBuffer() {
-    if (!failed_ && !writeAll(fd_, buffer_.get(), used_)) {
-        fail();
+    if (!failed_) {
+        writeOut(buffer_.get(), used_);
     }
     used_ = 0;
     return !failed_;

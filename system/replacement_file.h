@@ -62,6 +62,7 @@ class ReplacementFile {
 
   private:
     bool writeSlow(const Code* data, std::size_t size);
+    bool writeOut(const Code* data, std::size_t size);
     bool flushBuffer();
     bool fail();
     void allocateBuffer(std::size_t expectedSize);
@@ -76,6 +77,7 @@ class ReplacementFile {
     std::unique_ptr<Code[]> buffer_;  // the first used_ of capacity_ bytes wait to be written
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;
+    std::uint64_t written_ = 0;  // bytes written to fd_ so far
 };
 
 // Whether path and other, symbolic links followed, name one existing file (hard links

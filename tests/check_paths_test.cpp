@@ -37,15 +37,15 @@ TEST_F(CheckPaths, FindingsPastTheFirstHundredOfAKindAreCountedInANote) {
     test::writeFile(dir / "l.txt", test::ucs2File(list));
     const test::ProcessResult run = check({"l.txt"});
     EXPECT_EQ(run.exitStatus, 1);
-    const std::string dash = "\u2013";
     std::vector<std::string> expected;
     for (int line = 2; line <= 200; line += 2) {
-        expected.push_back("l.txt:" + std::to_string(line) + ":2: warning: " + dash +
+        expected.push_back("l.txt:" + std::to_string(line) +
+                           ":2: warning: \u2013"
                            " U+2013 en dash is not in the table: write - (U+002D) instead; "
                            "--fix does [look-alike]");
     }
-    expected.push_back("l.txt: note: 3 more findings of this kind not listed: " + dash +
-                       " U+2013 en dash");
+    expected.push_back(
+        "l.txt: note: 3 more findings of this kind not listed: \u2013 U+2013 en dash");
     expected.push_back("l.txt: 103 contracts, 103 data lines, 0 errors, 103 warnings");
     EXPECT_EQ(run.out, text(expected));
     EXPECT_EQ(run.err, "");

@@ -14,6 +14,7 @@
 #include "check/repair_list.h"
 #include "support/files.h"
 #include "support/hebrew_ansi_file.h"
+#include "support/run_check.h"
 #include "support/ucs2.h"
 #include "system/text_conversion.h"
 
@@ -746,6 +747,21 @@ TEST_F(GeneratedLists, FixedEncodeLikeTheCleanList) {
         EXPECT_EQ(printed.find("Unexpected wchar"), std::string::npos);
         EXPECT_EQ(fixedBytes, encode(ucs2BigEndianFile(repairList(pair.clean).text)));
         EXPECT_EQ(repairList(repaired.text).text, repaired.text);
+    }
+}
+
+// Lists made of the characters the findings and repairs are about, in any order: --fix keeps
+// every promise of the fuzz target on them.
+TEST_F(GeneratedLists, FixKeepsItsPromisesOnTheCharactersThatMatter) {
+    const std::u32string alphabet =
+        U"אבךם ש12389\r\n\r\n\t\"\";,\u200F\u00A0\uFEFF\u2028\u0663\uFB2A\u05B8\u20ACA";
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        std::u32string text;
+        for (unsigned n = random() % 40; n > 0; --n) {
+            text += alphabet[random() % alphabet.size()];
+        }
+        EXPECT_EQ(test::checkFix(ucs2BigEndianFile(text)), std::nullopt);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -325,6 +326,34 @@ TEST(EndToEndExample, BundledListEncodes) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(test::readFile(dir / "contracts.bin"),
               modelFile(*test::textOf(*test::readFile(dir / "contracts.txt"))));
+}
+
+TEST(EndToEndVectorPaths, ForcingThePlainPathsChangesNeitherTranscriptNorFile) {
+    // Several read chunks of names, data lines, every kind of line end and some characters
+    // outside the table.
+    std::mt19937 random(19);
+    const std::u16string pool = u"אבג 01289-\r\n\r\n\r\n\nA";
+    std::u16string text = u"א";
+    while (text.size() < 300'000) {
+        text += pool[random() % pool.size()];
+    }
+    const test::ScratchDirectory dir;
+    test::writeFile(dir / "in.txt", test::ucs2File(text));
+    const std::string in = test::encoderUnderTest().native(dir / "in.txt");
+    std::vector<std::string> transcripts;
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "plain paths" : "vector paths");
+        if (forced) {
+            setenv("CE_FORCE_SCALAR", "1", 1);
+        }
+        const auto run = test::encoderUnderTest().run({in}, dir.path());
+        unsetenv("CE_FORCE_SCALAR");
+        EXPECT_EQ(run.exitStatus, 0);
+        transcripts.push_back(run.out);
+        EXPECT_EQ(test::readFile(dir / "contracts.bin"), modelFile(text));
+    }
+    EXPECT_EQ(transcripts[0], transcripts[1]);
+    EXPECT_NE(transcripts[0].find("Unexpected wchar: 65"), std::string::npos);
 }
 
 TEST(EndToEndExample, DumpShowsTheBundledListAsItsReadableSource) {

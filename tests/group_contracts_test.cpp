@@ -67,7 +67,7 @@ class Grouping : public testing::Test {
     ContractEncoder encoder{printed};
     CodeString text;
     LineSequence lines;
-    std::vector<Contract> contracts;
+    ContractSequence contracts;
 };
 
 struct GroupCase {
@@ -90,6 +90,16 @@ TEST_P(GroupContracts, OneContractPerNameLine) {
     EXPECT_EQ(group(GetParam().lines), 0);
     EXPECT_EQ(fields(), expected);
     EXPECT_EQ(printed.str(), "");
+    // The totals of the header: every field with its separator, and a terminator each.
+    std::uint64_t bytes = 0;
+    for (const auto& contract : expected) {
+        for (const CodeList& codes : contract) {
+            bytes += codes.size();
+        }
+        ++bytes;
+    }
+    EXPECT_EQ(contracts.count, expected.size());
+    EXPECT_EQ(contracts.bytes, bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,6 +144,25 @@ INSTANTIATE_TEST_SUITE_P(Texts, GroupContractsFailure,
                                          FailCase{"NamesAfterIt", {"1", "a", "b"}},
                                          FailCase{"AfterAnEmptyLine", {"", "8", "a"}}),
                          [](const auto& info) { return info.param.name; });
+
+TEST_F(Grouping, BuildsNoContractPastWhatTheHeaderCanCountButCountsThemAll) {
+    // Ten million one-letter names, each a contract of 3 bytes; the lines past the limit
+    // are neither built nor kept.
+    constexpr std::size_t names = 10'000'000;
+    text.reserve(2 * names);
+    for (std::size_t i = 0; i < names; ++i) {
+        text.push_back(30);
+        text.push_back(lineFeedCode);
+    }
+    text.pop_back();
+    ContractEncoder::splitLines(text, lines);
+    EXPECT_EQ(encoder.groupContracts(text, lines, contracts), 0);
+    EXPECT_EQ(contracts.size(), 65535u);
+    EXPECT_EQ(lines.size(), 65535u);
+    EXPECT_EQ(contracts.count, names);
+    EXPECT_EQ(contracts.bytes, 3 * names);
+    EXPECT_EQ(printed.str(), "");
+}
 
 TEST_F(Grouping, BuildContractRejectsAGroupThatBeginsWithADataLineAndAppendsNothing) {
     text = {10, 3, 11};

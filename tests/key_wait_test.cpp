@@ -110,6 +110,14 @@ class OnATerminal : public testing::Test {
         return shown;
     }
 
+    // A case after the first one needs an encoder of its own at the wait.
+    void startAgainIfEnded() {
+        if (child < 0) {
+            TearDown();
+            SetUp();
+        }
+    }
+
     int waitForChild() {
         int status = 0;
         waitpid(child, &status, 0);
@@ -149,10 +157,7 @@ TEST_F(OnATerminal, OneWholeKeyEndsTheWaitAndNothingIsLeftOver) {
                 {"ThreeByteCharacter", "\xE2\x80\x93"}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
-        if (child < 0) {
-            TearDown();
-            SetUp();
-        }
+        startAgainIfEnded();
         awaitTheWait();
         ASSERT_EQ(write(master, k.key.data(), k.key.size()), static_cast<ssize_t>(k.key.size()));
         const int status = waitForChild();
@@ -199,10 +204,7 @@ TEST_F(OnATerminal, PairsOfSignalsRestoreTheTerminalAndEndTheProcess) {
         for (int run = 0; run < 50; ++run) {
             SCOPED_TRACE(std::string(strsignal(pair[0])) + ", then " + strsignal(pair[1]) +
                          ", run " + std::to_string(run));
-            if (child < 0) {
-                TearDown();
-                SetUp();
-            }
+            startAgainIfEnded();
             awaitTheWait();
             for (int i = 0; i < 8; ++i) {
                 kill(child, pair[0]);

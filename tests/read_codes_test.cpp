@@ -8,6 +8,7 @@
 
 #include "app/contract_encoder.h"
 #include "common/line_end.h"
+#include "decoding/char_table.h"
 #include "support/files.h"
 #include "support/ucs2.h"
 
@@ -139,6 +140,35 @@ TEST_F(ReadCodes, AgreesWithTheReferenceDecoderAcrossBlockBoundaries) {
         EXPECT_EQ(fast.status, reference.status);
         EXPECT_EQ(fast.codes, reference.codes);
         EXPECT_EQ(fast.printed, reference.printed);
+        if (fast.status == 0) {
+            // The shape that reading records, against a count of the codes themselves.
+            TextShape shape;
+            for (std::size_t i = 0; i < fast.codes.size(); ++i) {
+                shape.lineFeeds += fast.codes[i] == lineFeedCode;
+                shape.strayCarriageReturn |= fast.codes[i] == carriageReturnCode &&
+                                             i + 1 < fast.codes.size() &&
+                                             fast.codes[i + 1] != lineFeedCode;
+            }
+            EXPECT_EQ(fast.codes.shape, shape);
+        }
+    }
+}
+
+TEST_F(ReadCodes, EncoderReadsAgainAfterAFailedRead) {
+    std::ostringstream out;
+    ContractEncoder encoder(out);
+    const std::string odd = (dir / "odd.txt").string();
+    const std::string unmarked = (dir / "unmarked.txt").string();
+    test::writeFile(odd, std::string("\xFE\xFF\x05\xD0\x05", 5));
+    test::writeFile(unmarked, "ab");
+    test::writeFile(path(), test::ucs2File(u"א"));
+    for (const std::string& failing : {odd, unmarked, (dir / "missing.txt").string()}) {
+        SCOPED_TRACE(failing);
+        CodeString failed;
+        EXPECT_NE(encoder.readCodes(failing, failed), 0);
+        CodeString codes;
+        EXPECT_EQ(encoder.readCodes(path(), codes), 0);
+        EXPECT_EQ(codes, CodeString{30});
     }
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "app/contract_encoder.h"
+#include "contracts/split_lines.h"
+#include "decoding/char_table.h"
+#include "support/break_finders.h"
 
 namespace ce {
 namespace {
@@ -53,35 +57,75 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"EndsInACarriageReturnAlone", {30, 2, 3, 31, 2}, {{30}, {31}}}),
     [](const auto& info) { return info.param.name; });
 
-// Line feeds and CRLF pairs at every place within and across the blocks of eight codes
-// that splitting reads at a time, against a plain cut at each line feed.
-TEST(SplitLinesAtEveryPlace, AgreesWithAPlainCut) {
-    for (std::size_t length = 0; length <= 20; ++length) {
-        for (const bool crlf : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "lines of " << length << (crlf ? " CRLF" : " LF"));
-            CodeList text;
-            std::vector<CodeList> expected;
-            for (std::size_t line = 0; line < 5; ++line) {
-                expected.emplace_back();
-                for (std::size_t i = 0; i < length + line; ++i) {
-                    text.push_back(static_cast<Code>(30 + i % 20));
-                    expected.back().push_back(text.back());
+// The cut by its definition: at every line feed, every carriage return dropped.
+std::vector<CodeList> plainCut(const CodeList& text) {
+    std::vector<CodeList> lines(1);
+    for (const Code code : text) {
+        if (code == lineFeedCode) {
+            lines.emplace_back();
+        } else if (code != carriageReturnCode) {
+            lines.back().push_back(code);
+        }
+    }
+    return lines;
+}
+
+// Splits text with find, its shape known beforehand or not, and returns the lines' codes.
+std::vector<CodeList> splitWith(BreakFinder find, const CodeList& text, bool shapeKnown) {
+    CodeString codes(text.begin(), text.end());
+    if (shapeKnown) {
+        ShapeCounter counter;
+        counter.add(codes.data(), codes.size());
+        codes.shape = counter.shape();
+    }
+    LineSequence lines;
+    splitLinesWith(find, codes, lines);
+    std::vector<CodeList> got;
+    for (const Line line : lines) {
+        const auto view = codesOf(codes, line);
+        got.emplace_back(view.begin(), view.end());
+    }
+    return got;
+}
+
+// Line feeds, CRLF pairs and stray carriage returns at every place within and across the
+// blocks of 64 codes that splitting reads at a time, against the plain cut.
+TEST(SplitLinesAtEveryPlace, AgreesWithThePlainCutWithEveryFinder) {
+    for (const auto& [name, find] : test::everyBreakFinder()) {
+        for (std::size_t length = 0; length <= 70; ++length) {
+            for (const CodeList& end : {CodeList{3}, CodeList{2, 3}, CodeList{2, 30, 3}}) {
+                SCOPED_TRACE(testing::Message() << name << ", lines of " << length << ", "
+                                                << end.size() << "-code ends");
+                CodeList text;
+                for (std::size_t line = 0; line < 5; ++line) {
+                    for (std::size_t i = 0; i < length + line; ++i) {
+                        text.push_back(static_cast<Code>(30 + i % 20));
+                    }
+                    text.insert(text.end(), end.begin(), end.end());
                 }
-                if (crlf) {
-                    text.push_back(2);
+                for (const bool shapeKnown : {false, true}) {
+                    EXPECT_EQ(splitWith(find, text, shapeKnown), plainCut(text));
                 }
-                text.push_back(3);
             }
-            expected.emplace_back();
-            CodeString codes(text.begin(), text.end());
-            LineSequence lines;
-            ContractEncoder::splitLines(codes, lines);
-            std::vector<CodeList> got;
-            for (const Line line : lines) {
-                const auto view = codesOf(codes, line);
-                got.emplace_back(view.begin(), view.end());
+        }
+    }
+}
+
+TEST(SplitLinesAtRandom, AgreesWithThePlainCutWithEveryFinder) {
+    std::mt19937 random(1912);
+    const CodeList pool = {lineFeedCode, carriageReturnCode, 30, 10, 255, 72};
+    for (const auto& [name, find] : test::everyBreakFinder()) {
+        for (int round = 0; round < 300; ++round) {
+            SCOPED_TRACE(testing::Message() << name << ", round " << round);
+            // Some texts span several batches of blocks.
+            CodeList text(round % 50 == 0 ? 40000 + random() % 100 : random() % 400);
+            for (Code& code : text) {
+                // Few stray carriage returns in most texts, many in some.
+                code = pool[random() % (round % 3 ? pool.size() : 2)];
             }
-            EXPECT_EQ(got, expected);
+            for (const bool shapeKnown : {false, true}) {
+                EXPECT_EQ(splitWith(find, text, shapeKnown), plainCut(text));
+            }
         }
     }
 }

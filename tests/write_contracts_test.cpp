@@ -36,6 +36,9 @@ class WriteContracts : public testing::Test {
             }
             contracts.push_back(
                 {lines[first], std::span(lines).subspan(first + 1, fields.size() - 1)});
+            // The totals grouping keeps: each field with its separator, and the terminator.
+            ++contracts.count;
+            contracts.bytes += text.size() - lines[first].offset + 1;
         }
     }
 
@@ -60,7 +63,7 @@ class WriteContracts : public testing::Test {
     std::string printed;
     CodeString text;
     LineSequence lines;
-    std::vector<Contract> contracts;
+    ContractSequence contracts;
 };
 
 TEST_F(WriteContracts, WorkedExample) {
@@ -85,6 +88,34 @@ TEST_F(WriteContracts, SizeAndCountAreLittleEndian) {
     EXPECT_EQ(file.substr(0, 8), std::string("pb\x40\x96\x04\x00\x2C\x01", 8));
     EXPECT_EQ(file.substr(8 + 1000, 2), std::string("\x00\x01", 2));
     EXPECT_EQ(file.back(), '\x01');
+}
+
+TEST_F(WriteContracts, LinesOfEveryLengthUpToTheTextsEndAndLongerThanTheBuffer) {
+    // Lines are copied in blocks where the text goes on long enough; the last lines of the
+    // text and a line of 3 MiB are not.
+    std::vector<Fields> all;
+    std::string expected;
+    for (std::size_t length = 1; length <= 100; ++length) {
+        Fields fields{CodeList(length, static_cast<Code>(30 + length % 20))};
+        fields.back().push_back(0);
+        if (length % 3 == 0) {
+            fields.push_back(CodeList(length + 1, 10));
+            fields.back().back() = 0;
+        }
+        if (length == 50) {
+            fields.push_back(CodeList(3 << 20, 11));
+            fields.back().back() = 0;
+        }
+        all.push_back(fields);
+        for (const CodeList& field : fields) {
+            expected.append(field.begin(), field.end());
+        }
+        expected += '\x01';
+    }
+    ASSERT_EQ(write(all), 0);
+    const std::string file = *written();
+    ASSERT_EQ(file.size(), 8 + expected.size());
+    EXPECT_TRUE(file.substr(8) == expected);
 }
 
 TEST_F(WriteContracts, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {

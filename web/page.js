@@ -247,14 +247,22 @@ function listText(bytes) {
   }
 }
 
+// The dropped list's text, decoded once for every view that shows its lines.
+function currentText() {
+  current.text ??= listText(current.bytes);
+  return current.text;
+}
+
 // Lines end at LF, CR LF and a carriage return alone, as contract-check counts them.
 const lineBreak = /\r\n?|\n/g;
 
-// Where the line that starts at start ends, and where the next one starts.
+// The line of text that starts at start, its line end, and where the next line starts.
 function lineAt(text, start) {
   lineBreak.lastIndex = start;
   const found = lineBreak.exec(text);
-  return found ? { end: found.index, next: lineBreak.lastIndex } : { end: text.length, next: text.length + 1 };
+  const stop = found ? found.index : text.length;
+  const next = found ? lineBreak.lastIndex : text.length + 1;
+  return { line: text.slice(start, stop), end: found ? found[0] : "", next };
 }
 
 // The lines numbered in wanted (a set, from 1), without cutting the whole text up.
@@ -263,9 +271,9 @@ function linesOf(text, wanted) {
   const last = Math.max(0, ...wanted);
   let start = 0;
   for (let number = 1; number <= last && start <= text.length; ++number) {
-    const { end, next } = lineAt(text, start);
+    const { line, next } = lineAt(text, start);
     if (wanted.has(number)) {
-      lines.set(number, text.slice(start, end));
+      lines.set(number, line);
     }
     start = next;
   }
@@ -383,6 +391,17 @@ function readReport(report, name) {
   return { findings, others };
 }
 
+// A table's head row, a column for each key of words.
+function headOf(keys) {
+  const head = element("thead");
+  const row = element("tr");
+  for (const key of keys) {
+    row.append(element("th", "", t(key)));
+  }
+  head.append(row);
+  return head;
+}
+
 function cell(row, label, content, className) {
   const td = element("td", className);
   td.dataset.label = label;
@@ -392,14 +411,7 @@ function cell(row, label, content, className) {
 }
 
 function drawFindings(table, findings, text) {
-  const lines = linesOf(text(), new Set(findings.map((f) => f.line)));
-  table.replaceChildren();
-  const head = element("thead");
-  const headRow = element("tr");
-  for (const key of ["line", "column", "severity", "message", "text"]) {
-    headRow.append(element("th", "", t(key)));
-  }
-  head.append(headRow);
+  const lines = linesOf(text, new Set(findings.map((f) => f.line)));
   const body = element("tbody");
   for (const found of findings) {
     const row = element("tr");
@@ -415,10 +427,10 @@ function drawFindings(table, findings, text) {
     cell(row, t("text"), drawLine(lines.get(found.line) ?? "", new Set([found.column - 1])), "line");
     body.append(row);
   }
-  table.append(head, body);
+  table.replaceChildren(headOf(["line", "column", "severity", "message", "text"]), body);
 }
 
-function showList(name, result, text) {
+function showList(name, result) {
   const view = $("#list-view");
   const { findings, others } = readReport(result.status === 2 ? result.err : result.out, name);
   $(".file-name", view).textContent = name;
@@ -426,7 +438,7 @@ function showList(name, result, text) {
   $(".summary", view).replaceChildren(withNames(others.at(-1) ?? ""));
   $(".none", view).hidden = result.status !== 0;
   const draw = () => {
-    drawFindings($(".findings", view), findings, text);
+    drawFindings($(".findings", view), findings, currentText());
     $(".findings", view).hidden = findings.length === 0;
   };
   draw();
@@ -450,8 +462,7 @@ async function check() {
   if (!result) {
     return;
   }
-  let text = null;
-  showList(name, result, () => (text ??= listText(current.bytes)));
+  showList(name, result);
   say(result.status === 2 ? "unreadable" : "checked", {}, result.status === 2);
 }
 
@@ -468,13 +479,6 @@ function download(link, bytes, name, type) {
 }
 
 function drawChanges(table, before, after) {
-  table.replaceChildren();
-  const head = element("thead");
-  const headRow = element("tr");
-  for (const key of ["line", "before", "after"]) {
-    headRow.append(element("th", "", t(key)));
-  }
-  head.append(headRow);
   const body = element("tbody");
   let changed = 0;
   let startBefore = 0;
@@ -482,14 +486,12 @@ function drawChanges(table, before, after) {
   for (let number = 1; startBefore <= before.length || startAfter <= after.length; ++number) {
     const lineBefore = lineAt(before, startBefore);
     const lineAfter = lineAt(after, startAfter);
-    let old = before.slice(startBefore, lineBefore.end);
-    let now = after.slice(startAfter, lineAfter.end);
-    const endBefore = before.slice(lineBefore.end, lineBefore.next);
-    const endAfter = after.slice(lineAfter.end, lineAfter.next);
-    if (endBefore !== endAfter) {
+    let old = lineBefore.line;
+    let now = lineAfter.line;
+    if (lineBefore.end !== lineAfter.end) {
       // A line end that changed (a carriage return alone made CR LF) shows by its codes.
-      old += endBefore;
-      now += endAfter;
+      old += lineBefore.end;
+      now += lineAfter.end;
     }
     if (old !== now && ++changed <= shownRows) {
       const row = element("tr");
@@ -502,7 +504,7 @@ function drawChanges(table, before, after) {
     startBefore = lineBefore.next;
     startAfter = lineAfter.next;
   }
-  table.append(head, body);
+  table.replaceChildren(headOf(["line", "before", "after"]), body);
   return changed;
 }
 
@@ -521,17 +523,19 @@ async function repair() {
     return;
   }
   const bytes = tools.FS.readFile(fixed);
+  const printed = result.out.split("\n");
   // What --fix says about the list itself: the count per kind, and notes on lines.
-  const changes = result.out.split("\n").filter((line) => line.startsWith(name + ":"));
+  const changes = printed.filter((line) => line.startsWith(name + ":"));
   $(".kinds", view).replaceChildren(...changes.map((line) => {
     const item = element("li");
     item.append(withNames(line.slice(name.length + 1).trimStart()));
     return item;
   }));
-  $(".left", view).replaceChildren(withNames(result.out.split("\n").filter((line) => line.startsWith(fixed + ":")).join("\n")));
+  $(".left", view).replaceChildren(withNames(printed.filter((line) => line.startsWith(fixed + ":")).join("\n")));
   download($("#download-repaired"), bytes, fixed, "text/plain");
+  const repairedText = listText(bytes);
   const draw = () => {
-    const changed = drawChanges($(".changes", view), listText(current.bytes), listText(bytes));
+    const changed = drawChanges($(".changes", view), currentText(), repairedText);
     $(".unchanged", view).hidden = changed > 0;
     $(".changes", view).hidden = changed === 0;
     $(".more", view).textContent = changed > shownRows ? t("moreChanges", { shown: shownRows, all: changed }) : "";

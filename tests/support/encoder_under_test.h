@@ -47,7 +47,6 @@ struct EncoderUnderTest {
         }
     }
 
-    // path as the user of this platform types it.
     // The bytes that text, given as UTF-8, is shown as in a redirected transcript: itself on
     // Linux; on Windows its characters in code page 1252, the default of the Wine suite, with
     // a ? for each UTF-16 unit the code page lacks.
@@ -81,6 +80,7 @@ struct EncoderUnderTest {
         return shown;
     }
 
+    // path as the user of this platform types it.
     std::string native(const fs::path& path) const {
         if (!windows) {
             return path.string();
@@ -116,7 +116,8 @@ struct EncoderUnderTest {
         return argv;
     }
 
-    // lines, each ended as the platform ends lines on standard output.
+    // lines, each ended as the platform ends lines on standard output; redirected, the tools'
+    // own text is UTF-8 on every platform.
     std::string text(const std::vector<std::string>& lines) const {
         std::string joined;
         for (const std::string& line : lines) {

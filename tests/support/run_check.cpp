@@ -160,6 +160,52 @@ std::optional<std::string> checkReportOfOut(std::string_view list) {
     return std::nullopt;
 }
 
+// A report as a text, to compare two.
+std::string reportText(const Report& report) {
+    std::string text;
+    for (const Finding& f : report.findings) {
+        text += std::to_string(f.line) + ":" + std::to_string(f.column) + " " +
+                std::string(f.rule) + (f.fixable ? " fixable " : " ") + f.message + "\n";
+    }
+    for (const Unlisted& more : report.unlisted) {
+        text += std::to_string(more.count) + " more " + more.kind + "\n";
+    }
+    return text + std::to_string(report.contracts) + " " + std::to_string(report.dataLines) + " " +
+           std::to_string(report.errors) + " " + std::to_string(report.warnings);
+}
+
+// Read in two pieces of bytes and checked in two pieces of text, as contract-check reads a
+// file block by block, a list must give the report it gives read whole. Its last byte says
+// where the pieces are cut.
+std::optional<std::string> checkInPieces(std::string_view list, const ListText& whole) {
+    if (!whole.encoding) {
+        return std::nullopt;
+    }
+    const std::string bytes(list);
+    const std::size_t cutAt = bytes.empty() ? 0 : static_cast<unsigned char>(bytes.back());
+    const std::span<const unsigned char> text =
+        codesOf(bytes).subspan(std::min(markOf(codesOf(bytes)).size, bytes.size()));
+    const std::size_t byteCut = cutAt % (text.size() + 1);
+    ListDecoder decoder(*whole.encoding);
+    ListText pieces{whole.encoding, U"", false};
+    if (!decoder.add(text.first(byteCut), pieces.text) ||
+        !decoder.add(text.subspan(byteCut), pieces.text) || !decoder.finish(pieces.text)) {
+        return "the list read in pieces is in no known encoding";
+    }
+    pieces.oddByte = decoder.oddByte();
+    if (pieces.text != whole.text || pieces.oddByte != whole.oddByte) {
+        return "the list read in pieces is not the list read whole";
+    }
+    const std::size_t textCut = cutAt % (pieces.text.size() + 1);
+    ListChecker checker(pieces.encoding, "l.txt");
+    checker.add(std::u32string_view(pieces.text).substr(0, textCut));
+    checker.add(std::u32string_view(pieces.text).substr(textCut));
+    if (reportText(checker.finish(pieces.oddByte)) != reportText(checkList(whole, "l.txt"))) {
+        return "the list checked in pieces has another report than checked whole";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> checkFix(std::string_view list) {
@@ -172,6 +218,9 @@ std::optional<std::string> checkFix(std::string_view list) {
     }
     if (report.findings.size() > report.errors + report.warnings) {
         return "more findings listed than counted";
+    }
+    if (const auto broken = checkInPieces(list, read)) {
+        return broken;
     }
     if (!read.encoding) {
         return std::nullopt;

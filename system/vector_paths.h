@@ -1,0 +1,10 @@
+// Whether a run may take the vector paths that its processor has.
+#pragma once
+
+namespace ce {
+
+// False when the environment variable CE_FORCE_SCALAR is set, whatever its value: the whole
+// run then takes the plain paths that the vector ones are checked against. Read once.
+bool vectorPathsAllowed();
+
+}  // namespace ce
