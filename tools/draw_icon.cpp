@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -201,17 +202,76 @@ std::uint32_t adler32(std::string_view bytes) {
     return b << 16 | a;
 }
 
-// A zlib stream of stored deflate blocks: no compression, so no compressor is needed.
-std::string zlibStored(std::string_view data) {
-    std::string stream = "\x78\x01";
-    constexpr std::size_t blockMost = 65535;
-    for (std::size_t at = 0; at == 0 || at < data.size(); at += blockMost) {
-        const std::size_t length = std::min(blockMost, data.size() - at);
-        stream += static_cast<char>(at + length == data.size() ? 1 : 0);  // the last block
-        putLe(stream, static_cast<std::uint32_t>(length), 2);
-        putLe(stream, static_cast<std::uint32_t>(~length & 0xFFFF), 2);
-        stream += data.substr(at, length);
+// Bits of a deflate stream, packed from the lowest bit of each byte up.
+class BitWriter {
+  public:
+    void bits(std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (used_ == 0) {
+                bytes_ += '\0';
+            }
+            bytes_.back() = static_cast<char>(static_cast<std::uint8_t>(bytes_.back()) |
+                                              (value >> i & 1) << used_);
+            used_ = (used_ + 1) % 8;
+        }
     }
+    // A Huffman code goes out from its highest bit down.
+    void code(std::uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            bits(value >> i & 1, 1);
+        }
+    }
+    // A literal byte or a length symbol, in the fixed codes of deflate.
+    void symbol(std::uint32_t value) {
+        if (value < 144) {
+            code(0x30 + value, 8);
+        } else if (value < 256) {
+            code(0x190 + value - 144, 9);
+        } else if (value < 280) {
+            code(value - 256, 7);
+        } else {
+            code(0xC0 + value - 280, 8);
+        }
+    }
+    std::string take() { return std::move(bytes_); }
+
+  private:
+    std::string bytes_;
+    int used_ = 0;
+};
+
+// A zlib stream of one deflate block in the fixed codes, whose only matches
+// repeat the byte before: enough for an image of flat colours whose rows are
+// filtered against the row above.
+std::string zlibCompressed(std::string_view data) {
+    static constexpr std::array<int, 29> lengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                       67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static constexpr std::array<int, 29> lengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    BitWriter out;
+    out.bits(1, 1);  // the last block
+    out.bits(1, 2);  // in the fixed codes
+    for (std::size_t at = 0; at < data.size();) {
+        std::size_t run = 0;
+        while (at > 0 && run < 258 && at + run < data.size() && data[at + run] == data[at - 1]) {
+            ++run;
+        }
+        if (run < 3) {
+            out.symbol(static_cast<std::uint8_t>(data[at++]));
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(
+            std::upper_bound(lengthBase.begin(), lengthBase.end(), static_cast<int>(run)) -
+            lengthBase.begin() - 1);
+        out.symbol(static_cast<std::uint32_t>(257 + index));
+        out.bits(static_cast<std::uint32_t>(static_cast<int>(run) - lengthBase[index]),
+                 lengthExtra[index]);
+        out.code(0, 5);  // distance 1
+        at += run;
+    }
+    out.symbol(256);  // the end of the block
+    std::string stream = "\x78\x01" + out.take();
     putBe(stream, adler32(data));
     return stream;
 }
@@ -223,7 +283,8 @@ void putChunk(std::string& png, std::string_view type, std::string_view data) {
     putBe(png, crc32(typed));
 }
 
-// An icon image as PNG: 8-bit RGBA rows, each with filter 0.
+// An icon image as PNG: 8-bit RGBA rows, each filtered as its difference from the row
+// above (filter 2), which leaves flat colours as runs of zeros.
 std::string pngImage(int size, const Pixels& pixels) {
     std::string header;
     putBe(header, static_cast<std::uint32_t>(size));
@@ -231,16 +292,19 @@ std::string pngImage(int size, const Pixels& pixels) {
     header += {8, 6, 0, 0, 0};  // bit depth, RGBA, deflate, the one filter set, no interlace
     std::string rows;
     for (int y = 0; y < size; ++y) {
-        rows += '\0';
+        rows += '\2';
         for (int x = 0; x < size; ++x) {
-            for (const std::uint8_t channel : pixels[static_cast<std::size_t>(y * size + x)]) {
-                rows += static_cast<char>(channel);
+            const auto& pixel = pixels[static_cast<std::size_t>(y * size + x)];
+            for (std::size_t c = 0; c < pixel.size(); ++c) {
+                const std::uint8_t above =
+                    y > 0 ? pixels[static_cast<std::size_t>((y - 1) * size + x)][c] : 0;
+                rows += static_cast<char>(pixel[c] - above);
             }
         }
     }
     std::string png = "\x89PNG\r\n\x1A\n";
     putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", zlibStored(rows));
+    putChunk(png, "IDAT", zlibCompressed(rows));
     putChunk(png, "IEND", "");
     return png;
 }

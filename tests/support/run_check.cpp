@@ -226,14 +226,17 @@ std::optional<std::string> checkFix(std::string_view list) {
         return std::nullopt;
     }
     const RepairedText repaired = repairList(read.text);
-    const ListText reread = decodeList(codesOf(ucs2BigEndianFile(repaired.text)));
-    if (reread.encoding != Encoding::ucs2BigEndian || reread.text != repaired.text) {
+    // Read back, two lone surrogates that a removal put side by side are one character: the
+    // bytes are what must come back.
+    const std::string written = ucs2BigEndianFile(repaired.text);
+    const ListText reread = decodeList(codesOf(written));
+    if (reread.encoding != Encoding::ucs2BigEndian || ucs2BigEndianFile(reread.text) != written) {
         return "the repaired list does not read back as written";
     }
     if (repairList(reread.text).text != reread.text) {
         return "the repaired list has something left to fix";
     }
-    if (checkText(read.text).contentAccepted && !checkText(repaired.text).contentAccepted) {
+    if (checkText(read.text).contentAccepted && !checkText(reread.text).contentAccepted) {
         return "the repair made a list that contract-encoder takes one it refuses";
     }
     // What is still to repair stands only on a line left as it is.
