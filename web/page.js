@@ -478,6 +478,12 @@ function download(link, bytes, name, type) {
   link.download = name;
 }
 
+// How many line breaks --fix puts into a line: one for each line or paragraph separator,
+// and one for each U+FEFF after the line's start, where two files were joined.
+function breaksPut(line) {
+  return (line.match(/[\u2028\u2029]/g)?.length ?? 0) + (line.slice(1).match(/\ufeff/g)?.length ?? 0);
+}
+
 function drawChanges(table, before, after) {
   const body = element("tbody");
   let changed = 0;
@@ -485,9 +491,16 @@ function drawChanges(table, before, after) {
   let startAfter = 0;
   for (let number = 1; startBefore <= before.length || startAfter <= after.length; ++number) {
     const lineBefore = lineAt(before, startBefore);
-    const lineAfter = lineAt(after, startAfter);
+    let lineAfter = lineAt(after, startAfter);
     let old = lineBefore.line;
     let now = lineAfter.line;
+    // Where --fix broke the line, the lines it became are shown together, joined by
+    // their line ends.
+    for (let breaks = breaksPut(old); breaks > 0; --breaks) {
+      const next = lineAt(after, lineAfter.next);
+      now += lineAfter.end + next.line;
+      lineAfter = next;
+    }
     if (lineBefore.end !== lineAfter.end) {
       // A line end that changed (a carriage return alone made CR LF) shows by its codes.
       old += lineBefore.end;

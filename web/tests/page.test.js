@@ -215,6 +215,20 @@ test("a carriage return alone ends a line, as contract-check counts lines, in th
   await context.close();
 });
 
+test("a line --fix breaks in two is shown beside both lines, and the lines after it beside themselves", async () => {
+  const { page, context } = await openPage();
+  // A line separator from a web page, and two files joined without a line break between.
+  await drop(page, "split.txt", ucs2("כהן משה\r\nלוי\u2028שרה\r\n8104-0009981\ufeffאבג\r\n1200-0000750\r\n"));
+  await page.waitForSelector("#list-view:not([hidden])");
+  await page.click("#repair");
+  await page.waitForSelector("#repair-view:not([hidden])");
+  const changed = await page.$$eval(".changes tbody tr", (trs) =>
+    trs.map((tr) => [".number", ".before", ".after"].map((cell) => tr.querySelector(cell).textContent)));
+  assert.deepEqual(changed, [["2", "לויU+2028שרה", "לויU+000DU+000Aשרה"],
+                             ["3", "8104-0009981U+FEFFאבג", "8104-0009981U+000DU+000Aאבג"]]);
+  await context.close();
+});
+
 test("a contracts.bin shows contract-dump's contracts and --info; a broken one its message", async () => {
   const expected = linux(lists[0]);
   const { page, context } = await openPage();
