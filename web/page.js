@@ -9,7 +9,7 @@ const words = {
     switchTo: "English",
     private: "הכול קורה כאן, בדפדפן: הרשימה לא יוצאת מהמחשב ושום דבר לא נשלח לרשת.",
     drop: "גררו לכאן רשימת חוזים או קובץ contracts.bin",
-    dropKinds: "רשימה בקידוד UCS-2, UTF-16 או UTF-8 נבדקת; מקובץ contracts.bin מוצג מה שבתוכו.",
+    dropKinds: "רשימה בקידוד UCS-2, UTF-16, UTF-8 או Windows-1255 (ANSI) נבדקת; מקובץ contracts.bin מוצג מה שבתוכו.",
     choose: "בחירת קובץ",
     loading: "טוען…",
     checking: "בודק את {name}…",
@@ -53,7 +53,7 @@ const words = {
     switchTo: "עברית",
     private: "Everything happens here, in the browser: the list never leaves this computer and nothing is sent over the network.",
     drop: "Drop a contracts list or a contracts.bin here",
-    dropKinds: "A list in UCS-2, UTF-16 or UTF-8 is checked; a contracts.bin shows what it holds.",
+    dropKinds: "A list in UCS-2, UTF-16, UTF-8 or Hebrew ANSI (Windows-1255, as Notepad and Excel's CSV save it) is checked; a contracts.bin shows what it holds.",
     choose: "Choose a file",
     loading: "Loading…",
     checking: "Checking {name}…",
@@ -253,11 +253,16 @@ function currentText() {
   return current.text;
 }
 
-// The line of text that starts at start, without its CR, and where the next one starts.
+// Lines end at LF, CR LF and a carriage return alone, as contract-check counts them.
+const lineBreak = /\r\n?|\n/g;
+
+// The line of text that starts at start, its line end, and where the next line starts.
 function lineAt(text, start) {
-  const end = text.indexOf("\n", start);
-  const stop = end < 0 ? text.length : end;
-  return { line: text.slice(start, stop).replace(/\r$/, ""), next: stop + 1 };
+  lineBreak.lastIndex = start;
+  const found = lineBreak.exec(text);
+  const stop = found ? found.index : text.length;
+  const next = found ? lineBreak.lastIndex : text.length + 1;
+  return { line: text.slice(start, stop), end: found ? found[0] : "", next };
 }
 
 // The lines numbered in wanted (a set, from 1), without cutting the whole text up.
@@ -473,6 +478,12 @@ function download(link, bytes, name, type) {
   link.download = name;
 }
 
+// How many line breaks --fix puts into a line: one for each line or paragraph separator,
+// and one for each U+FEFF after the line's start, where two files were joined.
+function breaksPut(line) {
+  return (line.match(/[\u2028\u2029]/g)?.length ?? 0) + (line.slice(1).match(/\ufeff/g)?.length ?? 0);
+}
+
 // The lines that differ between before and after: the first shownRows of them, each with
 // what was removed and what was put in, and how many there are in all.
 function changedLines(before, after) {
@@ -481,13 +492,27 @@ function changedLines(before, after) {
   let startBefore = 0;
   let startAfter = 0;
   for (let number = 1; startBefore <= before.length || startAfter <= after.length; ++number) {
-    const { line: old, next: nextBefore } = lineAt(before, startBefore);
-    const { line: now, next: nextAfter } = lineAt(after, startAfter);
+    const lineBefore = lineAt(before, startBefore);
+    let lineAfter = lineAt(after, startAfter);
+    let old = lineBefore.line;
+    let now = lineAfter.line;
+    // Where --fix broke the line, the lines it became are shown together, joined by
+    // their line ends.
+    for (let breaks = breaksPut(old); breaks > 0; --breaks) {
+      const next = lineAt(after, lineAfter.next);
+      now += lineAfter.end + next.line;
+      lineAfter = next;
+    }
+    if (lineBefore.end !== lineAfter.end) {
+      // A line end that changed (a carriage return alone made CR LF) shows by its codes.
+      old += lineBefore.end;
+      now += lineAfter.end;
+    }
     if (old !== now && ++changed <= shownRows) {
       rows.push({ number, old, now, ...difference(Array.from(old), Array.from(now)) });
     }
-    startBefore = nextBefore;
-    startAfter = nextAfter;
+    startBefore = lineBefore.next;
+    startAfter = lineAfter.next;
   }
   return { rows, changed };
 }

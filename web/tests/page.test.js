@@ -197,6 +197,38 @@ test("the marked character of a finding is the one at its column, invisible ones
   await context.close();
 });
 
+test("a carriage return alone ends a line, as contract-check counts lines, in the findings and the repair", async () => {
+  const { page, context } = await openPage();
+  // Line 1 ends in a carriage return alone, line 2 in CR LF, line 3 in LF.
+  await drop(page, "lone-cr.txt", ucs2("כהן משה  \r1200-0000750\r\nלוי\u00a0שרה\n8104-0009981\n"));
+  await page.waitForSelector("#list-view:not([hidden])");
+  const rows = await page.$$eval(".findings tbody tr", (trs) =>
+    trs.map((tr) => [tr.children[0].textContent, tr.querySelector(".line").textContent]));
+  assert.deepEqual(rows, [["1", "כהן משה  "], ["1", "כהן משה  "], ["3", "לויU+00A0שרה"]]);
+
+  // Only the two lines --fix changed, each beside itself; a changed line end by its codes.
+  await page.click("#repair");
+  await page.waitForSelector("#repair-view:not([hidden])");
+  const changed = await page.$$eval(".changes tbody tr", (trs) =>
+    trs.map((tr) => [".number", ".before", ".after"].map((cell) => tr.querySelector(cell).textContent)));
+  assert.deepEqual(changed, [["1", "כהן משה  U+000D", "כהן משהU+000DU+000A"], ["3", "לויU+00A0שרה", "לוי שרה"]]);
+  await context.close();
+});
+
+test("a line --fix breaks in two is shown beside both lines, and the lines after it beside themselves", async () => {
+  const { page, context } = await openPage();
+  // A line separator from a web page, and two files joined without a line break between.
+  await drop(page, "split.txt", ucs2("כהן משה\r\nלוי\u2028שרה\r\n8104-0009981\ufeffאבג\r\n1200-0000750\r\n"));
+  await page.waitForSelector("#list-view:not([hidden])");
+  await page.click("#repair");
+  await page.waitForSelector("#repair-view:not([hidden])");
+  const changed = await page.$$eval(".changes tbody tr", (trs) =>
+    trs.map((tr) => [".number", ".before", ".after"].map((cell) => tr.querySelector(cell).textContent)));
+  assert.deepEqual(changed, [["2", "לויU+2028שרה", "לויU+000DU+000Aשרה"],
+                             ["3", "8104-0009981U+FEFFאבג", "8104-0009981U+000DU+000Aאבג"]]);
+  await context.close();
+});
+
 test("a contracts.bin shows contract-dump's contracts and --info; a broken one its message", async () => {
   const expected = linux(lists[0]);
   const { page, context } = await openPage();
@@ -231,6 +263,9 @@ test("the page speaks Hebrew right to left, switches to English, and fits a phon
   const { page, context } = await openPage(390, 844);
   assert.equal(await page.getAttribute("html", "dir"), "rtl");
   assert.equal(await page.getAttribute("html", "lang"), "he");
+  // The hint names every encoding a list is read in, Notepad's ANSI among them.
+  const readsAnsi = async () => assert.match(await page.textContent("#drop small"), /UTF-8 .*Windows-1255/);
+  await readsAnsi();
   await drop(page, lists[1].name, lists[1].bytes);
   await page.waitForSelector("#list-view:not([hidden])");
   // Nothing is wider than the window, so nothing scrolls sideways.
@@ -245,6 +280,7 @@ test("the page speaks Hebrew right to left, switches to English, and fits a phon
   assert.deepEqual(await shown(page, ".findings thead th"), ["Line", "Column", "Severity", "Message", "The line"]);
   assert.equal(await page.textContent(".findings tbody tr:first-child .badge"), "error");
   assert.equal(await page.textContent("#status"), "The check is done.");
+  await readsAnsi();
   assert.ok(await wide() <= 390);
   await page.screenshot({ path: path.join(shots, "phone-en.png"), fullPage: true });
   await page.click("#language");
