@@ -307,7 +307,7 @@ TEST(EndToEndFailure, ListThatIsItsOwnOutputIsRefusedAndKept) {
                                {" Out file name : " + out,
                                 " Could not write file " + out + ": it is the list being encoded"},
                                false));
-        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.exitStatus, 1);
         EXPECT_EQ(test::readFile(dir / c.listName), list);
         EXPECT_EQ(test::listDirectory(dir.path()),
                   c.link ? "contracts.bin list.txt" : "contracts.bin");
