@@ -42,6 +42,7 @@ constexpr Rule latinLetters{"latin-letters", false};
 constexpr Rule quotedCell{"csv-quoted", true};
 constexpr Rule sheetColumns{"csv-columns", false};
 constexpr Rule tabBeforeNumber{"tab-before-number", false};
+constexpr Rule endOfFileMarkRule{"end-of-file-mark", true};
 
 // The rule of a character outside the table.
 Rule characterRule(const LookAlike* row) {
@@ -285,9 +286,10 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
     }
 }
 
-// The findings of the characters outside the table in line, whose codes it appends to codes.
-void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, CodeString& codes,
-                     Recorder& recorder) {
+// The findings of the characters outside the table in line, whose codes it appends to codes;
+// last says whether line ends the list.
+void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool last,
+                     CodeString& codes, Recorder& recorder) {
     // Room for the most the line can take, a surrogate pair for every character, cut after:
     // codes leaves new room unwritten, so this costs less than a push_back for each.
     std::size_t used = codes.size();
@@ -322,6 +324,13 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, CodeStr
                          "a tab between a name and a number, as two cells copied from a sheet: "
                          "contract-encoder keeps both on one name line, the number part of the "
                          "name; --fix --columns puts the number on a data line of its own");
+            continue;
+        }
+        if (c == endOfFileMark && last && i + 1 == line.size()) {
+            recorder.add(at, Severity::warning, "end-of-file mark", endOfFileMarkRule,
+                         "U+001A substitute at the end of the list: an end-of-file mark of older "
+                         "programs; contract-encoder writes code 255 for it, on a line of its own "
+                         "a contract; --fix removes it");
             continue;
         }
         if (c == 0xFEFF && i > 0) {
@@ -364,7 +373,7 @@ struct ListChecker::State {
         if (!joined) {
             encoderLineStart = {lineNumber, 1};
         }
-        checkCharacters(line.content, lineNumber, codes, recorder);
+        checkCharacters(line.content, lineNumber, line.end == LineEnd::none, codes, recorder);
         checkShape(line.content, lineNumber, recorder);
         visual.add(line.content, lineNumber);
         columns.add(line.content);

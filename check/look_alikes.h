@@ -27,6 +27,10 @@ struct LookAlike {
 
 inline constexpr std::u16string_view lineBreak = u"\r\n";
 
+// What DOS programs wrote after a text's last character, where the file ends; anywhere else a
+// character like the others.
+inline constexpr char32_t endOfFileMark = 0x1A;
+
 inline constexpr std::array<LookAlike, 154> lookAlikes{{
     {0x0000, "null", Fix::keep, u""},
     {0x0001, "start of heading", Fix::keep, u""},

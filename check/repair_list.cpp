@@ -195,15 +195,20 @@ struct ListRepairer::State {
         }
     }
 
-    void repair(const EditorLine& line) {
+    void repair(const EditorLine& whole) {
         ++lineNumber;
         // A line that goes on the line above for the encoder has no class of its own.
-        const LineClass before = joined ? LineClass::empty : classOf(line.content);
+        const LineClass before = joined ? LineClass::empty : classOf(whole.content);
         if (joined) {
-            originalUnits += unitsOf(line.content);
+            originalUnits += unitsOf(whole.content);
         } else {
-            originalClass = classOf(line.content);
-            originalUnits = unitsOf(line.content);
+            originalClass = classOf(whole.content);
+            originalUnits = unitsOf(whole.content);
+        }
+        EditorLine line = whole;
+        if (line.end == LineEnd::none && line.content.ends_with(endOfFileMark)) {
+            line.content.remove_suffix(1);
+            ++endOfFileMarks;
         }
         joined = line.end == LineEnd::carriageReturn;
         if (line.end != LineEnd::carriageReturn) {
@@ -348,6 +353,9 @@ struct ListRepairer::State {
              "U+FEFF zero width no-break space after text made a line break (CR LF): two "
              "files were joined there"},
             {counts.unquoted, "a cell in quotation marks, as in a CSV, unquoted"},
+            {endOfFileMarks,
+             "U+001A substitute at the end of the list removed: an end-of-file mark of older "
+             "programs"},
             {counts.rows, "a row of a sheet written as a name line and its data lines"},
         };
         for (const auto& [count, what] : lineRepairs) {
@@ -376,6 +384,7 @@ struct ListRepairer::State {
     Size repaired;
     Counts counts;
     std::uint64_t carriageReturns = 0;
+    std::uint64_t endOfFileMarks = 0;  // removed at the end of the list
     struct Contract {
         std::uint64_t line;
         std::u32string name;

@@ -2,8 +2,9 @@
 // characters, the invisible marks and the niqqud go, lines that look blank are emptied, the
 // spaces at the end of a line and before a data line's first digit go, and a line break is
 // put where editors show one (a carriage return alone, a line or paragraph separator, a
-// mark of two joined files). A repair never makes a list that contract-encoder takes one it
-// refuses: where it would, the line stays as it is.
+// mark of two joined files); the end-of-file mark of older programs that ends a list goes. A
+// repair never makes a list that contract-encoder takes one it refuses: where it would, the
+// line stays as it is.
 #pragma once
 
 #include <cstdint>

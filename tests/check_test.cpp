@@ -248,6 +248,15 @@ TEST(CheckList, OneCasePerFinding) {
           "1:21: warning: U+000C form feed is not in the table: editors may show a line break "
           "here, contract-encoder does not; --fix puts a line break (CR LF) in its place "
           "[line-separator]"}},
+        {"a DOS end-of-file mark at the end of the list",
+         ucs2BigEndianFile(U"א\r\n1\r\n\u001A"),
+         {"3:1: warning: U+001A substitute at the end of the list: an end-of-file mark of older "
+          "programs; contract-encoder writes code 255 for it, on a line of its own a contract; "
+          "--fix removes it [end-of-file-mark]"}},
+        {"a U+001A inside the list is a character like the others",
+         ucs2BigEndianFile(U"א\u001Aב\n1"),
+         {"1:2: warning: U+001A substitute is not in the table: contract-encoder writes code 255 "
+          "in its place; write it another way or remove it (--fix leaves it) [not-in-table]"}},
         {"a control character, by its name",
          ucs2BigEndianFile(U"א\u0001\n1"),
          {"1:2: warning: U+0001 start of heading is not in the table: contract-encoder writes "
@@ -431,6 +440,7 @@ TEST(CheckList, EachFindingHasItsRuleAndSaysWhetherFixRepairsIt) {
         {ucs2BigEndianFile(U"א\n3 כוכבים בע\"מ"), "name-like-data-line", false},
         {ucs2BigEndianFile(U"א\n1\n$2"), "sign-before-number", false},
         {ucs2BigEndianFile(U"א\uFEFFב\n1"), "joined-files", true},
+        {ucs2BigEndianFile(U"א\n1\u001A"), "end-of-file-mark", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -550,6 +560,17 @@ TEST(RepairList, LinesThatLookRightAndAreNot) {
           "were joined there"}},
         {"a line separator", U"א\u20281", U"א\r\n1", {}},
         {"Word's manual line break and page break", U"א\v1\fב\n2", U"א\r\n1\r\nב\n2", {}},
+        {"a DOS end-of-file mark on a line of its own at the end",
+         U"א\r\n1\r\n\u001A",
+         U"א\r\n1\r\n",
+         {"1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"a DOS end-of-file mark after the last line's text",
+         U"א\r\n1\u001A",
+         U"א\r\n1",
+         {"1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"a U+001A before the end stays", U"א\u001A\n1\n", U"א\u001A\n1\n", {}},
         {"a mark at the start of a line stays a repair of the character",
          U"\uFEFFא\n1",
          U"א\n1",
