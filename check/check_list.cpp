@@ -408,6 +408,21 @@ struct ListChecker::State {
         codes.clear();
     }
 
+    // The tabs of a sheet separate its cells: --fix leaves them for --columns.
+    void keepSeparatingTabs() {
+        const std::string tab = characterMessage(U'\t', findLookAlike(U'\t'));
+        for (Finding& finding : report.findings) {
+            if (finding.message == tab) {
+                finding.message =
+                    describeCharacter(U'\t') +
+                    " between the cells of a sheet: --fix leaves it, --fix --columns splits the "
+                    "row there";
+                finding.rule = sheetColumns.name;
+                finding.fixable = false;
+            }
+        }
+    }
+
     Report finish(bool oddByte) {
         if (!encoding) {
             recorder.finish();
@@ -425,6 +440,9 @@ struct ListChecker::State {
                              "line and each further cell that is not empty as a data line below "
                              "it" +
                              (sheet->header ? "; the first row, a header, is left out" : ""));
+            if (sheet->separator == U'\t') {
+                keepSeparatingTabs();
+            }
         }
         if (dataFirstAt) {
             recorder.add(

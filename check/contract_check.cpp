@@ -187,15 +187,17 @@ int fix(ListFile& list, const std::string& name, const std::string& outPath, con
         return 2;
     };
     // Line breaks put in may make a list too large for a contracts file: then it is
-    // repaired again without them.
-    for (const bool lineBreaks : {true, false}) {
+    // repaired again without them. A sheet whose cells tabs separate is repaired again
+    // keeping its tabs, for --columns.
+    RepairOptions repairOptions{true, options.columns};
+    for (;;) {
         ReplacementFile out;
         if (toStandardOutput) {
             out.openDescriptor(1);
         } else if (!out.open(outPath)) {
             return cannotWrite(out.failure());
         }
-        ListRepairer repairer({lineBreaks, options.columns});
+        ListRepairer repairer(repairOptions);
         ListDecoder written(Encoding::ucs2BigEndian);
         ListChecker left(Encoding::ucs2BigEndian, outPath);
         std::string bytes = "\xFE\xFF";
@@ -224,8 +226,10 @@ int fix(ListFile& list, const std::string& name, const std::string& outPath, con
         }
         const RepairSummary summary = repairer.finish(repaired);
         write();
-        if (summary.tooLargeWithLineBreaks && !toStandardOutput) {
+        if ((summary.tooLargeWithLineBreaks || summary.sheetOfTabs) && !toStandardOutput) {
             out.discard();
+            repairOptions.lineBreaks = repairOptions.lineBreaks && !summary.tooLargeWithLineBreaks;
+            repairOptions.keepTabs = repairOptions.keepTabs || summary.sheetOfTabs;
             continue;
         }
         if (!writing || !out.commit()) {
@@ -243,7 +247,6 @@ int fix(ListFile& list, const std::string& name, const std::string& outPath, con
         printReport(report, outPath, options, reportOut);
         return statusOf(report, options);
     }
-    return 2;  // not reached: without line breaks put in, a list is not repaired again
 }
 
 // A part of a path in the form of paths inside the tools.

@@ -91,7 +91,7 @@ void repairShape(std::u32string& line, Counts& counts) {
 
 // The line repaired into pieces: one line, or more where a line break is put in. pieces is
 // the caller's, so that its strings keep their room from line to line.
-void repairLine(std::u32string_view line, bool lineBreaks, Counts& counts,
+void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
                 std::vector<std::u32string>& pieces) {
     pieces.resize(1);
     pieces.back().clear();
@@ -118,8 +118,9 @@ void repairLine(std::u32string_view line, bool lineBreaks, Counts& counts,
         fromLine = true;
         // A tab before a number waits for --fix --columns: as a space, it would hide that
         // the number is part of the name.
-        if (!row || !isRepaired(*row) || (breaks && !lineBreaks) ||
-            (c == U'\t' && isTabBeforeNumber(pieces.back(), line.substr(i + 1)))) {
+        if (!row || !isRepaired(*row) || (breaks && !options.lineBreaks) ||
+            (c == U'\t' &&
+             (options.keepTabs || isTabBeforeNumber(pieces.back(), line.substr(i + 1))))) {
             pieces.back() += c;
         } else if (joint) {
             ++counts.joins;
@@ -147,8 +148,8 @@ std::string quoted(std::u32string_view name) {
 }  // namespace
 
 struct ListRepairer::State {
-    explicit State(RepairOptions options)
-        : lineBreaks(options.lineBreaks), columns(options.columns) {}
+    explicit State(RepairOptions repairOptions)
+        : options(repairOptions), lineBreaks(options.lineBreaks), columns(options.columns) {}
 
     // The line repaired into pieces: a sheet's row as its name line and data lines, a quoted
     // cell without its quotation marks.
@@ -156,12 +157,12 @@ struct ListRepairer::State {
         if (!columns) {
             // Unquoted once the characters are repaired: a mark may stand before the quotation
             // mark that opens a cell.
-            repairLine(row, lineBreaks, lineCounts, pieces);
+            repairLine(row, options, lineCounts, pieces);
             for (std::u32string& piece : pieces) {
                 if (isQuotedCell(piece)) {
                     // Unquoted, a tab may stand at the start, or spaces before a digit.
                     ++lineCounts.unquoted;
-                    repairLine(unquoted(piece), lineBreaks, lineCounts, cellPieces);
+                    repairLine(unquoted(piece), options, lineCounts, cellPieces);
                     piece = cellPieces.front();
                 }
             }
@@ -172,7 +173,7 @@ struct ListRepairer::State {
         }
         const auto cells = separator ? cellsOf(row, *separator) : std::nullopt;
         if (!cells || cells->size() < 2) {
-            repairLine(row, lineBreaks, lineCounts, pieces);
+            repairLine(row, options, lineCounts, pieces);
             return;
         }
         pieces.assign(1, U"");
@@ -189,7 +190,7 @@ struct ListRepairer::State {
         pieces.clear();
         for (std::size_t k = 0; k < cells->size(); ++k) {
             if (k == 0 || !(*cells)[k].empty()) {
-                repairLine((*cells)[k], lineBreaks, lineCounts, cellPieces);
+                repairLine((*cells)[k], options, lineCounts, cellPieces);
                 pieces.insert(pieces.end(), cellPieces.begin(), cellPieces.end());
             }
         }
@@ -204,6 +205,9 @@ struct ListRepairer::State {
         } else {
             originalClass = classOf(whole.content);
             originalUnits = unitsOf(whole.content);
+        }
+        if (!columns) {
+            sheet.add(whole.content);
         }
         EditorLine line = whole;
         if (line.end == LineEnd::none && line.content.ends_with(endOfFileMark)) {
@@ -363,13 +367,20 @@ struct ListRepairer::State {
                 summary.lines.push_back(std::to_string(count) + " x " + what);
             }
         }
+        if (options.keepTabs) {
+            summary.lines.push_back(
+                "tabs between the cells of a sheet left as they are, for --fix --columns");
+        }
         std::stable_sort(notes.begin(), notes.end(),
                          [](const RepairNote& a, const RepairNote& b) { return a.line < b.line; });
         summary.notes = std::move(notes);
         summary.tooLargeWithLineBreaks = lineBreaks && original.fits() && !repaired.fits();
+        const auto guess = sheet.sheet();
+        summary.sheetOfTabs = !columns && !options.keepTabs && guess && guess->separator == U'\t';
         return summary;
     }
 
+    const RepairOptions options;
     const bool lineBreaks;
     const bool columns;
     std::optional<char32_t> separator;  // of the sheet's cells, from its first row
@@ -385,6 +396,7 @@ struct ListRepairer::State {
     Counts counts;
     std::uint64_t carriageReturns = 0;
     std::uint64_t endOfFileMarks = 0;  // removed at the end of the list
+    ColumnGuess sheet;                 // of the list's lines, without --columns
     struct Contract {
         std::uint64_t line;
         std::u32string name;
@@ -420,15 +432,15 @@ RepairSummary ListRepairer::finish(std::u32string& out) {
 
 RepairedText repairList(std::u32string_view text, bool columns) {
     RepairedText repaired;
-    for (const bool lineBreaks : {true, false}) {
-        ListRepairer repairer({lineBreaks, columns});
+    RepairOptions options{true, columns};
+    do {
+        options.lineBreaks = options.lineBreaks && !repaired.summary.tooLargeWithLineBreaks;
+        options.keepTabs = options.keepTabs || repaired.summary.sheetOfTabs;
+        ListRepairer repairer(options);
         repaired.text.clear();
         repairer.add(text, repaired.text);
         repaired.summary = repairer.finish(repaired.text);
-        if (!repaired.summary.tooLargeWithLineBreaks) {
-            break;
-        }
-    }
+    } while (repaired.summary.tooLargeWithLineBreaks || repaired.summary.sheetOfTabs);
     return repaired;
 }
 

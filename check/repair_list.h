@@ -34,6 +34,9 @@ struct RepairSummary {
     // Whether the line breaks put in made a list too large for a contracts file that fits
     // without them: the list is then to be repaired again without line breaks.
     bool tooLargeWithLineBreaks = false;
+    // Whether the list is a sheet whose cells tabs separate, and the tabs were made spaces:
+    // it is to be repaired again keeping them, so that --fix --columns can still split it.
+    bool sheetOfTabs = false;
 };
 
 struct RepairOptions {
@@ -41,6 +44,7 @@ struct RepairOptions {
     // Whether the rows are a sheet's: each row's first cell becomes a name line, each further
     // cell that is not empty a data line.
     bool columns = false;
+    bool keepTabs = false;  // whether tabs stay, as the cells' separators of a sheet
 };
 
 // Repairs a list piece by piece, so that a list of any size is repaired in little memory.

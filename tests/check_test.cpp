@@ -346,6 +346,19 @@ TEST(CheckList, OneCasePerFinding) {
           "3:1: warning: the line is a cell in quotation marks, as Excel saves a sheet as CSV: "
           "contract-encoder keeps the marks, and the line is a name line; --fix takes them off "
           "[csv-quoted]"}},
+        {"a sheet of tabs: --fix leaves the tabs for --columns",
+         ucs2BigEndianFile(U"שם\tחשבון\r\nכהן\tלוי\r\n"),
+         {"1:1: error: the list looks like a sheet saved as CSV (a guess from its shape): 2 cells "
+          "in every row, separated by tabs; contract-encoder reads each row as one line, its "
+          "first cell with the others. --fix --columns writes each row's first cell as a name line "
+          "and each further cell that is not empty as a data line below it; the first row, a "
+          "header, is left out [csv-columns]",
+          "1:1: warning: the list has names and no data lines: each line is a contract of its own "
+          "with no data; a data line begins with a digit [no-data-lines]",
+          "1:3: warning: U+0009 character tabulation between the cells of a sheet: --fix leaves "
+          "it, --fix --columns splits the row there [csv-columns]",
+          "2:4: warning: U+0009 character tabulation between the cells of a sheet: --fix leaves "
+          "it, --fix --columns splits the row there [csv-columns]"}},
         {"a sheet of several columns",
          ucs2BigEndianFile(U"שם;חשבון\r\nכהן;4821\r\nלוי;\r\n"),
          {"1:1: error: the list looks like a sheet saved as CSV (a guess from its shape): 2 cells "
@@ -685,6 +698,20 @@ TEST(RepairList, SheetsSavedAsCsv) {
         EXPECT_EQ(repaired.text, c.repaired);
         EXPECT_EQ(repaired.summary.lines, c.lines);
     }
+}
+
+// Excel's "Unicode Text" of two columns: plain --fix leaves the tabs between the cells, so
+// that --fix --columns afterwards splits the rows as it does at once.
+TEST(RepairList, ASheetOfTabsKeepsItsTabsForColumns) {
+    const std::u32string sheet = U"שם\tמספר\r\nכהן\u2013משה\t4821-0051234\r\nלוי שרה\t8104\r\n";
+    const RepairedText plain = repairList(sheet);
+    EXPECT_EQ(plain.text, U"שם\tמספר\r\nכהן-משה\t4821-0051234\r\nלוי שרה\t8104\r\n");
+    EXPECT_EQ(plain.summary.lines,
+              std::vector<std::string>{"tabs between the cells of a sheet left as they are, for "
+                                       "--fix --columns"});
+    EXPECT_EQ(repairList(plain.text).text, plain.text);
+    EXPECT_EQ(repairList(plain.text, true).text, repairList(sheet, true).text);
+    EXPECT_EQ(repairList(sheet, true).text, U"\r\nכהן-משה\r\n4821-0051234\r\nלוי שרה\r\n8104\r\n");
 }
 
 TEST(RepairList, RepairsInPiecesAsInOne) {
