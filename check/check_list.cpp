@@ -43,6 +43,7 @@ constexpr Rule quotedCell{"csv-quoted", true};
 constexpr Rule sheetColumns{"csv-columns", false};
 constexpr Rule tabBeforeNumber{"tab-before-number", false};
 constexpr Rule endOfFileMarkRule{"end-of-file-mark", true};
+constexpr Rule emptyList{"empty-list", false};
 
 // The rule of a character outside the table.
 Rule characterRule(const LookAlike* row) {
@@ -429,6 +430,14 @@ struct ListChecker::State {
             return std::move(report);
         }
         lines.finish();
+        if (encoding == Encoding::utf8 && !anyText) {
+            // No byte at all, which is no mark either: what is missing is the list.
+            Finding& refused = report.findings.front();
+            refused.message = "the list is empty: " + encoderStops(message::notUcs2(name)) +
+                              "; write its contracts in it, or check that it is the right file";
+            refused.rule = emptyList.name;
+            refused.fixable = emptyList.fixable;
+        }
         visual.report(recorder);
         if (const auto sheet = columns.sheet()) {
             recorder.add({1, 1}, Severity::error, "sheet", sheetColumns,
@@ -481,6 +490,7 @@ struct ListChecker::State {
     }
 
     std::optional<Encoding> encoding;
+    bool anyText = false;  // whether the list has a character
     std::string name;
     Report report;
     Recorder recorder;
@@ -532,6 +542,7 @@ ListChecker::~ListChecker() = default;
 
 void ListChecker::add(std::u32string_view piece) {
     if (state_->encoding) {  // else no characters to check
+        state_->anyText = state_->anyText || !piece.empty();
         state_->lines.add(piece);
     }
 }

@@ -109,6 +109,11 @@ TEST(CheckList, OneCasePerFinding) {
          {"1:1: error: the list is UTF-8 without a mark, not UCS-2 big-endian with the mark FE FF: "
           "contract-encoder stops with \"l.txt is not it UC2-BE-BOM format\"; --fix converts it, "
           "or in Notepad: Save As, encoding \"UTF-16 BE\" [not-ucs2]"}},
+        {"an empty file, without even a mark",
+         ""s,
+         {"1:1: error: the list is empty: contract-encoder stops with \"l.txt is not it "
+          "UC2-BE-BOM format\"; write its contracts in it, or check that it is the right file "
+          "[empty-list]"}},
         {"UTF-16 little-endian",
          utf16LittleEndian(U"כהן\n1\n"),
          {"1:1: error: the list is UTF-16 little-endian with the mark FF FE, not UCS-2 big-endian "
@@ -454,6 +459,7 @@ TEST(CheckList, EachFindingHasItsRuleAndSaysWhetherFixRepairsIt) {
         {ucs2BigEndianFile(U"א\n1\n$2"), "sign-before-number", false},
         {ucs2BigEndianFile(U"א\uFEFFב\n1"), "joined-files", true},
         {ucs2BigEndianFile(U"א\n1\u001A"), "end-of-file-mark", true},
+        {""s, "empty-list", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
