@@ -5,10 +5,16 @@
 #include "common/exit_status.h"
 #include "common/line_end.h"
 #include "common/messages.h"
+#include "format/contracts_format.h"
 #include "output/output_path.h"
 #include "system/console_text.h"
 
 namespace ce {
+
+ContractEncoder::ContractEncoder(std::ostream& messages)
+    : fieldSeparator(ce::fieldSeparator),
+      contractTerminator(ce::contractTerminator),
+      messages(messages) {}
 
 Status ContractEncoder::encodeFile(const std::string& inputPath) {
     const std::string outputPath = outputPathFor(inputPath);

@@ -30,7 +30,7 @@ namespace ce {
 class ContractEncoder {
   public:
     // Messages of every stage go to messages.
-    explicit ContractEncoder(std::ostream& messages) : messages(messages) {}
+    explicit ContractEncoder(std::ostream& messages);
     ContractEncoder(const ContractEncoder&) = delete;
     ContractEncoder& operator=(const ContractEncoder&) = delete;
 
@@ -69,6 +69,11 @@ class ContractEncoder {
     // file cannot be written.
     Status writeContracts(const CodeString& codes, const ContractSequence& contracts,
                           const std::string& outputPath);
+
+    // The marker bytes of contracts.bin, set by the constructor from the format: the stages
+    // write them from here. Ends every name and data line, and ends every contract.
+    const Code fieldSeparator;
+    const Code contractTerminator;
 
   private:
     std::ostream& messages;

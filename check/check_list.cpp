@@ -288,12 +288,16 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
 // The findings of the characters outside the table in line, whose codes it appends to codes.
 void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, CodeString& codes,
                      Recorder& recorder) {
+    // Room for the most the line can take, a surrogate pair for every character, cut after:
+    // codes leaves new room unwritten, so this costs less than a push_back for each.
+    std::size_t used = codes.size();
+    codes.resize(used + 2 * line.size());
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char32_t c = line[i];
         const Code code = c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
-        codes.push_back(code);
+        codes[used++] = code;
         if (c > 0xFFFF) {
-            codes.push_back(unmappedCode);  // the second half of its surrogate pair
+            codes[used++] = unmappedCode;  // the second half of its surrogate pair
         }
         if (code != unmappedCode) {
             continue;
@@ -333,6 +337,7 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, CodeStr
             recorder.list(at, Severity::warning, characterRule(row), characterMessage(c, row));
         }
     }
+    codes.resize(used);
 }
 
 constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 BE\"";

@@ -27,21 +27,31 @@ constexpr bool isLowSurrogate(char32_t unit) {
 template <bool bigEndian>
 char32_t* joinUnits(std::span<const unsigned char> bytes, char32_t* out) {
     const std::size_t units = bytes.size() / 2;
-    const auto unitAt = [&](std::size_t i) -> char32_t {
-        const unsigned char a = bytes[2 * i];
-        const unsigned char b = bytes[2 * i + 1];
-        return bigEndian ? char32_t(a << 8 | b) : char32_t(b << 8 | a);
-    };
+    const unsigned char* const in = bytes.data();
+    // First every unit as it is, in a loop the compiler can do many units at a time...
+    bool surrogates = false;
     for (std::size_t i = 0; i < units; ++i) {
-        const char32_t unit = unitAt(i);
-        if (isHighSurrogate(unit) && i + 1 < units && isLowSurrogate(unitAt(i + 1))) {
-            *out++ = 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00);
+        const unsigned char a = in[2 * i];
+        const unsigned char b = in[2 * i + 1];
+        const char32_t unit = bigEndian ? char32_t(a << 8 | b) : char32_t(b << 8 | a);
+        out[i] = unit;
+        surrogates |= (unit & 0xF800) == 0xD800;
+    }
+    if (!surrogates) {
+        return out + units;
+    }
+    // ...then, where there are surrogates, each pair joined in place.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const char32_t unit = out[i];
+        if (isHighSurrogate(unit) && i + 1 < units && isLowSurrogate(out[i + 1])) {
+            out[kept++] = 0x10000 + ((unit - 0xD800) << 10) + (out[i + 1] - 0xDC00);
             ++i;
         } else {
-            *out++ = unit;
+            out[kept++] = unit;
         }
     }
-    return out;
+    return out + kept;
 }
 
 void appendUtf16(std::span<const unsigned char> bytes, bool bigEndian, std::u32string& text) {

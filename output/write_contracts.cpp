@@ -71,7 +71,7 @@ class Gatherer {
 
 // Writes the header and every contract into the open file; false at the first failed write.
 bool writeBody(ReplacementFile& file, const CodeString& codes, const ContractSequence& contracts,
-               std::uint32_t size) {
+               std::uint32_t size, Code terminator) {
     const auto header = encodeHeader({size, static_cast<std::uint16_t>(contracts.size())});
     Gatherer out(file, codes);
     if (!out.put(header.data(), header.size())) {
@@ -86,7 +86,7 @@ bool writeBody(ReplacementFile& file, const CodeString& codes, const ContractSeq
                 return false;
             }
         }
-        if (!out.put(&contractTerminator, 1)) {
+        if (!out.put(&terminator, 1)) {
             return false;
         }
     }
@@ -103,8 +103,9 @@ Status ContractEncoder::writeContracts(const CodeString& codes, const ContractSe
         return status;
     }
 
-    const bool written = output.open(outputPath, size) &&
-                         writeBody(output, codes, contracts, static_cast<std::uint32_t>(size));
+    const bool written =
+        output.open(outputPath, size) &&
+        writeBody(output, codes, contracts, static_cast<std::uint32_t>(size), contractTerminator);
     if (!written || !output.commit()) {
         const std::string reason = output.failure();
         output.discard();
