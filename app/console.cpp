@@ -20,24 +20,25 @@ constexpr std::string_view whitespace = " \t\n\v\f\r";
 
 struct TypedPath {
     std::string path;
-    bool moreWords = false;  // an unquoted path had more text after it on its line
+    bool moreWords = false;  // text that is not the path followed it on its line
 };
 
 // The path in a line typed at the prompt: when it begins with a quote, what stands up to the
 // next quote, spaces included, as Explorer's "Copy as path" gives it; otherwise its first
-// word.
+// word. Text after the closing quote is left out like a second word.
 TypedPath typedPath(std::string_view line) {
     const std::size_t first = line.find_first_not_of(whitespace);
     if (first == std::string_view::npos) {
         return {};
     }
-    if (line[first] == '"') {
-        const std::size_t close = line.find('"', first + 1);
-        return {std::string(line.substr(first + 1, close - first - 1))};
-    }
-    const std::size_t end = std::min(line.find_first_of(whitespace, first), line.size());
-    return {std::string(line.substr(first, end - first)),
-            line.find_first_not_of(whitespace, end) != std::string_view::npos};
+    const bool quoted = line[first] == '"';
+    const std::size_t start = quoted ? first + 1 : first;
+    const std::size_t end = std::min(
+        quoted ? line.find('"', start) : line.find_first_of(whitespace, start), line.size());
+    // Past the closing quote; past the line's end when there is none.
+    const std::size_t rest = quoted ? end + 1 : end;
+    return {std::string(line.substr(start, end - start)),
+            line.find_first_not_of(whitespace, rest) != std::string_view::npos};
 }
 
 // Reads the path from the prompt. Empty lines do not end the read.

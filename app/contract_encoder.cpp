@@ -36,7 +36,8 @@ Status ContractEncoder::encodeFile(const std::string& inputPath) {
         if (isSameFile(outputPath, inputPath)) {
             messages << shown(message::couldNotWrite(outputPath, "it is the list being encoded"));
             lineEnd(messages);
-            return exitTrouble;
+            // Nothing failed to be written: the list itself is what is wrong.
+            return exitFailure;
         }
         return writeContracts(codes, contracts, outputPath);
     } catch (const std::bad_alloc&) {

@@ -10,7 +10,7 @@ namespace ce::message {
 
 inline constexpr std::string_view prompt = " Enter file name: ";
 
-// More than one word was typed at the prompt, without quotes.
+// More than one word was typed at the prompt without quotes, or text after the closing quote.
 inline constexpr std::string_view onlyFirstWord =
     " Only the first word was taken as the file name; put a path with spaces in quotes.";
 

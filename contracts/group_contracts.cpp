@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/contract_encoder.h"
+#include "common/exit_status.h"
 #include "common/line_end.h"
 #include "common/messages.h"
 #include "contracts/line_class.h"
@@ -27,7 +28,8 @@ Status ContractEncoder::groupContracts(CodeString& codes, LineSequence& lines,
     std::optional<std::size_t> groupStart;
     const auto buildGroup = [&] {
         const std::span<Line> rawData(lines.data() + *groupStart, kept - *groupStart);
-        return contracts.count <= maxContracts ? buildContract(codes, rawData, contracts) : 0;
+        return contracts.count <= maxContracts ? buildContract(codes, rawData, contracts)
+                                               : exitSuccess;
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line line = lines[i];
@@ -60,7 +62,7 @@ Status ContractEncoder::groupContracts(CodeString& codes, LineSequence& lines,
     // Shrinking keeps the built contracts' views valid.
     lines.resize(kept);
     // A text without a non-empty line holds no contract, which is no failure.
-    return groupStart ? buildGroup() : 0;
+    return groupStart ? buildGroup() : exitSuccess;
 }
 
 Status ContractEncoder::buildContract(CodeString& codes, std::span<Line> rawData,
@@ -68,7 +70,7 @@ Status ContractEncoder::buildContract(CodeString& codes, std::span<Line> rawData
     if (isDataLine(codesOf(codes, rawData.front()))) {
         messages << message::notBeginningWithName;
         lineEnd(messages);
-        return 1;
+        return exitFailure;
     }
     // Each line's separator takes the byte its line break left free.
     for (Line& line : rawData) {
@@ -76,7 +78,7 @@ Status ContractEncoder::buildContract(CodeString& codes, std::span<Line> rawData
         ++line.length;
     }
     contracts.push_back({rawData.front(), rawData.subspan(1)});
-    return 0;
+    return exitSuccess;
 }
 
 }  // namespace ce

@@ -1,7 +1,7 @@
 #include "decoding/decode_units.h"
 
 #include "decoding/char_table.h"
-#include "system/vector_paths.h"
+#include "decoding/fastest.h"
 
 namespace ce {
 
@@ -17,12 +17,12 @@ bool decodeUnitsScalar(const unsigned char* bytes, std::size_t count, Code* code
     return seen != 0;
 }
 
+VectorDecoder chooseDecoder() {
+    return fastestOr(vectorDecoders(), {"plain", decodeUnitsScalar});
+}
+
 bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes, ShapeCounter& shape) {
-    static const UnitDecoder fastest = [] {
-        const std::vector<VectorDecoder> decoders = vectorDecoders();
-        return vectorPathsAllowed() && !decoders.empty() ? decoders.front().decode
-                                                         : decodeUnitsScalar;
-    }();
+    static const UnitDecoder fastest = chooseDecoder().decode;
     return fastest(bytes, count, codes, shape);
 }
 

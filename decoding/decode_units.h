@@ -15,7 +15,7 @@ namespace ce {
 using UnitDecoder = bool (*)(const unsigned char* bytes, std::size_t count, Code* codes,
                              ShapeCounter& shape);
 
-// The fastest decoder a run may use.
+// The fastest decoder a run may use: the one chooseDecoder gives at the first call.
 bool decodeUnits(const unsigned char* bytes, std::size_t count, Code* codes, ShapeCounter& shape);
 
 // One table lookup per unit: the fallback, and the reference every faster decoder must
@@ -30,5 +30,9 @@ struct VectorDecoder {
 
 // The decoders in vector instructions that this processor and build run, fastest first.
 std::vector<VectorDecoder> vectorDecoders();
+
+// The fastest vector decoder, or the plain one (named "plain") when CE_FORCE_SCALAR is set or
+// there is none. Chosen anew at each call, so that a test sees what a run would take.
+VectorDecoder chooseDecoder();
 
 }  // namespace ce

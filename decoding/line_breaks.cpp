@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "decoding/char_table.h"
-#include "system/vector_paths.h"
+#include "decoding/fastest.h"
 
 namespace ce {
 
@@ -28,11 +28,12 @@ void breakMasksScalar(const Code* blocks, std::size_t count, BreakMasks* masks) 
     }
 }
 
+VectorBreakFinder chooseBreakFinder() {
+    return fastestOr(vectorBreakFinders(), {"plain", breakMasksScalar});
+}
+
 BreakFinder breakFinder() {
-    static const BreakFinder fastest = [] {
-        const std::vector<VectorBreakFinder> finders = vectorBreakFinders();
-        return vectorPathsAllowed() && !finders.empty() ? finders.front().find : breakMasksScalar;
-    }();
+    static const BreakFinder fastest = chooseBreakFinder().find;
     return fastest;
 }
 

@@ -35,7 +35,11 @@ struct VectorBreakFinder {
 // The finders in vector instructions that this processor and build run, fastest first.
 std::vector<VectorBreakFinder> vectorBreakFinders();
 
-// The fastest finder a run may use.
+// The fastest vector finder, or the plain one (named "plain") when CE_FORCE_SCALAR is set or
+// there is none. Chosen anew at each call, so that a test sees what a run would take.
+VectorBreakFinder chooseBreakFinder();
+
+// The fastest finder a run may use: the one chooseBreakFinder gives at the first call.
 BreakFinder breakFinder();
 
 // The masks of the count codes at codes, count at most 64; the bits past count are clear.

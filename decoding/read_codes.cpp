@@ -34,7 +34,7 @@ Status reportReadError(const std::string& inputPath, bool failed, std::ostream& 
 Status reportTooLong(std::uint64_t characters, std::ostream& out) {
     out << message::listTooLong(characters, maxTextLength);
     lineEnd(out);
-    return 1;
+    return exitFailure;
 }
 
 // Reads from input, just past the mark, to the end; reports on messages. The shape of the
@@ -72,7 +72,7 @@ Status decodeRest(std::istream& input, const std::string& inputPath, CodeString&
         return reportReadError(inputPath, input.bad(), messages);
     }
     codes.shape = counter.shape();
-    return 0;
+    return exitSuccess;
 }
 
 // Checks the mark of the open input, then decodes the rest.
@@ -86,7 +86,7 @@ Status decodeOpened(std::istream& input, const std::string& inputPath, CodeStrin
     if (input.gcount() < 2 || mark[0] != 0xFE || mark[1] != 0xFF) {
         messages << shown(message::notUcs2(inputPath));
         lineEnd(messages);
-        return 1;
+        return exitFailure;
     }
     std::error_code error;
     const auto fileSize = std::filesystem::file_size(nativePath(inputPath), error);

@@ -1,5 +1,6 @@
 #include "output/header_limits.h"
 
+#include "common/exit_status.h"
 #include "common/line_end.h"
 #include "common/messages.h"
 #include "format/contracts_format.h"
@@ -10,14 +11,14 @@ Status checkHeaderLimits(std::uint64_t count, std::uint64_t size, std::ostream& 
     if (count > maxContracts) {
         out << message::tooManyContracts(count, maxContracts);
         lineEnd(out);
-        return 1;
+        return exitFailure;
     }
     if (size > maxFileSize) {
         out << message::fileTooLarge(size, maxFileSize);
         lineEnd(out);
-        return 1;
+        return exitFailure;
     }
-    return 0;
+    return exitSuccess;
 }
 
 }  // namespace ce

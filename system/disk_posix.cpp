@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "system/disk.h"
+#include "system/disk_attributes_posix.h"
 #include "system/ending_signals_posix.h"
 
 namespace ce::disk {
@@ -79,62 +79,6 @@ class SignalsHeld {
 
 // The attribute that failed to carry over, named in lastError().
 std::string failedAttribute;
-
-// An extended attribute of path, or its names (name empty): false where it cannot be read.
-bool readAttribute(const std::string& path, const std::string& name, std::string& value) {
-    for (;;) {
-        const ssize_t size = name.empty() ? listxattr(path.c_str(), nullptr, 0)
-                                          : getxattr(path.c_str(), name.c_str(), nullptr, 0);
-        if (size < 0) {
-            return false;
-        }
-        value.resize(static_cast<std::size_t>(size));
-        const ssize_t read = name.empty()
-                                 ? listxattr(path.c_str(), value.data(), value.size())
-                                 : getxattr(path.c_str(), name.c_str(), value.data(), value.size());
-        if (read >= 0) {
-            value.resize(static_cast<std::size_t>(read));
-            return true;
-        }
-        if (errno != ERANGE) {  // it grew in between
-            return false;
-        }
-    }
-}
-
-// Gives fd every extended attribute of the file at from that can be read: its ACL
-// (system.posix_acl_access), its security label (security.selinux) and the others. One that
-// cannot be set fails the copy, so the new file never ends up more open than the old one.
-// File capabilities are left out: like the set-id bits, they make no sense on data. An ACL
-// the new file took from its directory's default, which the old one lacks, is removed.
-bool copyAttributes(const std::string& from, int fd) {
-    std::string names;
-    if (!readAttribute(from, "", names)) {
-        // A file system without extended attributes has none to carry over.
-        return errno == ENOTSUP;
-    }
-    bool hasAcl = false;
-    // The names follow one another, each ended by a NUL.
-    for (std::size_t at = 0; at < names.size();) {
-        const std::string name = names.c_str() + at;
-        at += name.size() + 1;
-        std::string value;
-        if (name == "security.capability" || !readAttribute(from, name, value)) {
-            continue;
-        }
-        hasAcl = hasAcl || name == "system.posix_acl_access";
-        if (fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
-            failedAttribute = name;
-            return false;
-        }
-    }
-    if (!hasAcl && fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA &&
-        errno != ENOTSUP) {
-        failedAttribute = "system.posix_acl_access";
-        return false;
-    }
-    return true;
-}
 
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -206,7 +150,7 @@ int createTemporary(const std::string& path, const Target& target) {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                     target.exists ? 0600 : 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd >= 0 && target.exists && !copyAttributes(target.path, fd)) {
+    if (fd >= 0 && target.exists && !copyAttributes(target.path, fd, failedAttribute)) {
         const int saved = errno;
         ::close(fd);
         unlink(path.c_str());

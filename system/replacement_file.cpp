@@ -123,9 +123,13 @@ bool ReplacementFile::writeOut(const Code* data, std::size_t size) {
     if (!writeAll(fd_, data, size)) {
         return fail();
     }
-    // The disk starts on these bytes while the next ones are being prepared.
-    disk::startWriteback(fd_, written_, size);
-    written_ += size;
+    // The disk starts on these bytes while the next ones are being prepared. Written in
+    // place (a pipe, a device, a descriptor handed in), the offsets are not the file's own,
+    // and a pipe has no disk.
+    if (!inPlace_) {
+        disk::startWriteback(fd_, written_, size);
+        written_ += size;
+    }
     return true;
 }
 

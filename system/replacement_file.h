@@ -21,8 +21,8 @@ namespace ce {
 // a terminal) is written in place, never renamed over.
 //
 // A catchable ending signal (SIGINT, SIGTERM, ...; Ctrl-C or closing the console on Windows)
-// removes the temporary file of every replacement file that is open, up to 8 at once; a
-// ninth fails to open ("Too many open files").
+// removes the temporary file of every replacement file that is open, up to
+// disk::maxPendingTemporaries at once; one more fails to open ("Too many open files").
 class ReplacementFile {
   public:
     ReplacementFile() = default;
@@ -77,7 +77,7 @@ class ReplacementFile {
     std::unique_ptr<Code[]> buffer_;  // the first used_ of capacity_ bytes wait to be written
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;
-    std::uint64_t written_ = 0;  // bytes written to fd_ so far
+    std::uint64_t written_ = 0;  // bytes written to the temporary file so far
 };
 
 // Whether path and other, symbolic links followed, name one existing file (hard links

@@ -5,8 +5,7 @@
 namespace ce {
 
 bool vectorPathsAllowed() {
-    static const bool allowed = std::getenv("CE_FORCE_SCALAR") == nullptr;
-    return allowed;
+    return std::getenv("CE_FORCE_SCALAR") == nullptr;
 }
 
 }  // namespace ce

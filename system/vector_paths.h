@@ -4,7 +4,8 @@
 namespace ce {
 
 // False when the environment variable CE_FORCE_SCALAR is set, whatever its value: the whole
-// run then takes the plain paths that the vector ones are checked against. Read once.
+// run then takes the plain paths that the vector ones are checked against. Read at each call;
+// the hot loops ask once, when they choose their implementation.
 bool vectorPathsAllowed();
 
 }  // namespace ce

@@ -139,7 +139,7 @@ struct TypedCase {
     const char* what;
     std::string typed;
     std::string path;     // the path the run takes
-    bool notice = false;  // the run says that only the first word was taken
+    bool notice = false;  // the run says that only the first word was taken (text was left out)
 };
 
 TEST(EndToEndStart, PromptTakesAQuotedPathOrTheFirstWordTyped) {
@@ -149,7 +149,8 @@ TEST(EndToEndStart, PromptTakesAQuotedPathOrTheFirstWordTyped) {
         {"empty lines first", "\n\n  \n\tin.txt\n", "in.txt"},
         {"two words", "in.txt other\n", "in.txt", true},
         {"quoted, with a space", "\r\n\"my list.txt\"\r\n", "my list.txt"},
-        {"quoted, with more after it", "  \"my list.txt\" other\n", "my list.txt"},
+        {"quoted, with spaces after it", "\"my list.txt\"  \t\n", "my list.txt"},
+        {"quoted, with more after it", "  \"my list.txt\" other\n", "my list.txt", true},
         {"quoted, never closed", "\"my list.txt\n", "my list.txt"},
         {"unquoted, with a space", "my list.txt\n", "my", true},
     };
@@ -306,7 +307,7 @@ TEST(EndToEndFailure, ListThatIsItsOwnOutputIsRefusedAndKept) {
                                {" Out file name : " + out,
                                 " Could not write file " + out + ": it is the list being encoded"},
                                false));
-        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.exitStatus, 1);
         EXPECT_EQ(test::readFile(dir / c.listName), list);
         EXPECT_EQ(test::listDirectory(dir.path()),
                   c.link ? "contracts.bin list.txt" : "contracts.bin");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "system/disk.h"
 #include "system/replacement_file.h"
 
 namespace ce {
@@ -41,24 +42,25 @@ TEST(ReplacementFile, DiscardOnAnOpenFileRemovesTheTemporaryFileAndKeepsTheTarge
     }
 }
 
-TEST(ReplacementFile, EightMayBeOpenAtOnceAndANinthFails) {
+TEST(ReplacementFile, AsManyAsThePendingLimitMayBeOpenAtOnceAndOneMoreFails) {
     const test::ScratchDirectory dir;
     std::vector<std::unique_ptr<ReplacementFile>> files;
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < disk::maxPendingTemporaries; ++i) {
         SCOPED_TRACE(i);
         files.push_back(std::make_unique<ReplacementFile>());
         ASSERT_TRUE(files.back()->open((dir / std::to_string(i)).string()));
     }
-    ReplacementFile ninth;
-    EXPECT_FALSE(ninth.open((dir / "8").string()));
-    EXPECT_EQ(ninth.failure(), "Too many open files");
+    const std::string oneMore = (dir / std::to_string(disk::maxPendingTemporaries)).string();
+    ReplacementFile extra;
+    EXPECT_FALSE(extra.open(oneMore));
+    EXPECT_EQ(extra.failure(), "Too many open files");
 
     // A slot comes free once a file is committed.
     ASSERT_TRUE(files.front()->write(bytes, sizeof bytes));
     ASSERT_TRUE(files.front()->commit());
-    EXPECT_TRUE(ninth.open((dir / "8").string()));
+    EXPECT_TRUE(extra.open(oneMore));
     files.clear();
-    ninth.discard();
+    extra.discard();
     EXPECT_EQ(test::listDirectory(dir.path()), "0");
 }
 

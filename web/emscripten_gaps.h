@@ -1,9 +1,6 @@
-// What Debian's Emscripten 3.1 lacks of the C++20 library and of the Linux headers the
-// tools use; the web build includes this header before every source, so that the tools'
-// own sources build unchanged.
+// What Debian's Emscripten 3.1 lacks of the C++20 library the tools use; the web build
+// includes this header before every source, so that the tools' own sources build unchanged.
 #pragma once
-
-#include <sys/mman.h>
 
 #include <memory>
 #include <type_traits>
@@ -18,9 +15,4 @@ unique_ptr<T> make_unique_for_overwrite(size_t n) {
 }
 
 }  // namespace std
-#endif
-
-// Linux's value; the WebAssembly memory is committed already, and madvise only says so.
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
 #endif

@@ -484,8 +484,10 @@ function breaksPut(line) {
   return (line.match(/[\u2028\u2029]/g)?.length ?? 0) + (line.slice(1).match(/\ufeff/g)?.length ?? 0);
 }
 
-function drawChanges(table, before, after) {
-  const body = element("tbody");
+// The lines that differ between before and after: the first shownRows of them, each with
+// what was removed and what was put in, and how many there are in all.
+function changedLines(before, after) {
+  const rows = [];
   let changed = 0;
   let startBefore = 0;
   let startAfter = 0;
@@ -507,18 +509,24 @@ function drawChanges(table, before, after) {
       now += lineAfter.end;
     }
     if (old !== now && ++changed <= shownRows) {
-      const row = element("tr");
-      cell(row, t("line"), String(number), "number");
-      const { removed, added } = difference(Array.from(old), Array.from(now));
-      cell(row, t("before"), drawLine(old, removed), "before");
-      cell(row, t("after"), drawLine(now, added), "after");
-      body.append(row);
+      rows.push({ number, old, now, ...difference(Array.from(old), Array.from(now)) });
     }
     startBefore = lineBefore.next;
     startAfter = lineAfter.next;
   }
+  return { rows, changed };
+}
+
+function drawChanges(table, rows) {
+  const body = element("tbody");
+  for (const { number, old, now, removed, added } of rows) {
+    const row = element("tr");
+    cell(row, t("line"), String(number), "number");
+    cell(row, t("before"), drawLine(old, removed), "before");
+    cell(row, t("after"), drawLine(now, added), "after");
+    body.append(row);
+  }
   table.replaceChildren(headOf(["line", "before", "after"]), body);
-  return changed;
 }
 
 async function repair() {
@@ -546,9 +554,10 @@ async function repair() {
   }));
   $(".left", view).replaceChildren(withNames(printed.filter((line) => line.startsWith(fixed + ":")).join("\n")));
   download($("#download-repaired"), bytes, fixed, "text/plain");
-  const repairedText = listText(bytes);
+  // Compared once; a change of language draws the same rows again.
+  const { rows, changed } = changedLines(currentText(), listText(bytes));
   const draw = () => {
-    const changed = drawChanges($(".changes", view), currentText(), repairedText);
+    drawChanges($(".changes", view), rows);
     $(".unchanged", view).hidden = changed > 0;
     $(".changes", view).hidden = changed === 0;
     $(".more", view).textContent = changed > shownRows ? t("moreChanges", { shown: shownRows, all: changed }) : "";
