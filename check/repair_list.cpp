@@ -37,8 +37,8 @@ struct Size {
 
     void add(LineClass lineClass, std::uint64_t units) {
         contracts += lineClass == LineClass::name;
-        bytes += lineClass == LineClass::name   ? units + 2
-                 : lineClass == LineClass::data ? units + 1
+        bytes += lineClass == LineClass::name   ? lineBytes(units) + terminatorBytes
+                 : lineClass == LineClass::data ? lineBytes(units)
                                                 : 0;
     }
 
