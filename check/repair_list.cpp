@@ -26,8 +26,11 @@ LineClass classOf(std::u32string_view line) {
 
 // The 16-bit units of line, as contract-encoder counts them.
 std::uint64_t unitsOf(std::u32string_view line) {
-    return line.size() + static_cast<std::uint64_t>(std::count_if(
-                             line.begin(), line.end(), [](char32_t c) { return c > 0xFFFF; }));
+    std::uint64_t units = 0;
+    for (const char32_t c : line) {
+        units += unitCount(c);
+    }
+    return units;
 }
 
 // What the contracts file holds of a list so far: whether it fits is known at the end.
