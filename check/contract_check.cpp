@@ -307,7 +307,6 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
     Options options;
     std::vector<std::string_view> others;  // options that are not for a run
     bool optionsEnded = false;
-    bool wrong = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -326,7 +325,6 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
         } else if (arg == "--columns") {
             options.columns = true;
         } else {
-            wrong = wrong || !others.empty();
             others.push_back(arg);
         }
     }
@@ -341,8 +339,8 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
         status = 0;
         return std::nullopt;
     }
-    if (wrong || !others.empty() || options.lists.empty() ||
-        (options.fixTo && options.lists.size() != 1) || (options.columns && !options.fixTo)) {
+    if (!others.empty() || options.lists.empty() || (options.fixTo && options.lists.size() != 1) ||
+        (options.columns && !options.fixTo)) {
         err << usage << "\n";
         status = 2;
         return std::nullopt;
