@@ -102,7 +102,7 @@ bool appendUtf8(std::span<const unsigned char> bytes, std::u32string& text) {
 // Calls put with the one or two 16-bit units of c.
 template <typename Put>
 void forEachUnit(char32_t c, Put put) {
-    if (c >= 0x10000) {
+    if (unitCount(c) == 2) {
         put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
         put(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
     } else {
