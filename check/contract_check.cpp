@@ -168,11 +168,13 @@ int cannotRead(const std::string& path, const std::string& reason, std::ostream&
     return 2;
 }
 
-// Writes list, read in a known encoding, repaired to outPath ("-" for standard output);
-// reports on reportOut what it changed and what is left, as a fresh check of the bytes
-// written finds it.
-int fix(ListFile& list, const std::string& name, const std::string& outPath, const Options& options,
-        std::ostream& reportOut, std::ostream& err) {
+// Writes list, read in a known encoding, repaired to outPath ("-" for standard output), with
+// or without the line breaks that repairs put in; reports on reportOut what it changed and
+// what is left, as a fresh check of the bytes written finds it. Nothing, with nothing
+// written, when the line breaks make the list too large for a contracts file.
+std::optional<int> repairTo(ListFile& list, const std::string& name, const std::string& outPath,
+                            bool lineBreaks, const Options& options, std::ostream& reportOut,
+                            std::ostream& err) {
     const bool toStandardOutput = outPath == "-";
     const auto cannotWrite = [&](const std::string& reason) {
         err << "contract-check: cannot write "
@@ -180,64 +182,60 @@ int fix(ListFile& list, const std::string& name, const std::string& outPath, con
             << "\n";
         return 2;
     };
-    // Line breaks put in may make a list too large for a contracts file: then it is
-    // repaired again without them.
-    for (const bool lineBreaks : {true, false}) {
-        ReplacementFile out;
-        if (toStandardOutput) {
-            out.openDescriptor(1);
-        } else if (!out.open(outPath)) {
-            return cannotWrite(out.failure());
-        }
-        ListRepairer repairer({lineBreaks, options.columns});
-        ListDecoder written(Encoding::ucs2BigEndian);
-        ListChecker left(Encoding::ucs2BigEndian, outPath);
-        std::string bytes = "\xFE\xFF";
-        bool writing = out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
-        std::u32string repaired;
-        std::u32string writtenText;
-        // Writes the repaired text, and checks what was written as a fresh check of OUT would.
-        const auto write = [&] {
-            bytes.clear();
-            appendUcs2BigEndian(repaired, bytes);
-            repaired.clear();
-            writing =
-                writing && out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
-            writtenText.clear();
-            written.add({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
-                        writtenText);
-            left.add(writtenText);
-        };
-        const bool read = list.read([&](std::u32string_view piece) {
-            repairer.add(piece, repaired);
-            write();
-        });
-        if (!read) {
-            out.discard();
-            return cannotRead(name, list.failure(), err);
-        }
-        const RepairSummary summary = repairer.finish(repaired);
-        write();
-        if (summary.tooLargeWithLineBreaks && !toStandardOutput) {
-            out.discard();
-            continue;
-        }
-        if (!writing || !out.commit()) {
-            const std::string reason = out.failure();
-            out.discard();
-            return cannotWrite(reason);
-        }
-        writtenText.clear();
-        written.finish(writtenText);
-        left.add(writtenText);
-        const Report report = left.finish(written.oddByte());
-        if (!options.quiet && !options.json) {
-            printRepairs(*list.encoding(), list.oddByte(), summary, name, reportOut);
-        }
-        printReport(report, outPath, options, reportOut);
-        return statusOf(report, options);
+    ReplacementFile out;
+    if (toStandardOutput) {
+        out.openDescriptor(1);
+    } else if (!out.open(outPath)) {
+        return cannotWrite(out.failure());
     }
-    return 2;  // not reached: without line breaks put in, a list is not repaired again
+    ListRepairer repairer({lineBreaks, options.columns});
+    ReadBack readBack;
+    ListChecker left(Encoding::ucs2BigEndian, outPath);
+    std::string bytes = "\xFE\xFF";
+    bool writing = out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
+    std::u32string repaired;
+    // Writes the repaired text, and checks it as a fresh check of OUT reads it back.
+    const auto write = [&] {
+        bytes.clear();
+        appendUcs2BigEndian(repaired, bytes);
+        writing = writing && out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
+        left.add(readBack.add(repaired));
+        repaired.clear();
+    };
+    const bool read = list.read([&](std::u32string_view piece) {
+        repairer.add(piece, repaired);
+        write();
+    });
+    if (!read) {
+        out.discard();
+        return cannotRead(name, list.failure(), err);
+    }
+    const RepairSummary summary = repairer.finish(repaired);
+    write();
+    if (summary.tooLargeWithLineBreaks && !toStandardOutput) {
+        out.discard();
+        return std::nullopt;
+    }
+    if (!writing || !out.commit()) {
+        const std::string reason = out.failure();
+        out.discard();
+        return cannotWrite(reason);
+    }
+    left.add(readBack.finish());
+    const Report report = left.finish(false);
+    if (!options.quiet && !options.json) {
+        printRepairs(*list.encoding(), list.oddByte(), summary, name, reportOut);
+    }
+    printReport(report, outPath, options, reportOut);
+    return statusOf(report, options);
+}
+
+// Writes list repaired to outPath; without the line breaks put in where they would make the
+// list too large for a contracts file.
+int fix(ListFile& list, const std::string& name, const std::string& outPath, const Options& options,
+        std::ostream& reportOut, std::ostream& err) {
+    const std::optional<int> status = repairTo(list, name, outPath, true, options, reportOut, err);
+    return status ? *status : *repairTo(list, name, outPath, false, options, reportOut, err);
 }
 
 // A part of a path in the form of paths inside the tools.

@@ -233,6 +233,48 @@ std::string ucs2BigEndianFile(std::u32string_view text) {
     return file;
 }
 
+std::u32string_view ReadBack::add(std::u32string_view piece) {
+    // Almost every piece has no surrogate, and comes back as it is.
+    bool surrogates = false;
+    for (const char32_t c : piece) {
+        surrogates |= (c & 0xFFFFF800) == 0xD800;
+    }
+    if (!surrogates && !highWaiting_) {
+        return piece;
+    }
+    if (!highWaiting_) {
+        joined_.clear();
+    }
+    joined_ += piece;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < joined_.size(); ++i) {
+        const char32_t c = joined_[i];
+        if (isHighSurrogate(c) && i + 1 < joined_.size() && isLowSurrogate(joined_[i + 1])) {
+            joined_[kept++] = 0x10000 + ((c - 0xD800) << 10) + (joined_[i + 1] - 0xDC00);
+            ++i;
+        } else {
+            joined_[kept++] = c;
+        }
+    }
+    joined_.resize(kept);
+    highWaiting_ = kept > 0 && isHighSurrogate(joined_.back());
+    if (!highWaiting_) {
+        return joined_;
+    }
+    // Handed on without the high surrogate, which stays at the start of joined_ for the next.
+    handed_.assign(joined_, 0, kept - 1);
+    joined_.erase(0, kept - 1);
+    return handed_;
+}
+
+std::u32string_view ReadBack::finish() {
+    if (!highWaiting_) {
+        return {};
+    }
+    highWaiting_ = false;
+    return joined_;
+}
+
 std::u16string utf16Of(std::u32string_view text) {
     std::u16string units;
     units.reserve(text.size());
