@@ -28,16 +28,17 @@ template <bool bigEndian>
 char32_t* joinUnits(std::span<const unsigned char> bytes, char32_t* out) {
     const std::size_t units = bytes.size() / 2;
     const unsigned char* const in = bytes.data();
-    // First every unit as it is, in a loop the compiler can do many units at a time...
-    bool surrogates = false;
+    // First every unit as it is, in a loop the compiler can do many units at a time (it
+    // does so for a count of surrogates, not for a flag)...
+    std::size_t surrogates = 0;
     for (std::size_t i = 0; i < units; ++i) {
         const unsigned char a = in[2 * i];
         const unsigned char b = in[2 * i + 1];
         const char32_t unit = bigEndian ? char32_t(a << 8 | b) : char32_t(b << 8 | a);
         out[i] = unit;
-        surrogates |= (unit & 0xF800) == 0xD800;
+        surrogates += (unit & 0xF800) == 0xD800;
     }
-    if (!surrogates) {
+    if (surrogates == 0) {
         return out + units;
     }
     // ...then, where there are surrogates, each pair joined in place.
@@ -234,12 +235,13 @@ std::string ucs2BigEndianFile(std::u32string_view text) {
 }
 
 std::u32string_view ReadBack::add(std::u32string_view piece) {
-    // Almost every piece has no surrogate, and comes back as it is.
-    bool surrogates = false;
+    // Almost every piece has no surrogate, and comes back as it is. Counted, not flagged, so
+    // that the compiler does many characters at a time.
+    std::size_t surrogates = 0;
     for (const char32_t c : piece) {
-        surrogates |= (c & 0xFFFFF800) == 0xD800;
+        surrogates += (c & 0xFFFFF800) == 0xD800;
     }
-    if (!surrogates && !highWaiting_) {
+    if (surrogates == 0 && !highWaiting_) {
         return piece;
     }
     if (!highWaiting_) {
