@@ -213,10 +213,21 @@ ListText decodeList(std::span<const unsigned char> bytes) {
 }
 
 void appendUcs2BigEndian(std::u32string_view text, std::string& bytes) {
-    // Sized for the most it can take, a surrogate pair for every character, and cut after.
+    std::size_t outside = 0;  // characters outside the 16 bits, counted many at a time
+    for (const char32_t c : text) {
+        outside += c >= 0x10000;
+    }
     const std::size_t first = bytes.size();
-    bytes.resize(first + 4 * text.size());
+    bytes.resize(first + 2 * (text.size() + outside));
     char* out = bytes.data() + first;
+    if (outside == 0) {
+        // One unit for each character, in a loop the compiler does many at a time.
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            out[2 * i] = static_cast<char>(text[i] >> 8);
+            out[2 * i + 1] = static_cast<char>(text[i] & 0xFF);
+        }
+        return;
+    }
     const auto put = [&](char16_t unit) {
         *out++ = static_cast<char>(unit >> 8);
         *out++ = static_cast<char>(unit & 0xFF);
@@ -224,7 +235,6 @@ void appendUcs2BigEndian(std::u32string_view text, std::string& bytes) {
     for (const char32_t c : text) {
         forEachUnit(c, put);
     }
-    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
 }
 
 std::string ucs2BigEndianFile(std::u32string_view text) {
