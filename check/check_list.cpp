@@ -295,9 +295,9 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, CodeStr
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char32_t c = line[i];
         const Code code = c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
-        codes[used++] = code;
-        if (c > 0xFFFF) {
-            codes[used++] = unmappedCode;  // the second half of its surrogate pair
+        // Each half of a surrogate pair is a code of its own.
+        for (std::size_t n = unitCount(c); n > 0; --n) {
+            codes[used++] = code;
         }
         if (code != unmappedCode) {
             continue;

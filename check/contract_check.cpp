@@ -127,7 +127,7 @@ void printReport(const Report& report, const std::string& name, const Options& o
 
 // The exit status of a report: 1 when it has findings that count, 0 when not.
 int statusOf(const Report& report, const Options& options) {
-    return report.errors + (options.quiet ? 0 : report.warnings) > 0 ? 1 : 0;
+    return report.errors + (options.quiet ? 0 : report.warnings) > 0 ? exitFailure : exitSuccess;
 }
 
 bool repairsSomething(const Report& report) {
@@ -165,7 +165,7 @@ void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
 
 int cannotRead(const std::string& path, const std::string& reason, std::ostream& err) {
     err << "contract-check: cannot read " << shown(path) << ": " << reason << "\n";
-    return 2;
+    return exitTrouble;
 }
 
 // Writes list, read in a known encoding, repaired to outPath ("-" for standard output), with
@@ -180,7 +180,7 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
         err << "contract-check: cannot write "
             << shown(toStandardOutput ? "standard output" : outPath) << ": " << shown(reason)
             << "\n";
-        return 2;
+        return exitTrouble;
     };
     ReplacementFile out;
     if (toStandardOutput) {
@@ -294,7 +294,7 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
     const int status = statusOf(report, options);
     if (readKey && !options.fixTo && list.encoding() && repairsSomething(report)) {
         const int fixed = offerFix(path, options, out, err, readKey);
-        return fixed == 2 ? 2 : status;
+        return fixed == exitTrouble ? exitTrouble : status;
     }
     return status;
 }
@@ -305,7 +305,6 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
     Options options;
     std::vector<std::string_view> others;  // options that are not for a run
     bool optionsEnded = false;
-    bool wrong = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -324,25 +323,24 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
         } else if (arg == "--columns") {
             options.columns = true;
         } else {
-            wrong = wrong || !others.empty();
             others.push_back(arg);
         }
     }
     const bool alone = argc == 2 && others.size() == 1;
     if (alone && others.front() == "--help") {
         out << usage << "\n\n" << help;
-        status = 0;
+        status = exitSuccess;
         return std::nullopt;
     }
     if (alone && others.front() == "--version") {
         out << "contract-check " << version << "\n";
-        status = 0;
+        status = exitSuccess;
         return std::nullopt;
     }
-    if (wrong || !others.empty() || options.lists.empty() ||
-        (options.fixTo && options.lists.size() != 1) || (options.columns && !options.fixTo)) {
+    if (!others.empty() || options.lists.empty() || (options.fixTo && options.lists.size() != 1) ||
+        (options.columns && !options.fixTo)) {
         err << usage << "\n";
-        status = 2;
+        status = exitTrouble;
         return std::nullopt;
     }
     return options;
@@ -363,7 +361,7 @@ bool written(std::ostream& out, std::string& reason) {
 
 int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
              const ReadKey& readKey) {
-    int status = 0;
+    int status = exitSuccess;
     const std::optional<Options> options = parse(argc, argv, out, err, status);
     if (!options) {
         if (std::string reason; status == exitSuccess && !written(out, reason)) {
@@ -381,7 +379,7 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
         }
         if (std::string reason; !written(out, reason)) {
             err << "contract-check: cannot write the report: " << reason << "\n" << std::flush;
-            return 2;
+            return exitTrouble;
         }
     }
     return status;

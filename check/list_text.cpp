@@ -103,7 +103,7 @@ bool appendUtf8(std::span<const unsigned char> bytes, std::u32string& text) {
 // Calls put with the one or two 16-bit units of c.
 template <typename Put>
 void forEachUnit(char32_t c, Put put) {
-    if (c >= 0x10000) {
+    if (unitCount(c) == 2) {
         put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
         put(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
     } else {
@@ -213,14 +213,14 @@ ListText decodeList(std::span<const unsigned char> bytes) {
 }
 
 void appendUcs2BigEndian(std::u32string_view text, std::string& bytes) {
-    std::size_t outside = 0;  // characters outside the 16 bits, counted many at a time
+    std::size_t units = 0;  // counted in a loop the compiler does many characters at a time
     for (const char32_t c : text) {
-        outside += c >= 0x10000;
+        units += unitCount(c);
     }
     const std::size_t first = bytes.size();
-    bytes.resize(first + 2 * (text.size() + outside));
+    bytes.resize(first + 2 * units);
     char* out = bytes.data() + first;
-    if (outside == 0) {
+    if (units == text.size()) {
         // One unit for each character, in a loop the compiler does many at a time.
         for (std::size_t i = 0; i < text.size(); ++i) {
             out[2 * i] = static_cast<char>(text[i] >> 8);

@@ -146,6 +146,12 @@ class EditorLines {
     std::u32string pending_;
 };
 
+// The 16-bit units of c as contract-encoder reads it: a character outside the 16 bits is two,
+// a surrogate pair.
+constexpr std::size_t unitCount(char32_t c) {
+    return c > 0xFFFF ? 2 : 1;
+}
+
 // text in UTF-16, a character outside the 16 bits as a surrogate pair.
 std::u16string utf16Of(std::u32string_view text);
 

@@ -26,8 +26,11 @@ LineClass classOf(std::u32string_view line) {
 
 // The 16-bit units of line, as contract-encoder counts them.
 std::uint64_t unitsOf(std::u32string_view line) {
-    return line.size() + static_cast<std::uint64_t>(std::count_if(
-                             line.begin(), line.end(), [](char32_t c) { return c > 0xFFFF; }));
+    std::uint64_t units = 0;
+    for (const char32_t c : line) {
+        units += unitCount(c);
+    }
+    return units;
 }
 
 // What the contracts file holds of a list so far: whether it fits is known at the end.
@@ -37,8 +40,8 @@ struct Size {
 
     void add(LineClass lineClass, std::uint64_t units) {
         contracts += lineClass == LineClass::name;
-        bytes += lineClass == LineClass::name   ? units + 2
-                 : lineClass == LineClass::data ? units + 1
+        bytes += lineClass == LineClass::name   ? lineBytes(units) + terminatorBytes
+                 : lineClass == LineClass::data ? lineBytes(units)
                                                 : 0;
     }
 

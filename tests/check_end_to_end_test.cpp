@@ -28,6 +28,15 @@ class CheckEndToEnd : public testing::Test {
         return encoderUnderTest().runTool(encoderUnderTest().check, args, dir.path());
     }
 
+    // Runs contract-check with args and compares the whole transcript and the exit status.
+    void expectRun(const std::vector<std::string>& args, int exitStatus,
+                   const std::vector<std::string>& out, const std::string& err) const {
+        const test::ProcessResult run = check(args);
+        EXPECT_EQ(run.exitStatus, exitStatus);
+        EXPECT_EQ(run.out, text(out));
+        EXPECT_EQ(run.err, err);
+    }
+
     // lines, each ended as the platform ends lines on standard output; redirected, the text
     // is UTF-8 on every platform.
     static std::string text(const std::vector<std::string>& lines) {
@@ -308,10 +317,7 @@ TEST_F(CheckEndToEnd, SeveralListsInOneRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const test::ProcessResult run = check(c.lists);
-        EXPECT_EQ(run.exitStatus, c.exitStatus);
-        EXPECT_EQ(run.out, text(c.out));
-        EXPECT_EQ(run.err, c.err);
+        expectRun(c.lists, c.exitStatus, c.out, c.err);
         EXPECT_EQ(test::listDirectory(dir.path()), "clean.txt dash.txt");
     }
 }
@@ -342,10 +348,7 @@ TEST_F(CheckEndToEnd, QuietListsOnlyTheErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const test::ProcessResult run = check(c.args);
-        EXPECT_EQ(run.exitStatus, c.exitStatus);
-        EXPECT_EQ(run.out, text(c.out));
-        EXPECT_EQ(run.err, "");
+        expectRun(c.args, c.exitStatus, c.out, "");
     }
     EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"12-\n"));
 }

@@ -770,8 +770,14 @@ TEST_F(GeneratedLists, EveryEncodingFixesToTheSameList) {
         SCOPED_TRACE(round);
         const std::u32string text = next().spoiled;
         const std::string expected = ucs2BigEndianFile(repairList(text).text);
-        for (const std::string& bytes : {ucs2BigEndianFile(text), utf16LittleEndian(text),
-                                         utf8(text), "\xEF\xBB\xBF" + utf8(text)}) {
+        const std::pair<const char*, std::string> encodings[] = {
+            {"UCS-2 big-endian", ucs2BigEndianFile(text)},
+            {"UTF-16 little-endian", utf16LittleEndian(text)},
+            {"UTF-8", utf8(text)},
+            {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8(text)},
+        };
+        for (const auto& [name, bytes] : encodings) {
+            SCOPED_TRACE(name);
             EXPECT_EQ(ucs2BigEndianFile(repairList(decodeList(bytesOf(bytes)).text).text),
                       expected);
         }
