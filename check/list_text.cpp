@@ -20,6 +20,21 @@ constexpr bool isLowSurrogate(char32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// Joins in place each high surrogate followed by a low one in [begin, end) into the
+// character of the pair; returns the new end.
+char32_t* joinPairs(char32_t* begin, char32_t* end) {
+    char32_t* kept = begin;
+    for (char32_t* c = begin; c != end; ++c) {
+        if (isHighSurrogate(*c) && c + 1 != end && isLowSurrogate(c[1])) {
+            *kept++ = 0x10000 + ((*c - 0xD800) << 10) + (c[1] - 0xDC00);
+            ++c;
+        } else {
+            *kept++ = *c;
+        }
+    }
+    return kept;
+}
+
 // Appends the characters of 16-bit units, joining surrogate pairs; bigEndian says which byte
 // comes first. bytes ends at a unit.
 // The units of bytes into out, which has room for them all; returns the end of what it
@@ -38,21 +53,8 @@ char32_t* joinUnits(std::span<const unsigned char> bytes, char32_t* out) {
         out[i] = unit;
         surrogates += (unit & 0xF800) == 0xD800;
     }
-    if (surrogates == 0) {
-        return out + units;
-    }
-    // ...then, where there are surrogates, each pair joined in place.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < units; ++i) {
-        const char32_t unit = out[i];
-        if (isHighSurrogate(unit) && i + 1 < units && isLowSurrogate(out[i + 1])) {
-            out[kept++] = 0x10000 + ((unit - 0xD800) << 10) + (out[i + 1] - 0xDC00);
-            ++i;
-        } else {
-            out[kept++] = unit;
-        }
-    }
-    return out + kept;
+    // ...then, where there are surrogates, each pair joined.
+    return surrogates == 0 ? out + units : joinPairs(out, out + units);
 }
 
 void appendUtf16(std::span<const unsigned char> bytes, bool bigEndian, std::u32string& text) {
@@ -258,16 +260,8 @@ std::u32string_view ReadBack::add(std::u32string_view piece) {
         joined_.clear();
     }
     joined_ += piece;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < joined_.size(); ++i) {
-        const char32_t c = joined_[i];
-        if (isHighSurrogate(c) && i + 1 < joined_.size() && isLowSurrogate(joined_[i + 1])) {
-            joined_[kept++] = 0x10000 + ((c - 0xD800) << 10) + (joined_[i + 1] - 0xDC00);
-            ++i;
-        } else {
-            joined_[kept++] = c;
-        }
-    }
+    const std::size_t kept = static_cast<std::size_t>(
+        joinPairs(joined_.data(), joined_.data() + joined_.size()) - joined_.data());
     joined_.resize(kept);
     highWaiting_ = kept > 0 && isHighSurrogate(joined_.back());
     if (!highWaiting_) {
