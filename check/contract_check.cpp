@@ -135,6 +135,12 @@ bool repairsSomething(const Report& report) {
                        [](const Finding& finding) { return finding.fixable; });
 }
 
+// Whether the list is a sheet of several columns, which --fix repairs only with --columns.
+bool isSheet(const Report& report) {
+    return std::any_of(report.findings.begin(), report.findings.end(),
+                       [](const Finding& finding) { return finding.rule == "csv-columns"; });
+}
+
 void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
                   const std::string& name, std::ostream& out) {
     for (const Repair& repair : summary.repairs) {
@@ -250,11 +256,13 @@ std::string fixedName(const std::string& path) {
     return path.substr(0, path.size() - extension.size()) + ".fixed.txt";
 }
 
-// In a window of its own, offers to write the list repaired beside it.
-int offerFix(const std::string& path, const Options& options, std::ostream& out, std::ostream& err,
+// In a window of its own, offers to write the list repaired beside it; a sheet's rows split
+// into their cells, as --fix --columns writes them, since that is what the encoder needs.
+int offerFix(const std::string& path, Options options, std::ostream& out, std::ostream& err,
              const ReadKey& readKey) {
     const std::string fixedPath = fixedName(path);
-    out << "--fix can write the list repaired beside it, as "
+    out << (options.columns ? "--fix --columns" : "--fix")
+        << " can write the list repaired beside it, as "
         << shown(pathText(nativePath(fixedPath).filename())) << ".\n"
         << "Press Enter to write it, any other key not to: " << std::flush;
     const int key = readKey();
@@ -292,8 +300,11 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
                   << ": the list is in no known encoding\n";
     }
     const int status = statusOf(report, options);
-    if (readKey && !options.fixTo && list.encoding() && repairsSomething(report)) {
-        const int fixed = offerFix(path, options, out, err, readKey);
+    const bool sheet = isSheet(report);
+    if (readKey && !options.fixTo && list.encoding() && (sheet || repairsSomething(report))) {
+        Options offered = options;
+        offered.columns = sheet;
+        const int fixed = offerFix(path, offered, out, err, readKey);
         return fixed == exitTrouble ? exitTrouble : status;
     }
     return status;

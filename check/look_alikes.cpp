@@ -11,13 +11,15 @@ namespace {
 
 // Whether c shows as itself on its own: not a control, a space, a mark or a point.
 bool isVisible(char32_t c) {
+    const auto in = [c](char32_t first, char32_t last) { return c >= first && c <= last; };
+    if (c <= 0x20 || in(0x7F, 0xA0)) {
+        return false;
+    }
     if (const LookAlike* row = findLookAlike(c)) {
         return row->fix != Fix::remove && row->replacement != u" " && row->replacement != lineBreak;
     }
-    const auto in = [c](char32_t first, char32_t last) { return c >= first && c <= last; };
-    return !(c <= 0x20 || in(0x7F, 0xA0) || in(0x0300, 0x036F) || in(0x0591, 0x05C7) ||
-             in(0x2000, 0x200F) || in(0x2028, 0x202F) || in(0x205F, 0x206F) || in(0xD800, 0xDFFF) ||
-             in(0xFE00, 0xFE0F) || c == 0xFEFF);
+    return !(in(0x0300, 0x036F) || in(0x0591, 0x05C7) || in(0x2000, 0x200F) || in(0x2028, 0x202F) ||
+             in(0x205F, 0x206F) || in(0xD800, 0xDFFF) || in(0xFE00, 0xFE0F) || c == 0xFEFF);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Characters outside the table that lists carry from editors, word processors, PDFs and the
-// web, with their Unicode names, and what a repair does with each: put the table characters
-// it stands for, remove it, or keep it (a character named in messages that has no repair).
+// web, with their Unicode names (a control character's by its alias), and what a repair does
+// with each: put the table characters it stands for, remove it, or keep it (a character named
+// in messages that has no repair). Word writes U+000B for a manual line break and U+000C for
+// a page break.
 // The README's and the man page's tables of look-alikes are this table.
 #pragma once
 
@@ -25,8 +27,38 @@ struct LookAlike {
 
 inline constexpr std::u16string_view lineBreak = u"\r\n";
 
-inline constexpr std::array<LookAlike, 124> lookAlikes{{
+inline constexpr std::array<LookAlike, 154> lookAlikes{{
+    {0x0000, "null", Fix::keep, u""},
+    {0x0001, "start of heading", Fix::keep, u""},
+    {0x0002, "start of text", Fix::keep, u""},
+    {0x0003, "end of text", Fix::keep, u""},
+    {0x0004, "end of transmission", Fix::keep, u""},
+    {0x0005, "enquiry", Fix::keep, u""},
+    {0x0006, "acknowledge", Fix::keep, u""},
+    {0x0007, "alert", Fix::keep, u""},
+    {0x0008, "backspace", Fix::keep, u""},
     {0x0009, "character tabulation", Fix::replace, u" "},
+    {0x000B, "line tabulation", Fix::replace, u"\r\n"},
+    {0x000C, "form feed", Fix::replace, u"\r\n"},
+    {0x000E, "shift out", Fix::keep, u""},
+    {0x000F, "shift in", Fix::keep, u""},
+    {0x0010, "data link escape", Fix::keep, u""},
+    {0x0011, "device control one", Fix::keep, u""},
+    {0x0012, "device control two", Fix::keep, u""},
+    {0x0013, "device control three", Fix::keep, u""},
+    {0x0014, "device control four", Fix::keep, u""},
+    {0x0015, "negative acknowledge", Fix::keep, u""},
+    {0x0016, "synchronous idle", Fix::keep, u""},
+    {0x0017, "end of transmission block", Fix::keep, u""},
+    {0x0018, "cancel", Fix::keep, u""},
+    {0x0019, "end of medium", Fix::keep, u""},
+    {0x001A, "substitute", Fix::keep, u""},
+    {0x001B, "escape", Fix::keep, u""},
+    {0x001C, "file separator", Fix::keep, u""},
+    {0x001D, "group separator", Fix::keep, u""},
+    {0x001E, "record separator", Fix::keep, u""},
+    {0x001F, "unit separator", Fix::keep, u""},
+    {0x007F, "delete", Fix::keep, u""},
     {0x00A0, "no-break space", Fix::replace, u" "},
     {0x00AD, "soft hyphen", Fix::remove, u""},
     {0x05B0, "hebrew point sheva", Fix::remove, u""},
@@ -194,7 +226,8 @@ bool looksBlank(char32_t c);
 bool isDigitLike(char32_t c);
 
 // c for a message: itself where it can be seen, its code point and its name where known:
-// "׳ U+05F3 hebrew punctuation geresh", "U+200F right-to-left mark", "U+0001".
+// "׳ U+05F3 hebrew punctuation geresh", "U+200F right-to-left mark", "U+0001 start of
+// heading", "U+E000".
 std::string describeCharacter(char32_t c);
 
 // What a repair puts in row's place, for people: "' (U+0027)", "a space (U+0020)", "a line

@@ -8,6 +8,7 @@
 
 #include "check/contract_check.h"
 #include "support/files.h"
+#include "support/hebrew_ansi_file.h"
 #include "support/ucs2.h"
 
 namespace ce {
@@ -73,6 +74,36 @@ TEST(DroppedList, OffersToWriteTheRepairedListBesideIt) {
     EXPECT_EQ(test::readFile(fixed), std::nullopt);
     dropped(list, '\r');
     EXPECT_EQ(test::readFile(fixed), test::ucs2File(u"כהן-משה\n1\n"));
+}
+
+// A sheet saved by Excel as CSV: the offer writes what --fix --columns writes, a name line
+// and a data line for each row, the header row left out.
+TEST(DroppedList, SplitsASheetsColumnsAsFixColumnsDoes) {
+    test::ScratchDirectory dir;
+    const std::string list = (dir / "sheet.csv").string();
+    const std::string fixed = (dir / "sheet.fixed.txt").string();
+    const std::string columns = (dir / "columns.txt").string();
+    const std::string sheet = test::windows1255(
+        std::u16string_view(u"שם,מספר\r\nכהן משה,4821-0051234\r\nלוי שרה,8104-0009981\r\n"));
+    test::writeFile(list, sheet);
+    const DropRun run = dropped(list, '\r');
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.keysRead, 1);
+    EXPECT_NE(run.out.find("--fix --columns can write the list repaired beside it, as "
+                           "sheet.fixed.txt.\nPress Enter"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(fixed + ": 2 contracts, 2 data lines, 0 errors, 0 warnings\n"),
+              std::string::npos)
+        << run.out;
+    const char* const argv[] = {"contract-check", list.c_str(), "--fix", columns.c_str(),
+                                "--columns"};
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runCheck(5, argv, out, err, {}), 0) << out.str() << err.str();
+    EXPECT_EQ(test::readFile(fixed), test::readFile(columns));
+    EXPECT_EQ(test::readFile(list), sheet);
 }
 
 TEST(DroppedList, OffersNothingWhenNothingIsToRepair) {

@@ -240,6 +240,19 @@ TEST(CheckList, OneCasePerFinding) {
          {"1:2: warning: U+2028 line separator is not in the table: editors may show a line break "
           "here, contract-encoder does not; --fix puts a line break (CR LF) in its place "
           "[line-separator]"}},
+        {"Word's manual line break and page break",
+         ucs2BigEndianFile(U"כהן משה\v4821-0051234\fלוי\n2"),
+         {"1:8: warning: U+000B line tabulation is not in the table: editors may show a line "
+          "break here, contract-encoder does not; --fix puts a line break (CR LF) in its place "
+          "[line-separator]",
+          "1:21: warning: U+000C form feed is not in the table: editors may show a line break "
+          "here, contract-encoder does not; --fix puts a line break (CR LF) in its place "
+          "[line-separator]"}},
+        {"a control character, by its name",
+         ucs2BigEndianFile(U"א\u0001\n1"),
+         {"1:2: warning: U+0001 start of heading is not in the table: contract-encoder writes "
+          "code 255 in its place; write it another way or remove it (--fix leaves it) "
+          "[not-in-table]"}},
         {"a character without a repair",
          ucs2BigEndianFile(U"א €\n1"),
          {"1:3: warning: € U+20AC euro sign is not in the table: contract-encoder writes code 255 "
@@ -536,6 +549,7 @@ TEST(RepairList, LinesThatLookRightAndAreNot) {
          {"1 x U+FEFF zero width no-break space after text made a line break (CR LF): two files "
           "were joined there"}},
         {"a line separator", U"א\u20281", U"א\r\n1", {}},
+        {"Word's manual line break and page break", U"א\v1\fב\n2", U"א\r\n1\r\nב\n2", {}},
         {"a mark at the start of a line stays a repair of the character",
          U"\uFEFFא\n1",
          U"א\n1",

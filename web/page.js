@@ -478,10 +478,11 @@ function download(link, bytes, name, type) {
   link.download = name;
 }
 
-// How many line breaks --fix puts into a line: one for each line or paragraph separator,
-// and one for each U+FEFF after the line's start, where two files were joined.
+// How many line breaks --fix puts into a line: one for each line or paragraph separator and
+// each line or page break of Word (U+000B, U+000C), and one for each U+FEFF after the line's
+// start, where two files were joined.
 function breaksPut(line) {
-  return (line.match(/[\u2028\u2029]/g)?.length ?? 0) + (line.slice(1).match(/\ufeff/g)?.length ?? 0);
+  return (line.match(/[\u000b\u000c\u2028\u2029]/g)?.length ?? 0) + (line.slice(1).match(/\ufeff/g)?.length ?? 0);
 }
 
 // The lines that differ between before and after: the first shownRows of them, each with
