@@ -174,11 +174,14 @@ int cannotRead(const std::string& path, const std::string& reason, std::ostream&
     return exitTrouble;
 }
 
-// Writes list, read in a known encoding, repaired to outPath ("-" for standard output);
-// reports on reportOut what it changed and what is left, as a fresh check of the bytes
-// written finds it.
-int fix(ListFile& list, const std::string& name, const std::string& outPath, const Options& options,
-        std::ostream& reportOut, std::ostream& err) {
+// Writes list, read in a known encoding, repaired to outPath ("-" for standard output) with
+// repairOptions; reports on reportOut what it changed and what is left, as a fresh check of
+// the bytes written finds it. Nothing, with nothing written and repairOptions changed, when
+// the list is to be repaired again: the line breaks make it too large for a contracts file,
+// or it is a sheet whose tabs, made spaces, --columns would need.
+std::optional<int> repairTo(ListFile& list, const std::string& name, const std::string& outPath,
+                            RepairOptions& repairOptions, const Options& options,
+                            std::ostream& reportOut, std::ostream& err) {
     const bool toStandardOutput = outPath == "-";
     const auto cannotWrite = [&](const std::string& reason) {
         err << "contract-check: cannot write "
@@ -186,66 +189,66 @@ int fix(ListFile& list, const std::string& name, const std::string& outPath, con
             << "\n";
         return exitTrouble;
     };
-    // Line breaks put in may make a list too large for a contracts file: then it is
-    // repaired again without them. A sheet whose cells tabs separate is repaired again
-    // keeping its tabs, for --columns.
+    ReplacementFile out;
+    if (toStandardOutput) {
+        out.openDescriptor(1);
+    } else if (!out.open(outPath)) {
+        return cannotWrite(out.failure());
+    }
+    ListRepairer repairer(repairOptions);
+    ReadBack readBack;
+    ListChecker left(Encoding::ucs2BigEndian, outPath);
+    std::string bytes = "\xFE\xFF";
+    bool writing = out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
+    std::u32string repaired;
+    // Writes the repaired text, and checks it as a fresh check of OUT reads it back.
+    const auto write = [&] {
+        bytes.clear();
+        appendUcs2BigEndian(repaired, bytes);
+        writing = writing && out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
+        left.add(readBack.add(repaired));
+        repaired.clear();
+    };
+    const bool read = list.read([&](std::u32string_view piece) {
+        repairer.add(piece, repaired);
+        write();
+    });
+    if (!read) {
+        out.discard();
+        return cannotRead(name, list.failure(), err);
+    }
+    const RepairSummary summary = repairer.finish(repaired);
+    write();
+    if ((summary.tooLargeWithLineBreaks || summary.sheetOfTabs) && !toStandardOutput) {
+        out.discard();
+        repairOptions.lineBreaks = repairOptions.lineBreaks && !summary.tooLargeWithLineBreaks;
+        repairOptions.keepTabs = repairOptions.keepTabs || summary.sheetOfTabs;
+        return std::nullopt;
+    }
+    if (!writing || !out.commit()) {
+        const std::string reason = out.failure();
+        out.discard();
+        return cannotWrite(reason);
+    }
+    left.add(readBack.finish());
+    const Report report = left.finish(false);
+    if (!options.quiet && !options.json) {
+        printRepairs(*list.encoding(), list.oddByte(), summary, name, reportOut);
+    }
+    printReport(report, outPath, options, reportOut);
+    return statusOf(report, options);
+}
+
+// Writes list repaired to outPath; without the line breaks put in where they would make the
+// list too large for a contracts file, and keeping the tabs of a sheet, for --columns.
+int fix(ListFile& list, const std::string& name, const std::string& outPath, const Options& options,
+        std::ostream& reportOut, std::ostream& err) {
     RepairOptions repairOptions{true, options.columns};
     for (;;) {
-        ReplacementFile out;
-        if (toStandardOutput) {
-            out.openDescriptor(1);
-        } else if (!out.open(outPath)) {
-            return cannotWrite(out.failure());
+        if (const std::optional<int> status =
+                repairTo(list, name, outPath, repairOptions, options, reportOut, err)) {
+            return *status;
         }
-        ListRepairer repairer(repairOptions);
-        ListDecoder written(Encoding::ucs2BigEndian);
-        ListChecker left(Encoding::ucs2BigEndian, outPath);
-        std::string bytes = "\xFE\xFF";
-        bool writing = out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
-        std::u32string repaired;
-        std::u32string writtenText;
-        // Writes the repaired text, and checks what was written as a fresh check of OUT would.
-        const auto write = [&] {
-            bytes.clear();
-            appendUcs2BigEndian(repaired, bytes);
-            repaired.clear();
-            writing =
-                writing && out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
-            writtenText.clear();
-            written.add({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
-                        writtenText);
-            left.add(writtenText);
-        };
-        const bool read = list.read([&](std::u32string_view piece) {
-            repairer.add(piece, repaired);
-            write();
-        });
-        if (!read) {
-            out.discard();
-            return cannotRead(name, list.failure(), err);
-        }
-        const RepairSummary summary = repairer.finish(repaired);
-        write();
-        if ((summary.tooLargeWithLineBreaks || summary.sheetOfTabs) && !toStandardOutput) {
-            out.discard();
-            repairOptions.lineBreaks = repairOptions.lineBreaks && !summary.tooLargeWithLineBreaks;
-            repairOptions.keepTabs = repairOptions.keepTabs || summary.sheetOfTabs;
-            continue;
-        }
-        if (!writing || !out.commit()) {
-            const std::string reason = out.failure();
-            out.discard();
-            return cannotWrite(reason);
-        }
-        writtenText.clear();
-        written.finish(writtenText);
-        left.add(writtenText);
-        const Report report = left.finish(written.oddByte());
-        if (!options.quiet && !options.json) {
-            printRepairs(*list.encoding(), list.oddByte(), summary, name, reportOut);
-        }
-        printReport(report, outPath, options, reportOut);
-        return statusOf(report, options);
     }
 }
 

@@ -20,6 +20,21 @@ constexpr bool isLowSurrogate(char32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// Joins in place each high surrogate followed by a low one in [begin, end) into the
+// character of the pair; returns the new end.
+char32_t* joinPairs(char32_t* begin, char32_t* end) {
+    char32_t* kept = begin;
+    for (char32_t* c = begin; c != end; ++c) {
+        if (isHighSurrogate(*c) && c + 1 != end && isLowSurrogate(c[1])) {
+            *kept++ = 0x10000 + ((*c - 0xD800) << 10) + (c[1] - 0xDC00);
+            ++c;
+        } else {
+            *kept++ = *c;
+        }
+    }
+    return kept;
+}
+
 // Appends the characters of 16-bit units, joining surrogate pairs; bigEndian says which byte
 // comes first. bytes ends at a unit.
 // The units of bytes into out, which has room for them all; returns the end of what it
@@ -28,30 +43,18 @@ template <bool bigEndian>
 char32_t* joinUnits(std::span<const unsigned char> bytes, char32_t* out) {
     const std::size_t units = bytes.size() / 2;
     const unsigned char* const in = bytes.data();
-    // First every unit as it is, in a loop the compiler can do many units at a time...
-    bool surrogates = false;
+    // First every unit as it is, in a loop the compiler can do many units at a time (it
+    // does so for a count of surrogates, not for a flag)...
+    std::size_t surrogates = 0;
     for (std::size_t i = 0; i < units; ++i) {
         const unsigned char a = in[2 * i];
         const unsigned char b = in[2 * i + 1];
         const char32_t unit = bigEndian ? char32_t(a << 8 | b) : char32_t(b << 8 | a);
         out[i] = unit;
-        surrogates |= (unit & 0xF800) == 0xD800;
+        surrogates += (unit & 0xF800) == 0xD800;
     }
-    if (!surrogates) {
-        return out + units;
-    }
-    // ...then, where there are surrogates, each pair joined in place.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < units; ++i) {
-        const char32_t unit = out[i];
-        if (isHighSurrogate(unit) && i + 1 < units && isLowSurrogate(out[i + 1])) {
-            out[kept++] = 0x10000 + ((unit - 0xD800) << 10) + (out[i + 1] - 0xDC00);
-            ++i;
-        } else {
-            out[kept++] = unit;
-        }
-    }
-    return out + kept;
+    // ...then, where there are surrogates, each pair joined.
+    return surrogates == 0 ? out + units : joinPairs(out, out + units);
 }
 
 void appendUtf16(std::span<const unsigned char> bytes, bool bigEndian, std::u32string& text) {
@@ -212,10 +215,21 @@ ListText decodeList(std::span<const unsigned char> bytes) {
 }
 
 void appendUcs2BigEndian(std::u32string_view text, std::string& bytes) {
-    // Sized for the most it can take, a surrogate pair for every character, and cut after.
+    std::size_t units = 0;  // counted in a loop the compiler does many characters at a time
+    for (const char32_t c : text) {
+        units += unitCount(c);
+    }
     const std::size_t first = bytes.size();
-    bytes.resize(first + 4 * text.size());
+    bytes.resize(first + 2 * units);
     char* out = bytes.data() + first;
+    if (units == text.size()) {
+        // One unit for each character, in a loop the compiler does many at a time.
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            out[2 * i] = static_cast<char>(text[i] >> 8);
+            out[2 * i + 1] = static_cast<char>(text[i] & 0xFF);
+        }
+        return;
+    }
     const auto put = [&](char16_t unit) {
         *out++ = static_cast<char>(unit >> 8);
         *out++ = static_cast<char>(unit & 0xFF);
@@ -223,7 +237,6 @@ void appendUcs2BigEndian(std::u32string_view text, std::string& bytes) {
     for (const char32_t c : text) {
         forEachUnit(c, put);
     }
-    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
 }
 
 std::string ucs2BigEndianFile(std::u32string_view text) {
@@ -231,6 +244,41 @@ std::string ucs2BigEndianFile(std::u32string_view text) {
     file.reserve(2 + 2 * text.size());
     appendUcs2BigEndian(text, file);
     return file;
+}
+
+std::u32string_view ReadBack::add(std::u32string_view piece) {
+    // Almost every piece has no surrogate, and comes back as it is. Counted, not flagged, so
+    // that the compiler does many characters at a time.
+    std::size_t surrogates = 0;
+    for (const char32_t c : piece) {
+        surrogates += (c & 0xFFFFF800) == 0xD800;
+    }
+    if (surrogates == 0 && !highWaiting_) {
+        return piece;
+    }
+    if (!highWaiting_) {
+        joined_.clear();
+    }
+    joined_ += piece;
+    const std::size_t kept = static_cast<std::size_t>(
+        joinPairs(joined_.data(), joined_.data() + joined_.size()) - joined_.data());
+    joined_.resize(kept);
+    highWaiting_ = kept > 0 && isHighSurrogate(joined_.back());
+    if (!highWaiting_) {
+        return joined_;
+    }
+    // Handed on without the high surrogate, which stays at the start of joined_ for the next.
+    handed_.assign(joined_, 0, kept - 1);
+    joined_.erase(0, kept - 1);
+    return handed_;
+}
+
+std::u32string_view ReadBack::finish() {
+    if (!highWaiting_) {
+        return {};
+    }
+    highWaiting_ = false;
+    return joined_;
 }
 
 std::u16string utf16Of(std::u32string_view text) {

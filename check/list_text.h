@@ -76,6 +76,24 @@ void appendUcs2BigEndian(std::u32string_view text, std::string& bytes);
 // text as contract-encoder reads it: the mark FE FF, then the text as above.
 std::string ucs2BigEndianFile(std::u32string_view text);
 
+// The text that the UCS-2 bytes of a text come back as when read, piece by piece, without
+// writing and decoding them: the same characters, except that a lone high surrogate followed
+// by a lone low one (side by side after a removal) comes back as one character.
+class ReadBack {
+  public:
+    // What piece comes back as; a high surrogate at its end waits for the next piece. Valid
+    // until the next call.
+    std::u32string_view add(std::u32string_view piece);
+
+    // The high surrogate still waiting, if any.
+    std::u32string_view finish();
+
+  private:
+    std::u32string joined_;  // the piece with the high surrogate that waited before it
+    std::u32string handed_;  // what add hands on when a high surrogate waits again
+    bool highWaiting_ = false;
+};
+
 // How an editor sees a line end. contract-encoder ends lines only at line feeds and drops
 // every carriage return, so for it a carriage return alone joins two lines.
 enum class LineEnd { none, lineFeed, crLf, carriageReturn };

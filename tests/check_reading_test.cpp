@@ -59,6 +59,36 @@ TEST(ListDecoder, DecodesInPiecesAsInOne) {
     }
 }
 
+TEST(ReadBack, GivesWhatTheBytesWrittenAreReadAs) {
+    // Lone halves of surrogate pairs (as a list can hold them, one character each), side by
+    // side, in pairs of their own, reversed, or beside a character outside the 16 bits.
+    const std::vector<std::u32string> cases = {
+        U"כהן\r\n12\n",
+        {U'a', 0xD83D, 0xDE00, U'\n'},
+        {0xD83D, 0xD83D, 0xDE00, 0xDE00},
+        {0xDE00, 0xD83D, U'\n', 0xD83D},
+        {0x1F600, 0xDE00, 0xD83D, 0x1F600},
+        {0xD83D},
+    };
+    for (const std::u32string& text : cases) {
+        const std::u32string written = decodeList(bytesOf(ucs2BigEndianFile(text))).text;
+        // In three pieces, so that a half can wait through an empty one.
+        for (std::size_t first = 0; first <= text.size(); ++first) {
+            for (std::size_t second = first; second <= text.size(); ++second) {
+                SCOPED_TRACE(testing::PrintToString(utf16Of(text)) + " cut at " +
+                             std::to_string(first) + " and " + std::to_string(second));
+                ReadBack readBack;
+                std::u32string back;
+                back += readBack.add(std::u32string_view(text).substr(0, first));
+                back += readBack.add(std::u32string_view(text).substr(first, second - first));
+                back += readBack.add(std::u32string_view(text).substr(second));
+                back += readBack.finish();
+                EXPECT_EQ(back, written);
+            }
+        }
+    }
+}
+
 std::vector<std::string> shown(const Report& report) {
     std::vector<std::string> lines;
     for (const Finding& f : report.findings) {
