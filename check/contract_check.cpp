@@ -219,10 +219,10 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     }
     const RepairSummary summary = repairer.finish(repaired);
     write();
-    if ((summary.tooLargeWithLineBreaks || summary.sheetOfTabs) && !toStandardOutput) {
+    if ((summary.tooLargeWithLineBreaks || summary.tabsAgain) && !toStandardOutput) {
         out.discard();
         repairOptions.lineBreaks = repairOptions.lineBreaks && !summary.tooLargeWithLineBreaks;
-        repairOptions.keepTabs = repairOptions.keepTabs || summary.sheetOfTabs;
+        repairOptions.innerTabs = summary.tabsAgain.value_or(repairOptions.innerTabs);
         return std::nullopt;
     }
     if (!writing || !out.commit()) {

@@ -105,6 +105,17 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
         pieces.emplace_back();
         fromLine = false;
     };
+    // Between the first and the last character that does not look blank.
+    std::size_t firstText = line.size();
+    std::size_t lastText = 0;
+    if (options.innerTabs == InnerTabs::keep) {
+        const auto text = [](char32_t c) { return !looksBlank(c); };
+        firstText =
+            static_cast<std::size_t>(std::find_if(line.begin(), line.end(), text) - line.begin());
+        lastText =
+            line.size() - static_cast<std::size_t>(std::find_if(line.rbegin(), line.rend(), text) -
+                                                   line.rbegin());
+    }
     // Most lines hold only table characters, which need no repair: one copy.
     const bool plain = std::all_of(line.begin(), line.end(), [](char32_t c) {
         return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
@@ -122,8 +133,8 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
         // A tab before a number waits for --fix --columns: as a space, it would hide that
         // the number is part of the name.
         if (!row || !isRepaired(*row) || (breaks && !options.lineBreaks) ||
-            (c == U'\t' &&
-             (options.keepTabs || isTabBeforeNumber(pieces.back(), line.substr(i + 1))))) {
+            (c == U'\t' && ((i > firstText && i < lastText) ||
+                            isTabBeforeNumber(pieces.back(), line.substr(i + 1))))) {
             pieces.back() += c;
         } else if (joint) {
             ++counts.joins;
@@ -263,6 +274,9 @@ struct ListRepairer::State {
                 emptiedName.reset();
             }
             to += piece;
+            if (options.innerTabs == InnerTabs::keep) {
+                repairedSheet.add(piece);
+            }
             if (k + 1 < pieces.size()) {
                 to += U"\r\n";
             }
@@ -370,16 +384,23 @@ struct ListRepairer::State {
                 summary.lines.push_back(std::to_string(count) + " x " + what);
             }
         }
-        if (options.keepTabs) {
+        const auto isSheetOfTabs = [](const ColumnGuess& guess) {
+            const auto sheet = guess.sheet();
+            return sheet && sheet->separator == U'\t';
+        };
+        if (options.innerTabs == InnerTabs::keep && isSheetOfTabs(repairedSheet)) {
             summary.lines.push_back(
                 "tabs between the cells of a sheet left as they are, for --fix --columns");
+        } else if (options.innerTabs == InnerTabs::keep) {
+            summary.tabsAgain = InnerTabs::spaces;
+        } else if (options.innerTabs == InnerTabs::spacesUnlessSheet && !columns &&
+                   isSheetOfTabs(sheet)) {
+            summary.tabsAgain = InnerTabs::keep;
         }
         std::stable_sort(notes.begin(), notes.end(),
                          [](const RepairNote& a, const RepairNote& b) { return a.line < b.line; });
         summary.notes = std::move(notes);
         summary.tooLargeWithLineBreaks = lineBreaks && original.fits() && !repaired.fits();
-        const auto guess = sheet.sheet();
-        summary.sheetOfTabs = !columns && !options.keepTabs && guess && guess->separator == U'\t';
         return summary;
     }
 
@@ -400,6 +421,7 @@ struct ListRepairer::State {
     std::uint64_t carriageReturns = 0;
     std::uint64_t endOfFileMarks = 0;  // removed at the end of the list
     ColumnGuess sheet;                 // of the list's lines, without --columns
+    ColumnGuess repairedSheet;         // of the lines repaired, keeping the inner tabs
     struct Contract {
         std::uint64_t line;
         std::u32string name;
@@ -438,12 +460,12 @@ RepairedText repairList(std::u32string_view text, bool columns) {
     RepairOptions options{true, columns};
     do {
         options.lineBreaks = options.lineBreaks && !repaired.summary.tooLargeWithLineBreaks;
-        options.keepTabs = options.keepTabs || repaired.summary.sheetOfTabs;
+        options.innerTabs = repaired.summary.tabsAgain.value_or(options.innerTabs);
         ListRepairer repairer(options);
         repaired.text.clear();
         repairer.add(text, repaired.text);
         repaired.summary = repairer.finish(repaired.text);
-    } while (repaired.summary.tooLargeWithLineBreaks || repaired.summary.sheetOfTabs);
+    } while (repaired.summary.tooLargeWithLineBreaks || repaired.summary.tabsAgain);
     return repaired;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ struct RepairNote {
     std::string message;
 };
 
+// What a repair does with the tabs between the text of a line (those before and after it are
+// made spaces, and go): make them spaces unless the list is a sheet whose cells they separate,
+// where they stay for --fix --columns; keep them; make them spaces.
+enum class InnerTabs { spacesUnlessSheet, keep, spaces };
+
 struct RepairSummary {
     std::vector<Repair> repairs;     // by character, in the order of the look-alikes' table
     std::vector<std::string> lines;  // what was done to whole lines, one count a message
@@ -34,9 +40,9 @@ struct RepairSummary {
     // Whether the line breaks put in made a list too large for a contracts file that fits
     // without them: the list is then to be repaired again without line breaks.
     bool tooLargeWithLineBreaks = false;
-    // Whether the list is a sheet whose cells tabs separate, and the tabs were made spaces:
-    // it is to be repaired again keeping them, so that --fix --columns can still split it.
-    bool sheetOfTabs = false;
+    // What to repair the list again with, when its tabs are not as they should be: made
+    // spaces in a sheet whose cells they separate, or kept where the repair made no such sheet.
+    std::optional<InnerTabs> tabsAgain;
 };
 
 struct RepairOptions {
@@ -44,7 +50,7 @@ struct RepairOptions {
     // Whether the rows are a sheet's: each row's first cell becomes a name line, each further
     // cell that is not empty a data line.
     bool columns = false;
-    bool keepTabs = false;  // whether tabs stay, as the cells' separators of a sheet
+    InnerTabs innerTabs = InnerTabs::spacesUnlessSheet;
 };
 
 // Repairs a list piece by piece, so that a list of any size is repaired in little memory.

@@ -718,6 +718,23 @@ TEST(RepairList, ASheetOfTabsKeepsItsTabsForColumns) {
     EXPECT_EQ(repairList(plain.text).text, plain.text);
     EXPECT_EQ(repairList(plain.text, true).text, repairList(sheet, true).text);
     EXPECT_EQ(repairList(sheet, true).text, U"\r\nכהן-משה\r\n4821-0051234\r\nלוי שרה\r\n8104\r\n");
+    struct Case {
+        const char* name;
+        std::u32string text;
+        std::u32string repaired;
+    };
+    const std::vector<Case> cases = {
+        {"a tab the row ends with goes, the others stay", U"שם\tמספר\t\r\nכהן\t4821\t\r\n",
+         U"שם\tמספר\r\nכהן\t4821\r\n"},
+        {"no tab stays where the repair leaves no sheet", U"שם\tמספר\r\nכהן\u2028לוי\t4821\r\n",
+         U"שם מספר\r\nכהן\r\nלוי\t4821\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RepairedText repaired = repairList(c.text);
+        EXPECT_EQ(repaired.text, c.repaired);
+        EXPECT_EQ(repairList(repaired.text).text, repaired.text);
+    }
 }
 
 TEST(RepairList, RepairsInPiecesAsInOne) {
