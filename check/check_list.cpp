@@ -44,11 +44,13 @@ constexpr Rule sheetColumns{"csv-columns", false};
 constexpr Rule tabBeforeNumber{"tab-before-number", false};
 constexpr Rule endOfFileMarkRule{"end-of-file-mark", true};
 constexpr Rule emptyList{"empty-list", false};
+constexpr Rule lostLetters{"lost-letters", false};
+constexpr Rule notInTable{"not-in-table", false};
 
 // The rule of a character outside the table.
 Rule characterRule(const LookAlike* row) {
     if (!row || !isRepaired(*row)) {
-        return {"not-in-table", false};
+        return notInTable;
     }
     if (row->replacement == lineBreak) {
         return {"line-separator", true};
@@ -287,14 +289,35 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
     }
 }
 
+// Whether the run of question marks at i in line is a whole word of them, quotation marks
+// aside: what a code page without Hebrew makes of a Hebrew word.
+constexpr bool inWordOfQuestionMarks(char32_t c) {
+    return c == U'?' || c == U'"' || c == U'\'';
+}
+
+bool isWordOfQuestionMarks(std::u32string_view line, std::size_t i, std::size_t end) {
+    const auto inWord = inWordOfQuestionMarks;
+    std::size_t from = i;
+    while (from > 0 && inWord(line[from - 1])) {
+        --from;
+    }
+    while (end < line.size() && inWord(line[end])) {
+        ++end;
+    }
+    const std::u32string_view word = line.substr(from, end - from);
+    return std::count(word.begin(), word.end(), U'?') >= 2 &&
+           (from == 0 || line[from - 1] == U' ') && (end == line.size() || line[end] == U' ');
+}
+
 // The findings of the characters outside the table in line, whose codes it appends to codes;
-// last says whether line ends the list.
+// last says whether line ends the list; lostAt is set at the first word of question marks.
 void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool last,
-                     CodeString& codes, Recorder& recorder) {
+                     CodeString& codes, Recorder& recorder, std::optional<Position>& lostAt) {
     // Room for the most the line can take, a surrogate pair for every character, cut after:
     // codes leaves new room unwritten, so this costs less than a push_back for each.
     std::size_t used = codes.size();
     codes.resize(used + 2 * line.size());
+    std::size_t questionRunEnd = 0;  // past the last run of question marks found
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char32_t c = line[i];
         const Code code = c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
@@ -319,6 +342,30 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool la
                                  "leaves them)");
             }
             continue;
+        }
+        if (c == U'?' && i < questionRunEnd) {
+            continue;  // found with the run it is in
+        }
+        if (c == U'?') {
+            // One run, with the quotation marks a lost geresh or gershayim stands between.
+            std::size_t marks = 0;
+            for (std::size_t k = i; k < line.size() && inWordOfQuestionMarks(line[k]); ++k) {
+                if (line[k] == U'?') {
+                    questionRunEnd = k + 1;
+                    ++marks;
+                }
+            }
+            if (!lostAt && isWordOfQuestionMarks(line, i, questionRunEnd)) {
+                lostAt = at;
+            }
+            if (marks > 1) {
+                recorder.add(at, Severity::warning, "question marks", notInTable,
+                             "question marks \"" + utf8Of(line.substr(i, questionRunEnd - i)) +
+                                 "\" are not in the table: contract-encoder writes code 255 for "
+                                 "each; write what they stand for or remove them (--fix leaves "
+                                 "them)");
+                continue;
+            }
         }
         if (c == U'\t' && isTabBeforeNumber(line.substr(0, i), line.substr(i + 1))) {
             recorder.add(at, Severity::warning, "tab before number", tabBeforeNumber,
@@ -374,7 +421,8 @@ struct ListChecker::State {
         if (!joined) {
             encoderLineStart = {lineNumber, 1};
         }
-        checkCharacters(line.content, lineNumber, line.end == LineEnd::none, codes, recorder);
+        checkCharacters(line.content, lineNumber, line.end == LineEnd::none, codes, recorder,
+                        lostLettersAt);
         checkShape(line.content, lineNumber, recorder);
         visual.add(line.content, lineNumber);
         columns.add(line.content);
@@ -453,6 +501,14 @@ struct ListChecker::State {
                 keepSeparatingTabs();
             }
         }
+        if (lostLettersAt) {
+            recorder.add(*lostLettersAt, Severity::error, "lost letters", lostLetters,
+                         "words of question marks: the letters were lost when the list was "
+                         "saved in a code page without Hebrew, each letter made \"?\"; nothing "
+                         "can bring them back: save the list again as Unicode from the program "
+                         "that made it (" +
+                             std::string(saveAsUcs2) + ")");
+        }
         if (dataFirstAt) {
             recorder.add(
                 *dataFirstAt, Severity::error, "data line first", dataLineFirst,
@@ -500,6 +556,7 @@ struct ListChecker::State {
     std::optional<Position> tooManyAt;
     std::optional<Position> tooLargeAt;
     std::optional<Position> dataFirstAt;
+    std::optional<Position> lostLettersAt;  // the first word of question marks
     std::optional<Position> firstNameAt;
     VisualOrder visual;
     ColumnGuess columns;

@@ -31,7 +31,7 @@ inline constexpr std::u16string_view lineBreak = u"\r\n";
 // character like the others.
 inline constexpr char32_t endOfFileMark = 0x1A;
 
-inline constexpr std::array<LookAlike, 154> lookAlikes{{
+inline constexpr std::array<LookAlike, 155> lookAlikes{{
     {0x0000, "null", Fix::keep, u""},
     {0x0001, "start of heading", Fix::keep, u""},
     {0x0002, "start of text", Fix::keep, u""},
@@ -62,6 +62,7 @@ inline constexpr std::array<LookAlike, 154> lookAlikes{{
     {0x001D, "group separator", Fix::keep, u""},
     {0x001E, "record separator", Fix::keep, u""},
     {0x001F, "unit separator", Fix::keep, u""},
+    {0x003F, "question mark", Fix::keep, u""},
     {0x007F, "delete", Fix::keep, u""},
     {0x00A0, "no-break space", Fix::replace, u" "},
     {0x00AD, "soft hyphen", Fix::remove, u""},

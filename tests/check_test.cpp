@@ -262,6 +262,32 @@ TEST(CheckList, OneCasePerFinding) {
          ucs2BigEndianFile(U"א\u001Aב\n1"),
          {"1:2: warning: U+001A substitute is not in the table: contract-encoder writes code 255 "
           "in its place; write it another way or remove it (--fix leaves it) [not-in-table]"}},
+        {"Hebrew lost as question marks: one finding a run, and an error for the words",
+         ucs2BigEndianFile(U"??? ???\n1 ?\"?\nמה??\n2 ?"),
+         {"1:1: warning: question marks \"???\" are not in the table: contract-encoder writes code "
+          "255 for each; write what they stand for or remove them (--fix leaves them) "
+          "[not-in-table]",
+          "1:1: error: words of question marks: the letters were lost when the list was saved in a "
+          "code page without Hebrew, each letter made \"?\"; nothing can bring them back: save "
+          "the list again as Unicode from the program that made it (in Notepad: Save As, "
+          "encoding \"UTF-16 BE\") [lost-letters]",
+          "1:5: warning: question marks \"???\" are not in the table: contract-encoder writes code "
+          "255 for each; write what they stand for or remove them (--fix leaves them) "
+          "[not-in-table]",
+          "2:3: warning: question marks \"?\"?\" are not in the table: contract-encoder writes "
+          "code 255 for each; write what they stand for or remove them (--fix leaves them) "
+          "[not-in-table]",
+          "3:3: warning: question marks \"??\" are not in the table: contract-encoder writes code "
+          "255 for each; write what they stand for or remove them (--fix leaves them) "
+          "[not-in-table]",
+          "4:3: warning: ? U+003F question mark is not in the table: contract-encoder writes code "
+          "255 in its place; write it another way or remove it (--fix leaves it) "
+          "[not-in-table]"}},
+        {"question marks in a name are no lost letters",
+         ucs2BigEndianFile(U"מה??\n1"),
+         {"1:3: warning: question marks \"??\" are not in the table: contract-encoder writes code "
+          "255 for each; write what they stand for or remove them (--fix leaves them) "
+          "[not-in-table]"}},
         {"a control character, by its name",
          ucs2BigEndianFile(U"א\u0001\n1"),
          {"1:2: warning: U+0001 start of heading is not in the table: contract-encoder writes "
@@ -460,6 +486,7 @@ TEST(CheckList, EachFindingHasItsRuleAndSaysWhetherFixRepairsIt) {
         {ucs2BigEndianFile(U"א\uFEFFב\n1"), "joined-files", true},
         {ucs2BigEndianFile(U"א\n1\u001A"), "end-of-file-mark", true},
         {""s, "empty-list", false},
+        {ucs2BigEndianFile(U"??? ??\n1"), "lost-letters", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
