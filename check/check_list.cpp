@@ -47,6 +47,13 @@ constexpr Rule emptyList{"empty-list", false};
 constexpr Rule lostLetters{"lost-letters", false};
 constexpr Rule notInTable{"not-in-table", false};
 
+// The message of a run of characters outside the table that --fix leaves, named as one.
+std::string runNotInTable(std::string_view what, std::u32string_view run, std::string_view advice) {
+    return std::string(what) + " \"" + utf8Of(run) +
+           "\" are not in the table: contract-encoder writes code 255 for each; " +
+           std::string(advice) + " (--fix leaves them)";
+}
+
 // The rule of a character outside the table.
 Rule characterRule(const LookAlike* row) {
     if (!row || !isRepaired(*row)) {
@@ -336,10 +343,8 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool la
                     ++end;
                 }
                 recorder.add(at, Severity::warning, "latin letters", latinLetters,
-                             "Latin letters \"" + utf8Of(line.substr(i, end - i)) +
-                                 "\" are not in the table: contract-encoder writes code 255 for "
-                                 "each; write them in Hebrew letters or remove them (--fix "
-                                 "leaves them)");
+                             runNotInTable("Latin letters", line.substr(i, end - i),
+                                           "write them in Hebrew letters or remove them"));
             }
             continue;
         }
@@ -360,10 +365,8 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool la
             }
             if (marks > 1) {
                 recorder.add(at, Severity::warning, "question marks", notInTable,
-                             "question marks \"" + utf8Of(line.substr(i, questionRunEnd - i)) +
-                                 "\" are not in the table: contract-encoder writes code 255 for "
-                                 "each; write what they stand for or remove them (--fix leaves "
-                                 "them)");
+                             runNotInTable("question marks", line.substr(i, questionRunEnd - i),
+                                           "write what they stand for or remove them"));
                 continue;
             }
         }
