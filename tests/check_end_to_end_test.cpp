@@ -414,6 +414,38 @@ TEST_F(CheckEndToEnd, RefusesMoreThanFourGiB) {
     }
 }
 
+// A line one character longer than the 1048576 that the checks hold is an error; --fix
+// writes no list with it: nothing to a file, the lines before it to standard output.
+TEST_F(CheckEndToEnd, ALineTooLongToHoldIsAnErrorAndFixWritesNoListWithIt) {
+    const std::u16string longLine((std::size_t{1} << 20) + 1, u'א');
+    const std::string list = test::ucs2File(u"כהן\r\n" + longLine + u"\r\n1\u200F");
+    const std::vector<std::string> report = {
+        "l.txt:2:1048577: error: the line has 1048577 characters, more than 1048576: no "
+        "contracts list has a line that long; only its first 1048576 are checked, and --fix "
+        "writes no list with it; check that it is the right file [line-too-long]",
+        "l.txt:3:2: warning: U+200F right-to-left mark is not in the table: remove it; --fix "
+        "does [invisible-character]",
+        "l.txt: 2 contracts, 1 data line, 1 error, 1 warning",
+    };
+    const std::string tooLong = "line 2 is longer than 1048576 characters, too long to repair";
+    test::writeFile(dir / "l.txt", list);
+    expectRun({"l.txt"}, 1, report, "");
+    for (const std::string out : {"f.txt", "l.txt"}) {
+        SCOPED_TRACE(out);
+        std::vector<std::string> expected = report;
+        expected.push_back("l.txt: nothing written to " + out + ": " + tooLong);
+        expectRun({"l.txt", "--fix", out}, 1, expected, "");
+        EXPECT_EQ(test::readFile(dir / "l.txt"), list);
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+    }
+    std::vector<std::string> expected = report;
+    expected.push_back("l.txt: standard output holds the lines before line 2 only: " + tooLong);
+    const test::ProcessResult run = check({"l.txt", "--fix", "-"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.out, test::ucs2File(u"כהן\r\n"));
+    EXPECT_EQ(run.err, text(expected));
+}
+
 // In a console window of its own, as a double-click or a drop on the .exe opens, it waits
 // for a key; started from a command prompt, or on Linux, it does not.
 TEST_F(CheckEndToEnd, WaitsForAKeyOnlyInAWindowOfItsOwn) {
