@@ -234,6 +234,10 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
         return exitTrouble;
     };
     ReplacementFile out;
+    // Redirected into the list, the repaired list would be read as the list goes on.
+    if (toStandardOutput && standardOutputIs(name)) {
+        return cannotWrite("it is the list being read");
+    }
     if (toStandardOutput) {
         out.openDescriptor(1);
     } else if (!out.open(outPath)) {

@@ -379,17 +379,44 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
 TEST_F(CheckEndToEnd, AReportThatCannotBeWrittenIsTrouble) {
     const auto& tools = encoderUnderTest();
     test::writeFile(dir / "l.txt", test::ucs2File(repairedList));
-    std::string command = "exec";
-    for (const std::string& word : tools.command({"l.txt"}, tools.check)) {
-        command += " '" + word + "'";
-    }
     const test::ProcessResult run =
-        test::runProcess({"sh", "-c", command + " >/dev/full"}, {.workingDirectory = dir.path()});
+        test::runProcess({"sh", "-c", tools.shellCommand({"l.txt"}, tools.check) + " >/dev/full"},
+                         {.workingDirectory = dir.path()});
     EXPECT_EQ(run.exitStatus, 2);
     // Wine's C library gives no reason.
     EXPECT_EQ(run.err,
               text({"contract-check: cannot write the report: " +
                     std::string(tools.windows ? "write error" : "No space left on device")}));
+}
+
+// Standard output redirected into the list, by any of its names, would be read back as the
+// list goes on (a list of 90 MB grew to 4 GB): refused before a byte is written.
+TEST_F(CheckEndToEnd, FixToStandardOutputThatIsTheListIsRefused) {
+    const auto& tools = encoderUnderTest();
+    const struct {
+        std::string redirection;
+        std::string listAfter;  // what the shell leaves of it
+    } cases[] = {
+        {">>l.txt", spoiledList},
+        {">>hard.txt", spoiledList},
+        {">l.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        fs::remove_all(dir / "hard.txt");
+        test::writeFile(dir / "l.txt", spoiledList);
+        fs::create_hard_link(dir / "l.txt", dir / "hard.txt");
+        const test::ProcessResult run =
+            test::runProcess(tools.redirected({"l.txt", "--fix", "-"}, tools.check, c.redirection),
+                             {.workingDirectory = dir.path()});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(
+            run.err,
+            text({"contract-check: cannot write standard output: it is the list being read"}));
+        EXPECT_EQ(test::readFile(dir / "l.txt"), c.listAfter);
+        EXPECT_EQ(test::listDirectory(dir.path()), "hard.txt l.txt");
+    }
 }
 
 // A list larger than any list can be is refused: a file before it is read, an endless
