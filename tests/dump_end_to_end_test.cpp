@@ -58,6 +58,22 @@ TEST_F(DumpEndToEnd, PipedFileIsReadWhole) {
               "contract-dump: /dev/stdin: at byte 2: size field says 11 bytes, the file has 14\n");
 }
 
+// A stream whose size field says 18 MB is read into room for 18 MB, taken once the field is
+// read, not into a buffer grown as it comes, which its last growth copies into one of 32 MB.
+TEST_F(DumpEndToEnd, PipedFileTakesTheMemoryOfItsSize) {
+    if (sanitized) {
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+    }
+    const test::ProcessResult run = test::runProcess(
+        {"sh", "-c",
+         "(printf 'pb\\200\\250\\022\\001\\001\\000'; head -c 17999992 /dev/zero) | "
+         "\"$0\" /dev/stdin",
+         CE_DUMP_PATH},
+        {.memoryLimit = 18'000'000ul + 20'000'000ul});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "contract-dump: /dev/stdin: at byte 8: empty line\n");
+}
+
 TEST_F(DumpEndToEnd, LargeFileUnderAMemoryLimit) {
     if (sanitized) {
         GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
