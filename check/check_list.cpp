@@ -490,15 +490,17 @@ struct ListChecker::State {
             refused.fixable = emptyList.fixable;
         }
         visual.report(recorder);
-        if (const auto sheet = columns.sheet()) {
+        columns.finish();
+        const auto sheet = columns.sheet();
+        if (sheet) {
             recorder.add({1, 1}, Severity::error, "sheet", sheetColumns,
                          "the list looks like a sheet saved as CSV (a guess from its shape): " +
                              std::to_string(sheet->columns) + " cells in every row, separated by " +
                              std::string(separatorName(sheet->separator)) +
                              "; contract-encoder reads each row as one line, its first cell with "
                              "the others. --fix --columns writes each row's first cell as a name "
-                             "line and each further cell that is not empty as a data line below "
-                             "it" +
+                             "line and each further cell that begins with a digit as a data line "
+                             "below it; a further cell of text goes on the name line" +
                              (sheet->header ? "; the first row, a header, is left out" : ""));
             if (sheet->separator == U'\t') {
                 keepSeparatingTabs();

@@ -48,7 +48,9 @@ struct RepairSummary {
 struct RepairOptions {
     bool lineBreaks = true;  // whether repairs may put line breaks in
     // Whether the rows are a sheet's: each row's first cell becomes a name line, each further
-    // cell that is not empty a data line.
+    // cell that begins with a digit a data line, and the text of the others goes on the name
+    // line; a first row that is a header goes. A row goes on past the line breaks of a quoted
+    // cell, as RowEnds reads it.
     bool columns = false;
     InnerTabs innerTabs = InnerTabs::spacesUnlessSheet;
 };

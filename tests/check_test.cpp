@@ -382,8 +382,8 @@ TEST(CheckList, OneCasePerFinding) {
          {"1:1: error: the list looks like a sheet saved as CSV (a guess from its shape): 2 cells "
           "in every row, separated by tabs; contract-encoder reads each row as one line, its "
           "first cell with the others. --fix --columns writes each row's first cell as a name line "
-          "and each further cell that is not empty as a data line below it; the first row, a "
-          "header, is left out [csv-columns]",
+          "and each further cell that begins with a digit as a data line below it; a further cell "
+          "of text goes on the name line [csv-columns]",
           "1:1: warning: the list has names and no data lines: each line is a contract of its own "
           "with no data; a data line begins with a digit [no-data-lines]",
           "1:3: warning: U+0009 character tabulation between the cells of a sheet: --fix leaves "
@@ -395,8 +395,8 @@ TEST(CheckList, OneCasePerFinding) {
          {"1:1: error: the list looks like a sheet saved as CSV (a guess from its shape): 2 cells "
           "in every row, separated by semicolons; contract-encoder reads each row as one line, its "
           "first cell with the others. --fix --columns writes each row's first cell as a name line "
-          "and each further cell that is not empty as a data line below it; the first row, a "
-          "header, is left out [csv-columns]",
+          "and each further cell that begins with a digit as a data line below it; a further cell "
+          "of text goes on the name line; the first row, a header, is left out [csv-columns]",
           "1:1: warning: the list has names and no data lines: each line is a contract of its own "
           "with no data; a data line begins with a digit [no-data-lines]",
           "1:3: warning: ; U+003B is not in the table: contract-encoder writes code 255 in its "
