@@ -108,17 +108,10 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
         pieces.emplace_back();
         fromLine = false;
     };
-    // Between the first and the last character that does not look blank.
-    std::size_t firstText = line.size();
-    std::size_t lastText = 0;
-    if (options.innerTabs == InnerTabs::keep) {
-        const auto text = [](char32_t c) { return !looksBlank(c); };
-        firstText =
-            static_cast<std::size_t>(std::find_if(line.begin(), line.end(), text) - line.begin());
-        lastText =
-            line.size() - static_cast<std::size_t>(std::find_if(line.rbegin(), line.rend(), text) -
-                                                   line.rbegin());
-    }
+    // A sheet's tabs are kept on a line that holds anything, beside an empty cell too.
+    const bool keepTabs =
+        options.innerTabs == InnerTabs::keep &&
+        std::any_of(line.begin(), line.end(), [](char32_t c) { return !looksBlank(c); });
     // Most lines hold only table characters, which need no repair: one copy.
     const bool plain = std::all_of(line.begin(), line.end(), [](char32_t c) {
         return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
@@ -136,8 +129,7 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
         // A tab before a number waits for --fix --columns: as a space, it would hide that
         // the number is part of the name.
         if (!row || !isRepaired(*row) || (breaks && !options.lineBreaks) ||
-            (c == U'\t' && ((i > firstText && i < lastText) ||
-                            isTabBeforeNumber(pieces.back(), line.substr(i + 1))))) {
+            (c == U'\t' && (keepTabs || isTabBeforeNumber(pieces.back(), line.substr(i + 1))))) {
             pieces.back() += c;
         } else if (joint) {
             ++counts.joins;

@@ -28,9 +28,10 @@ struct RepairNote {
     std::string message;
 };
 
-// What a repair does with the tabs between the text of a line (those before and after it are
-// made spaces, and go): make them spaces unless the list is a sheet whose cells they separate,
-// where they stay for --fix --columns; keep them; make them spaces.
+// What a repair does with the tabs of a line that holds more than blanks: make them spaces
+// unless the list is a sheet whose cells they separate, where they stay for --fix --columns;
+// keep them, beside the empty cells of such a sheet too; make them spaces. A tab before a
+// number stays in every case.
 enum class InnerTabs { spacesUnlessSheet, keep, spaces };
 
 struct RepairSummary {

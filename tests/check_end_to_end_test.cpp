@@ -227,8 +227,9 @@ TEST_F(CheckEndToEnd, AnExcelSheetInHebrewAnsiBecomesTheListItsAuthorMeant) {
 }
 
 // Sheets as Excel saves them: a cell of text beside the numbers, a first contract with an empty
-// cell, a name whose cell holds a line break. --fix --columns keeps each cell and each
-// contract, says where a cell's text went, and a second run changes nothing.
+// cell, a name whose cell holds a line break, and "Unicode Text" whose last row ends in an empty
+// cell. --fix --columns keeps each cell and each contract, says where a cell's text went, and a
+// second run changes nothing.
 TEST_F(CheckEndToEnd, ColumnsKeepEveryCellOfASheetAndEveryContract) {
     const std::string converted =
         " converted from UTF-8 without a mark to UCS-2 big-endian with the mark FE FF";
@@ -277,8 +278,24 @@ TEST_F(CheckEndToEnd, ColumnsKeepEveryCellOfASheetAndEveryContract) {
     EXPECT_EQ(test::readFile(dir / "break.txt"),
               test::ucs2File(u"לוי שרה\r\n8104\r\nכהן\r\n4821\r\n"));
 
+    test::writeFile(dir / "unicode.txt", "שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n");
+    const test::ProcessResult plain = check({"unicode.txt", "--fix", "u.txt"});
+    EXPECT_EQ(plain.exitStatus, 1);
+    EXPECT_TRUE(plain.out.starts_with(
+        text({"unicode.txt: tabs between the cells of a sheet left as they are, for --fix "
+              "--columns",
+              "unicode.txt:" + converted})))
+        << plain.out;
+    EXPECT_EQ(test::readFile(dir / "u.txt"), test::ucs2File(u"שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n"));
+    expectRun({"u.txt", "--fix", "columns.txt", "--columns"}, 0,
+              {"u.txt: 2" + rows,
+               "u.txt:1:1: note: the first row is a header: left out, as it names no contract",
+               "columns.txt: 2 contracts, 1 data line, 0 errors, 0 warnings"},
+              "");
+    EXPECT_EQ(test::readFile(dir / "columns.txt"), test::ucs2File(u"\r\nכהן\r\n4821\r\nלוי\r\n"));
     EXPECT_EQ(test::listDirectory(dir.path()),
-              "break.csv break.txt city.csv city.txt first.csv first.txt");
+              "break.csv break.txt city.csv city.txt columns.txt first.csv first.txt u.txt "
+              "unicode.txt");
 }
 
 TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {

@@ -209,5 +209,28 @@ TEST(CheckSheets, ColumnsNoteTheFirstHundredTextsJoinedAndCountThemAll) {
               "line");
 }
 
+// In a sheet of tabs, a tab that begins or ends a line stands beside an empty cell, which
+// --fix leaves: the spaces at the end of a row are those beyond its last tab, and a digit after
+// a tab begins a further cell. Where the tabs separate no cells, the tab is one of the spaces.
+TEST(CheckSheets, ATabBesideAnEmptyCellIsNoSpaceToRemove) {
+    const std::string spaces =
+        ": warning: spaces at the end of the line: contract-encoder keeps them as part of it; "
+        "--fix removes them [trailing-space]";
+    const auto trailing = [&](std::u32string_view text) {
+        std::vector<std::string> found;
+        for (const std::string& finding : findingsOf(text)) {
+            if (finding.ends_with(spaces)) {
+                found.push_back(finding.substr(0, finding.size() - spaces.size()));
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(trailing(U"שם\tמספר\r\nלוי\t\r\nכהן \t \r\n"), std::vector<std::string>{"3:6"});
+    EXPECT_EQ(trailing(U"שם\r\nלוי\t\r\nכהן \t \r\n"), (std::vector<std::string>{"2:4", "3:4"}));
+    const std::string indented = "[indented-data-line]";
+    EXPECT_FALSE(findingsOf(U"שם\tמספר\r\n\t4821\r\n").back().ends_with(indented));
+    EXPECT_TRUE(findingsOf(U"שם\r\n\t4821\r\n").back().ends_with(indented));
+}
+
 }  // namespace
 }  // namespace ce
