@@ -25,15 +25,6 @@ LineClass classOf(std::u32string_view line) {
     return digit ? LineClass::data : LineClass::name;
 }
 
-// The 16-bit units of line, as contract-encoder counts them.
-std::uint64_t unitsOf(std::u32string_view line) {
-    std::uint64_t units = 0;
-    for (const char32_t c : line) {
-        units += unitCount(c);
-    }
-    return units;
-}
-
 // What the contracts file holds of a list so far: whether it fits is known at the end.
 struct Size {
     std::uint64_t contracts = 0;
@@ -165,7 +156,7 @@ struct HeldRow {
 std::vector<EditorLine> viewsOf(const std::vector<HeldLine>& lines) {
     std::vector<EditorLine> views;
     for (const HeldLine& line : lines) {
-        views.push_back({line.content, 0, line.end});
+        views.push_back({line.content, line.end, line.content.size()});
     }
     return views;
 }
@@ -217,6 +208,12 @@ struct ListRepairer::State {
 
     // A line of the list; a sheet's row is repaired once it is read whole.
     void take(const EditorLine& line) {
+        ++linesTaken;
+        // A line held only in part cannot be written repaired, nor is anything after it.
+        if (tooLongLine || line.length > line.content.size()) {
+            tooLongLine = tooLongLine.value_or(linesTaken);
+            return;
+        }
         if (!columns) {
             repair({&line, 1}, line.content, false);
             return;
@@ -560,10 +557,10 @@ struct ListRepairer::State {
     RepairSummary finish(std::u32string& to) {
         out = &to;
         lines.finish();
-        if (!rowLines.empty()) {
+        if (!rowLines.empty() && !tooLongLine) {
             takeRowLines(false);  // a quoted cell that does not end: its lines are rows
         }
-        if (header.open()) {
+        if (header.open() && !tooLongLine) {
             repairWaiting();  // no row below told: no header
         }
         sheet.finish();
@@ -617,6 +614,7 @@ struct ListRepairer::State {
                          [](const RepairNote& a, const RepairNote& b) { return a.line < b.line; });
         summary.notes = std::move(notes);
         summary.tooLargeWithLineBreaks = lineBreaks && original.fits() && !repaired.fits();
+        summary.tooLongLine = tooLongLine;
         return summary;
     }
 
@@ -634,7 +632,8 @@ struct ListRepairer::State {
     std::u32string rowAsItWas;
     std::u32string* out = nullptr;  // where add writes
     EditorLines lines{[this](const EditorLine& line) { take(line); }};
-    std::uint64_t lineNumber = 0;
+    std::uint64_t linesTaken = 0;  // from EditorLines, some of them held still
+    std::uint64_t lineNumber = 0;  // of the last line repaired
     bool joined = false;  // whether the encoder's line goes on from the editor's line above
     LineClass originalClass = LineClass::empty;  // of the encoder's line
     std::uint64_t originalUnits = 0;
@@ -651,6 +650,7 @@ struct ListRepairer::State {
     };
     std::optional<Contract> contract;
     std::optional<std::uint64_t> emptiedName;  // a blank name line emptied, before its data
+    std::optional<std::uint64_t> tooLongLine;
     std::vector<RepairNote> notes;
     // Until the first line that holds anything repaired is written.
     bool settled = false;
