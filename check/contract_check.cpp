@@ -30,8 +30,8 @@ namespace ce {
 namespace {
 
 constexpr std::string_view usage =
-    "usage: contract-check [--quiet] [--format text|json] LIST... [--fix OUT [--columns]] | "
-    "contract-check --help | contract-check --version";
+    "usage: contract-check [--quiet] [--format text|json] [--from windows-1255] LIST... "
+    "[--fix OUT [--columns]] | contract-check --help | contract-check --version";
 
 constexpr std::string_view help =
     "Finds what is wrong in contracts lists, with its line and column.\n"
@@ -47,6 +47,8 @@ constexpr std::string_view help =
     "  --quiet                        lists only the errors, which alone set the status 1\n"
     "  --format json                  one JSON object per line for each finding: file, line,\n"
     "                                 column, severity, rule, message and fixable\n"
+    "  --from windows-1255            reads LIST as Windows-1255 (Hebrew ANSI), with no guess\n"
+    "                                 from its bytes\n"
     "  contract-check --help | --version\n"
     "\n"
     "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-8 or\n"
@@ -59,6 +61,7 @@ constexpr std::string_view help =
 struct Options {
     std::vector<std::string> lists;
     std::optional<std::string> fixTo;
+    std::optional<Encoding> from;  // --from: the lists' encoding, named
     bool quiet = false;
     bool columns = false;  // --columns: with --fix, the rows are a sheet's
     bool json = false;
@@ -141,8 +144,8 @@ bool isSheet(const Report& report) {
                        [](const Finding& finding) { return finding.rule == "csv-columns"; });
 }
 
-void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
-                  const std::string& name, std::ostream& out) {
+void printRepairs(const ListFile& list, const RepairSummary& summary, const std::string& name,
+                  std::ostream& out) {
     for (const Repair& repair : summary.repairs) {
         const LookAlike& row = *findLookAlike(repair.ch);
         out << shown(name) << ": " << repair.count << " x " << codePointName(row.ch) << " "
@@ -160,11 +163,17 @@ void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
         out << shown(name) << ":" << note.line << ":" << note.column << ": note: " << note.message
             << "\n";
     }
+    const Encoding encoding = *list.encoding();
     if (encoding != Encoding::ucs2BigEndian) {
         out << shown(name) << ": converted from " << encodingName(encoding) << " to "
-            << encodingName(Encoding::ucs2BigEndian) << "\n";
+            << encodingName(Encoding::ucs2BigEndian);
+        if (encoding == Encoding::windows1255 && !list.clue().named) {
+            out << "; Windows-1255 is a guess from the bytes: if the letters are wrong, the list "
+                   "is in another code page";
+        }
+        out << "\n";
     }
-    if (oddByte) {
+    if (list.oddByte()) {
         out << shown(name) << ": removed the odd last byte\n";
     }
 }
@@ -233,7 +242,7 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     left.add(readBack.finish());
     const Report report = left.finish(false);
     if (!options.quiet && !options.json) {
-        printRepairs(*list.encoding(), list.oddByte(), summary, name, reportOut);
+        printRepairs(list, summary, name, reportOut);
     }
     printReport(report, outPath, options, reportOut);
     return statusOf(report, options);
@@ -279,7 +288,7 @@ int offerFix(const std::string& path, Options options, std::ostream& out, std::o
         return -1;
     }
     ListFile again;
-    if (!again.open(path)) {
+    if (!again.open(path, options.from)) {
         return cannotRead(path, again.failure(), err);
     }
     return fix(again, path, fixedPath, options, out, err);
@@ -289,7 +298,7 @@ int offerFix(const std::string& path, Options options, std::ostream& out, std::o
 int checkOneList(const std::string& path, const Options& options, std::ostream& out,
                  std::ostream& err, const ReadKey& readKey) {
     ListFile list;
-    if (!list.open(path)) {
+    if (!list.open(path, options.from)) {
         return cannotRead(path, list.failure(), err);
     }
     // With the repaired list on standard output, the report goes beside it.
@@ -297,7 +306,7 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
     if (options.fixTo && list.encoding()) {
         return fix(list, path, *options.fixTo, options, reportOut, err);
     }
-    ListChecker checker(list.encoding(), path);
+    ListChecker checker(list.encoding(), path, list.clue());
     if (!list.read([&](std::u32string_view piece) { checker.add(piece); })) {
         return cannotRead(path, list.failure(), err);
     }
@@ -337,6 +346,10 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
                    (std::string_view(argv[i + 1]) == "json" ||
                     std::string_view(argv[i + 1]) == "text")) {
             options.json = std::string_view(argv[++i]) == "json";
+        } else if (arg == "--from" && !options.from && hasValue &&
+                   std::string_view(argv[i + 1]) == "windows-1255") {
+            options.from = Encoding::windows1255;
+            ++i;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "--columns") {

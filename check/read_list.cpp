@@ -31,7 +31,7 @@ bool ListFile::fail(const std::string& reason) {
     return false;
 }
 
-bool ListFile::open(const std::string& path) {
+bool ListFile::open(const std::string& path, std::optional<Encoding> named) {
     std::error_code error;
     const std::filesystem::path native = nativePath(path);
     if (std::filesystem::is_directory(native, error)) {
@@ -48,35 +48,37 @@ bool ListFile::open(const std::string& path) {
     if (!in_) {
         return fail(errno ? std::strerror(errno) : "cannot be opened");
     }
+    if (named) {
+        encoding_ = named;
+        clue_.named = true;
+        return true;
+    }
     block_.resize(blockSize);
     if (!readBlock() && !failure_.empty()) {
         return false;
     }
     const Mark mark = markOf(bytesOf(block_));
     markSize_ = mark.size;
-    if (mark.encoding != Encoding::utf8 && mark.encoding != Encoding::utf8WithMark) {
-        encoding_ = mark.encoding;
-        return rewind(markSize_);
-    }
-    // Only all of its bytes tell UTF-8 from Windows-1255 and from no known encoding.
-    ListDecoder decoder(mark.encoding);
     HebrewAnsiGuess ansi;
-    std::u32string text;
-    bool valid = decoder.add(bytesOf(block_).subspan(std::min(markSize_, block_.size())), text);
-    ansi.add(bytesOf(block_));
-    while ((valid || (markSize_ == 0 && ansi.possible())) && readBlock()) {
-        text.clear();
-        valid = valid && decoder.add(bytesOf(block_), text);
+    bool valid = true;
+    if (mark.encoding == Encoding::utf8 || mark.encoding == Encoding::utf8WithMark) {
+        // Only all of its bytes tell UTF-8 from Windows-1255 and from no known encoding.
+        ListDecoder decoder(mark.encoding);
+        std::u32string text;
+        valid = decoder.add(bytesOf(block_).subspan(std::min(markSize_, block_.size())), text);
         ansi.add(bytesOf(block_));
+        while ((valid || (markSize_ == 0 && ansi.possible())) && readBlock()) {
+            text.clear();
+            valid = valid && decoder.add(bytesOf(block_), text);
+            ansi.add(bytesOf(block_));
+        }
+        if (!failure_.empty()) {
+            return false;
+        }
+        valid = valid && decoder.finish(text);
+        ansi.finish();
     }
-    if (!failure_.empty()) {
-        return false;
-    }
-    if (valid && decoder.finish(text)) {
-        encoding_ = mark.encoding;
-    } else if (markSize_ == 0 && ansi.looksHebrew()) {
-        encoding_ = Encoding::windows1255;
-    }
+    encoding_ = recognise(mark, valid, ansi, clue_);
     return rewind(markSize_);
 }
 

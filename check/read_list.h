@@ -19,11 +19,15 @@ inline constexpr std::uint64_t maxListSize = std::uint64_t{4} << 30;
 class ListFile {
   public:
     // Opens the list at path and finds its encoding, which for UTF-8 takes a read of all
-    // its bytes. False, with failure() saying why, when it cannot be read.
-    bool open(const std::string& path);
+    // its bytes; or takes named, the encoding to read it in whatever its bytes (--from).
+    // False, with failure() saying why, when it cannot be read.
+    bool open(const std::string& path, std::optional<Encoding> named = std::nullopt);
 
     // Nothing when the list is in no known encoding.
     std::optional<Encoding> encoding() const { return encoding_; }
+
+    // How the encoding was found, or why none was.
+    const EncodingClue& clue() const { return clue_; }
 
     // Reads the text, handing it to take in pieces that each end just after a line feed,
     // but for the last one. False, with failure() saying why, when it cannot be read.
@@ -45,6 +49,7 @@ class ListFile {
     std::string block_;
     std::uint64_t read_ = 0;  // bytes read since the start of the file
     std::optional<Encoding> encoding_;
+    EncodingClue clue_;
     std::size_t markSize_ = 0;
     bool oddByte_ = false;
     std::string failure_;

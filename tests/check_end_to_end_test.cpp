@@ -209,7 +209,8 @@ TEST_F(CheckEndToEnd, AnExcelSheetInHebrewAnsiBecomesTheListItsAuthorMeant) {
               "list.csv: 4 x a row of a sheet written as a name line and its data lines",
               "list.csv:1:1: note: the first row is a header: left out, as it names no contract",
               "list.csv: converted from Windows-1255 (Hebrew ANSI) to UCS-2 big-endian with the "
-              "mark FE FF",
+              "mark FE FF; Windows-1255 is a guess from the bytes: if the letters are wrong, the "
+              "list is in another code page",
               "list.txt: 3 contracts, 4 data lines, 0 errors, 0 warnings"}));
     EXPECT_EQ(test::readFile(dir / "list.txt"),
               test::ucs2File(u"\r\nכהן משה\r\n4821-0051234\r\n1,200.50\r\nלוי \"שרה\"\r\n"
@@ -224,6 +225,77 @@ TEST_F(CheckEndToEnd, AnExcelSheetInHebrewAnsiBecomesTheListItsAuthorMeant) {
               test::ucs2File(u"כהן משה\r\n4821-0051234\r\n1,200.50\r\nלוי \"שרה\"\r\n"
                              u"8104-0009981\r\nברוך אליהו\r\n0312-7775510\r\n"));
     EXPECT_EQ(test::listDirectory(dir.path()), "back.txt contracts.bin list.csv list.txt");
+}
+
+// The issue's Arabic name in Windows-1256, whose bytes are letters and points in
+// Windows-1255 but not Hebrew words.
+const std::string arabicList = "\xD3\xE1\xE3\xC7\xE4 \xE3\xCD\xE3\xCF\r\n1234-5678\r\n";
+
+// A list in another code page is not taken for Hebrew in Windows-1255, so --fix writes
+// nothing; named with --from, that reading is no guess, and --fix writes it.
+TEST_F(CheckEndToEnd, ListsInOtherCodePagesAreNotConvertedAsHebrew) {
+    const std::string notHebrew =
+        "1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not "
+        "Hebrew text in Windows-1255: words spelt there as no Hebrew word is (a point after no "
+        "letter, a final letter inside a word, a plain one at its end): ";
+    const std::string advice =
+        ", the first here; it seems in another code page, such as Arabic or Russian. Open it in "
+        "the program that made it and save it as Unicode (in Notepad: Save As, encoding "
+        "\"UTF-16 BE\"); if it is Windows-1255 all the same, --from windows-1255 reads it so and "
+        "--fix converts it [unknown-encoding]";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string misspelt;
+    };
+    const std::vector<Case> cases = {
+        {"Arabic in Windows-1256", arabicList, "1 of 2"},
+        {"Russian in Windows-1251", "\xC8\xE2\xE0\xED\xEE\xE2 \xCF\xE5\xF2\xF0\r\n1234\r\n",
+         "2 of 2"},
+        {"Russian in KOI8-R capitals", "\xE9\xF7\xE1\xEE\xEF\xF7 \xF0\xE5\xF4\xF2\r\n1234\r\n",
+         "1 of 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(dir / "l.txt", c.bytes);
+        for (const std::string out : {"l.fixed.txt", "l.txt"}) {
+            expectRun({"l.txt", "--fix", out}, 1,
+                      {"l.txt:" + notHebrew + c.misspelt + advice,
+                       "l.txt: 0 contracts, 0 data lines, 1 error, 0 warnings",
+                       "l.txt: nothing written to " + out + ": the list is in no known encoding"},
+                      "");
+            EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+            EXPECT_EQ(test::readFile(dir / "l.txt"), c.bytes);
+        }
+    }
+
+    test::writeFile(dir / "ar.txt", arabicList);
+    expectRun({"--from", "windows-1255", "ar.txt"}, 1,
+              {"ar.txt:1:1: error: the list is Windows-1255 (Hebrew ANSI), as --from names it, not "
+               "UCS-2 big-endian with the mark FE FF: contract-encoder stops with \"ar.txt is not "
+               "it UC2-BE-BOM format\"; --fix converts it, or in Notepad: Save As, encoding "
+               "\"UTF-16 BE\" [hebrew-ansi]",
+               "ar.txt:1:1: warning: U+05C3 hebrew punctuation sof pasuq is not in the table: "
+               "remove it; --fix does [hebrew-point]",
+               "ar.txt:1:4: warning: U+05B7 hebrew point patah is not in the table: remove it; "
+               "--fix does [hebrew-point]",
+               "ar.txt:1:8: warning: U+05BD hebrew point meteg is not in the table: remove it; "
+               "--fix does [hebrew-point]",
+               "ar.txt:1:10: warning: U+05BF hebrew point rafe is not in the table: remove it; "
+               "--fix does [hebrew-point]",
+               "ar.txt: 1 contract, 1 data line, 1 error, 4 warnings"},
+              "");
+    expectRun(
+        {"ar.txt", "--from", "windows-1255", "--fix", "ar.fixed.txt"}, 0,
+        {"ar.txt: 1 x U+05B7 hebrew point patah removed",
+         "ar.txt: 1 x U+05BD hebrew point meteg removed",
+         "ar.txt: 1 x U+05BF hebrew point rafe removed",
+         "ar.txt: 1 x U+05C3 hebrew punctuation sof pasuq removed",
+         "ar.txt: converted from Windows-1255 (Hebrew ANSI) to UCS-2 big-endian with the mark "
+         "FE FF",
+         "ar.fixed.txt: 1 contract, 1 data line, 0 errors, 0 warnings"},
+        "");
+    EXPECT_EQ(test::readFile(dir / "ar.fixed.txt"), test::ucs2File(u"בדה דד\r\n1234-5678\r\n"));
 }
 
 TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
@@ -245,7 +317,7 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
     fs::create_directory(dir / "sub");
     test::writeFile(dir / "l.txt", test::ucs2File(u"א\n"));
     const std::string usage =
-        text({"usage: contract-check [--quiet] [--format text|json] "
+        text({"usage: contract-check [--quiet] [--format text|json] [--from windows-1255] "
               "LIST... [--fix OUT [--columns]] | contract-check --help | "
               "contract-check --version"});
     struct Case {
@@ -260,6 +332,8 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
         {"an unknown option", {"--loud", "l.txt"}, usage},
         {"an unknown format", {"--format", "xml", "l.txt"}, usage},
         {"--format without a format", {"l.txt", "--format"}, usage},
+        {"an encoding --from does not name", {"--from", "utf-8", "l.txt"}, usage},
+        {"--from without an encoding", {"l.txt", "--from"}, usage},
         {"--help with a list", {"--help", "l.txt"}, usage},
         {"a missing list",
          {"missing.txt"},
