@@ -52,8 +52,8 @@ constexpr std::string_view help =
     "  contract-check --help | --version\n"
     "\n"
     "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-8 or\n"
-    "Windows-1255 (Hebrew ANSI), of at most 4 GiB. -- ends the options, for a LIST whose\n"
-    "name begins with a dash.\n"
+    "Windows-1255 (Hebrew ANSI), of at most 4 GiB, a file or a pipe. -- ends the options, for\n"
+    "a LIST whose name begins with a dash.\n"
     "\n"
     "Exit status: 0 when there is nothing to report, 1 when there are findings, 2 for wrong\n"
     "arguments, a list that cannot be read, an OUT or a report that cannot be written.\n";
@@ -288,7 +288,7 @@ int offerFix(const std::string& path, Options options, std::ostream& out, std::o
         return -1;
     }
     ListFile again;
-    if (!again.open(path, options.from)) {
+    if (!again.open(path, {options.from, true})) {
         return cannotRead(path, again.failure(), err);
     }
     return fix(again, path, fixedPath, options, out, err);
@@ -298,7 +298,8 @@ int offerFix(const std::string& path, Options options, std::ostream& out, std::o
 int checkOneList(const std::string& path, const Options& options, std::ostream& out,
                  std::ostream& err, const ReadKey& readKey) {
     ListFile list;
-    if (!list.open(path, options.from)) {
+    // --fix may read the list twice, when its first repair is to be done again.
+    if (!list.open(path, {options.from, options.fixTo.has_value()})) {
         return cannotRead(path, list.failure(), err);
     }
     // With the repaired list on standard output, the report goes beside it.

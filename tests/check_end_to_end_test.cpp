@@ -298,6 +298,72 @@ TEST_F(CheckEndToEnd, ListsInOtherCodePagesAreNotConvertedAsHebrew) {
     EXPECT_EQ(test::readFile(dir / "ar.fixed.txt"), test::ucs2File(u"בדה דד\r\n1234-5678\r\n"));
 }
 
+// A pipe and a FIFO are read once, and give what the same list gives from a file: the check,
+// --fix to a file (a sheet of tabs is repaired twice, so a pipe's bytes are kept for it) and
+// --fix to standard output.
+TEST_F(CheckEndToEnd, ReadsAPipeAndAFifoAsAFile) {
+    const auto& tools = encoderUnderTest();
+    if (tools.windows) {
+        GTEST_SKIP() << "pipes and FIFOs of a POSIX shell";
+    }
+    struct List {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<List> lists = {
+        {"UCS-2", test::ucs2File(u"כהן\u2013משה\r\n1\r\n")},
+        {"UTF-8", spoiledList},
+        {"Windows-1255", test::windows1255<char16_t>(u"כהן משה\r\n4821\r\n")},
+        {"a sheet of tabs", test::ucs2File(u"שם\tחשבון\r\nכהן\t4821\r\nלוי\t8104\r\n")},
+        {"no known encoding", arabicList},
+        {"empty", ""},
+    };
+    // Each way names the list alike from a file and from a stream. The writer of the FIFO is
+    // ended with the run, whether or not it opened the FIFO.
+    struct Way {
+        const char* name;
+        std::string fromFile;
+        std::string fromStream;
+    };
+    const Way ways[] = {
+        {"a FIFO", "\"$0\" l.txt \"$@\"",
+         "rm l.txt && mkfifo l.txt && { { exec cat list >l.txt; } >/dev/null 2>&1 & } && "
+         "\"$0\" l.txt \"$@\"; status=$?; kill $! 2>/dev/null; exit $status"},
+        {"a pipe", "\"$0\" /dev/stdin \"$@\" <list", "cat list | \"$0\" /dev/stdin \"$@\""},
+    };
+    const std::vector<std::string> runs[] = {{}, {"--fix", "out.txt"}, {"--fix", "-"}};
+    struct Outcome {
+        test::ProcessResult run;
+        std::optional<std::string> written;
+    };
+    const auto outcome = [&](const std::string& bytes, const std::string& script,
+                             const std::vector<std::string>& args) {
+        fs::remove(dir / "l.txt");
+        fs::remove(dir / "out.txt");
+        test::writeFile(dir / "l.txt", bytes);
+        test::writeFile(dir / "list", bytes);
+        std::vector<std::string> argv = {"sh", "-c", script, tools.check};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return Outcome{test::runProcess(argv, {.workingDirectory = dir.path()}),
+                       test::readFile(dir / "out.txt")};
+    };
+    for (const List& list : lists) {
+        for (const Way& way : ways) {
+            for (const std::vector<std::string>& args : runs) {
+                SCOPED_TRACE(std::string(list.name) + " from " + way.name + ", " +
+                             testing::PrintToString(args));
+                const Outcome file = outcome(list.bytes, way.fromFile, args);
+                const Outcome stream = outcome(list.bytes, way.fromStream, args);
+                EXPECT_EQ(stream.run.exitStatus, file.run.exitStatus);
+                EXPECT_EQ(stream.run.out, file.run.out);
+                EXPECT_EQ(stream.run.err, file.run.err);
+                EXPECT_EQ(stream.written, file.written);
+                EXPECT_LT(file.run.exitStatus, 2) << file.run.err;
+            }
+        }
+    }
+}
+
 TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
     test::writeFile(dir / "l.txt", test::ucs2File(u"12\u2013\u20AC\n"));
     const test::ProcessResult run = check({"l.txt", "--fix", "f.txt"});
