@@ -46,7 +46,9 @@ constexpr std::string_view help =
     "                                 each further cell that is not empty\n"
     "  --quiet                        lists only the errors, which alone set the status 1\n"
     "  --format json                  one JSON object per line for each finding: file, line,\n"
-    "                                 column, severity, rule, message and fixable\n"
+    "                                 column, severity, rule, message and fixable; then the\n"
+    "                                 summary's: file, contracts, dataLines, errors, warnings\n"
+    "                                 and summary\n"
     "  contract-check --help | --version\n"
     "\n"
     "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-8 or\n"
@@ -90,6 +92,14 @@ std::string jsonString(std::string_view text) {
     return json + "\"";
 }
 
+// The last line of a list's report: what it holds, and how many findings of each severity.
+std::string summaryOf(const Report& report) {
+    return plural(report.contracts, "contract", "contracts") + ", " +
+           plural(report.dataLines, "data line", "data lines") + ", " +
+           plural(report.errors, "error", "errors") + ", " +
+           plural(report.warnings, "warning", "warnings");
+}
+
 void printReport(const Report& report, const std::string& name, const Options& options,
                  std::ostream& out) {
     for (const Finding& finding : report.findings) {
@@ -109,6 +119,12 @@ void printReport(const Report& report, const std::string& name, const Options& o
         }
     }
     if (options.json) {
+        if (!options.quiet) {
+            out << "{\"file\":" << jsonString(name) << ",\"contracts\":" << report.contracts
+                << ",\"dataLines\":" << report.dataLines << ",\"errors\":" << report.errors
+                << ",\"warnings\":" << report.warnings
+                << ",\"summary\":" << jsonString(summaryOf(report)) << "}\n";
+        }
         return;
     }
     for (const Unlisted& more : report.unlisted) {
@@ -118,10 +134,7 @@ void printReport(const Report& report, const std::string& name, const Options& o
         }
     }
     if (!options.quiet) {
-        out << shown(name) << ": " << plural(report.contracts, "contract", "contracts") << ", "
-            << plural(report.dataLines, "data line", "data lines") << ", "
-            << plural(report.errors, "error", "errors") << ", "
-            << plural(report.warnings, "warning", "warnings") << "\n";
+        out << shown(name) << ": " << summaryOf(report) << "\n";
     }
 }
 
