@@ -271,11 +271,14 @@ std::string pathText(const std::filesystem::path& part) {
     return {text.begin(), text.end()};
 }
 
-// NAME.fixed.txt beside the list NAME.txt.
+}  // namespace
+
 std::string fixedName(const std::string& path) {
     const std::string extension = pathText(nativePath(path).extension());
     return path.substr(0, path.size() - extension.size()) + ".fixed.txt";
 }
+
+namespace {
 
 // In a window of its own, offers to write the list repaired beside it; a sheet's rows split
 // into their cells, as --fix --columns writes them, since that is what the encoder needs.
