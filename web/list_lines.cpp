@@ -121,7 +121,7 @@ ChangedLines changedLines(const std::string& listPath, const std::string& repair
     std::uint64_t linesPut = std::max(lineCount(repairedPath), listLines) - listLines;
     for (std::uint64_t number = 1;; ++number) {
         const std::optional<ListLine> old = before.next();
-        std::optional<ListLine> now = after.next();
+        const std::optional<ListLine> now = after.next();
         if (!old && !now) {
             return changed;
         }

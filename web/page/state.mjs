@@ -4,7 +4,7 @@ import { otherLanguage, translate } from "./texts.mjs";
 
 export class PageState {
   language = "he";
-  // The dropped file: {name, fixed: the name of its repaired list, kind: "list" | "contracts"}.
+  // The dropped file: {name, fixed: the name of its repaired list}.
   file = null;
   status = { key: "", values: {}, trouble: false };
   #draws = [];

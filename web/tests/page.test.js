@@ -244,6 +244,20 @@ test("the lines beside the repair are --fix's own, where it left a line as it wa
   await context.close();
 });
 
+test("the repaired list is named as contract-check names it, a name without an extension too", async () => {
+  const { page, context } = await openPage();
+  for (const [name, fixed] of [["list.csv", "list.fixed.txt"], ["רשימה", "רשימה.fixed.txt"], [".list", ".list.fixed.txt"]]) {
+    await drop(page, name, ucs2("כהן\u00a0משה\r\n"));
+    await page.waitForFunction((shown) => !document.querySelector("#list-view").hidden &&
+                                          document.querySelector("#list-view .file-name").textContent === shown, name);
+    await page.click("#repair");
+    await page.waitForSelector("#repair-view:not([hidden])");
+    // The name offered; the browser may still take a leading dot off the file it saves.
+    assert.equal(await page.getAttribute("#download-repaired", "download"), fixed, name);
+  }
+  await context.close();
+});
+
 test("a list in no known encoding: its finding without a line, and a repair that says it cannot read it", async () => {
   const list = { name: "dos.txt", bytes: Buffer.from([0x8b, 0x84, 0x8f, 0x20, 0x8e, 0x99, 0x84, 0x0d, 0x0a, 0x34, 0x38, 0x0d, 0x0a]) };
   const expected = linux(list);
