@@ -47,7 +47,9 @@ constexpr std::string_view help =
     "                                 each further cell that is not empty\n"
     "  --quiet                        lists only the errors, which alone set the status 1\n"
     "  --format json                  one JSON object per line for each finding: file, line,\n"
-    "                                 column, severity, rule, message and fixable\n"
+    "                                 column, severity, rule, message and fixable; then the\n"
+    "                                 summary's: file, contracts, dataLines, errors, warnings\n"
+    "                                 and summary\n"
     "  --from windows-1255            reads LIST as Windows-1255 (Hebrew ANSI), with no guess\n"
     "                                 from its bytes\n"
     "  contract-check --help | --version\n"
@@ -94,6 +96,14 @@ std::string jsonString(std::string_view text) {
     return json + "\"";
 }
 
+// The last line of a list's report: what it holds, and how many findings of each severity.
+std::string summaryOf(const Report& report) {
+    return plural(report.contracts, "contract", "contracts") + ", " +
+           plural(report.dataLines, "data line", "data lines") + ", " +
+           plural(report.errors, "error", "errors") + ", " +
+           plural(report.warnings, "warning", "warnings");
+}
+
 void printReport(const Report& report, const std::string& name, const Options& options,
                  std::ostream& out) {
     for (const Finding& finding : report.findings) {
@@ -113,6 +123,12 @@ void printReport(const Report& report, const std::string& name, const Options& o
         }
     }
     if (options.json) {
+        if (!options.quiet) {
+            out << "{\"file\":" << jsonString(name) << ",\"contracts\":" << report.contracts
+                << ",\"dataLines\":" << report.dataLines << ",\"errors\":" << report.errors
+                << ",\"warnings\":" << report.warnings
+                << ",\"summary\":" << jsonString(summaryOf(report)) << "}\n";
+        }
         return;
     }
     for (const Unlisted& more : report.unlisted) {
@@ -122,10 +138,7 @@ void printReport(const Report& report, const std::string& name, const Options& o
         }
     }
     if (!options.quiet) {
-        out << shown(name) << ": " << plural(report.contracts, "contract", "contracts") << ", "
-            << plural(report.dataLines, "data line", "data lines") << ", "
-            << plural(report.errors, "error", "errors") << ", "
-            << plural(report.warnings, "warning", "warnings") << "\n";
+        out << shown(name) << ": " << summaryOf(report) << "\n";
     }
 }
 
@@ -322,11 +335,14 @@ std::string pathText(const std::filesystem::path& part) {
     return {text.begin(), text.end()};
 }
 
-// NAME.fixed.txt beside the list NAME.txt.
+}  // namespace
+
 std::string fixedName(const std::string& path) {
     const std::string extension = pathText(nativePath(path).extension());
     return path.substr(0, path.size() - extension.size()) + ".fixed.txt";
 }
+
+namespace {
 
 // In a window of its own, offers to write the list repaired beside it; a sheet's rows split
 // into their cells, as --fix --columns writes them, since that is what the encoder needs.

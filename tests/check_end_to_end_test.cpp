@@ -493,8 +493,9 @@ TEST_F(CheckEndToEnd, QuietListsOnlyTheErrors) {
     EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"12-\n"));
 }
 
-// Non-ASCII characters are escaped, so that the objects pass any code page unchanged.
-TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
+// Non-ASCII characters are escaped, so that the objects pass any code page unchanged. The
+// summary, with its counts, is the last object, as its line is in text; --quiet leaves it out.
+TEST_F(CheckEndToEnd, JsonHasOneObjectPerFindingThenTheSummary) {
     test::writeFile(dir / "ש.txt", "א\u2013\n1\n");
     const std::string notUcs2 =
         R"j({"file":"\u05E9.txt","line":1,"column":1,"severity":"error","rule":"not-ucs2",)j"
@@ -506,9 +507,12 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
         R"j({"file":"\u05E9.txt","line":1,"column":2,"severity":"warning",)j"
         R"j("rule":"look-alike","message":"\u2013 U+2013 en dash is not in the table: write )j"
         R"j(- (U+002D) instead; --fix does","fixable":true})j";
+    const std::string summary =
+        R"j({"file":"\u05E9.txt","contracts":1,"dataLines":1,"errors":1,"warnings":1,)j"
+        R"j("summary":"1 contract, 1 data line, 1 error, 1 warning"})j";
     const test::ProcessResult run = check({"--format", "json", "ש.txt"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, text({notUcs2, dash}));
+    EXPECT_EQ(run.out, text({notUcs2, dash, summary}));
     EXPECT_EQ(run.err, "");
 
     const test::ProcessResult quiet = check({"--format", "json", "--quiet", "ש.txt"});
