@@ -42,6 +42,9 @@ class Disk {
     // Whether path and other, symbolic links followed, are one existing file: on POSIX
     // systems the same device and inode, on Windows the same volume and file index.
     virtual bool sameFile(const std::string& path, const std::string& other) = 0;
+    // Whether fd, a descriptor the process was given, writes into the regular file at path,
+    // as sameFile tells one file: standard output redirected to the file that the run reads.
+    virtual bool writesInto(int fd, const std::string& path) = 0;
     virtual bool status(const std::string& path, FileStatus& status) = 0;
 
     // Creates the file at path exclusively (EEXIST when something is there), for writing:

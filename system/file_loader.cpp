@@ -32,7 +32,13 @@ bool readChunks(int fd, LoadedFile& loaded, std::uint64_t wanted, const EnoughBy
         }
         ended = got == 0;
         if (enough) {
-            wanted = std::min(wanted, std::max<std::uint64_t>(enough(loaded.bytes), 1));
+            const std::uint64_t worth = std::max<std::uint64_t>(enough(loaded.bytes), 1);
+            // The rest goes straight into room for all of it: grown as it comes, the buffer
+            // would be copied into one twice its size at the end.
+            if (worth < wanted) {
+                wanted = worth;
+                loaded.bytes.reserve(wanted);
+            }
         }
     }
     return true;

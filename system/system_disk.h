@@ -10,6 +10,7 @@ class SystemDisk final : public Disk {
   public:
     bool inspect(const std::string& path, Target& target) override;
     bool sameFile(const std::string& path, const std::string& other) override;
+    bool writesInto(int fd, const std::string& path) override;
     bool status(const std::string& path, FileStatus& status) override;
     int create(const std::string& path, const Target& target) override;
     bool keepAttributes(int fd, const Target& target, std::string& failed) override;

@@ -35,16 +35,17 @@ struct Step {
     std::optional<Outcome> onInterrupt;  // failing with EINTR, where a signal can interrupt it
 };
 
-// The calls of contract-dump's loader reading a small contracts.bin, then its check that
-// OUT is not that file.
+// The calls of contract-dump's loader reading a small contracts.bin.
 const std::vector<Step> loading = {
     {DiskCall::status, Outcome::failsReading, std::nullopt},
     {DiskCall::openToRead, Outcome::failsReading, Outcome::goesOn},
     {DiskCall::read, Outcome::failsReading, Outcome::goesOn},
     {DiskCall::read, Outcome::failsReading, Outcome::goesOn},  // the one that finds the end
     {DiskCall::close, Outcome::goesOn, Outcome::goesOn},
-    {DiskCall::sameFile, Outcome::goesOn, std::nullopt},
 };
+
+// The check that OUT is not the file read.
+const Step notTheFileRead = {DiskCall::sameFile, Outcome::goesOn, std::nullopt};
 
 // The calls of a replacement of a regular file by a small one.
 const std::vector<Step> replacement = {
@@ -57,6 +58,12 @@ const std::vector<Step> replacement = {
     {DiskCall::close, Outcome::failsWriting, Outcome::failsWriting},
     {DiskCall::rename, Outcome::failsWriting, std::nullopt},
     {DiskCall::syncDirectory, Outcome::goesOn, std::nullopt},
+};
+
+// The calls of a write to standard output, after the check that it is not the file read.
+const std::vector<Step> toStandardOutput = {
+    {DiskCall::writesInto, Outcome::goesOn, std::nullopt},
+    {DiskCall::write, Outcome::failsWriting, Outcome::goesOn},
 };
 
 // The calls of a write in place, to a device.
@@ -79,11 +86,13 @@ struct WriterSteps {
 
 std::vector<WriterSteps> writersAndSteps() {
     const std::vector<Writer> writers = test::replacingWriters(3, 2);
+    const std::vector<Step> loadingOut = joined(loading, {notTheFileRead});
     return {
-        {writers[0], joined({{DiskCall::sameFile, Outcome::goesOn, std::nullopt}}, replacement)},
-        {writers[1], joined(loading, replacement)},
+        {writers[0], joined({notTheFileRead}, replacement)},
+        {writers[1], joined(loadingOut, replacement)},
         {writers[2], replacement},
-        {test::dumpToDevice(3, 2), joined(loading, inPlace)},
+        {test::dumpInPlace(3, 2, "/dev/null"), joined(loadingOut, inPlace)},
+        {test::dumpInPlace(3, 2, "-"), joined(loading, toStandardOutput)},
     };
 }
 

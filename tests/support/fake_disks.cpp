@@ -8,9 +8,10 @@ namespace ce::test {
 
 std::string_view nameOf(DiskCall call) {
     static constexpr std::string_view names[] = {
-        "inspect",     "sameFile",   "status", "create", "keepAttributes",
-        "openInPlace", "openToRead", "read",   "write",  "startWriteback",
-        "sync",        "close",      "rename", "remove", "syncDirectory"};
+        "inspect", "sameFile",       "writesInto",     "status",
+        "create",  "keepAttributes", "openInPlace",    "openToRead",
+        "read",    "write",          "startWriteback", "sync",
+        "close",   "rename",         "remove",         "syncDirectory"};
     return names[static_cast<std::size_t>(call)];
 }
 

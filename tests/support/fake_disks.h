@@ -18,6 +18,7 @@ namespace ce::test {
 enum class DiskCall {
     inspect,
     sameFile,
+    writesInto,
     status,
     create,
     keepAttributes,
@@ -65,6 +66,9 @@ class FaultyDisk : public disk::Disk {
     }
     bool sameFile(const std::string& path, const std::string& other) override {
         return !meet(DiskCall::sameFile) && next_.sameFile(path, other);
+    }
+    bool writesInto(int fd, const std::string& path) override {
+        return !meet(DiskCall::writesInto) && next_.writesInto(fd, path);
     }
     bool status(const std::string& path, disk::FileStatus& status) override {
         return !meet(DiskCall::status) && next_.status(path, status);
@@ -136,6 +140,7 @@ class RecordingDisk : public disk::Disk {
     bool sameFile(const std::string& path, const std::string& other) override {
         return next_.sameFile(path, other);
     }
+    bool writesInto(int fd, const std::string& path) override { return next_.writesInto(fd, path); }
     bool status(const std::string& path, disk::FileStatus& status) override {
         return next_.status(path, status);
     }

@@ -1,5 +1,9 @@
 #include "support/writers.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <iostream>
 #include <sstream>
 
 #include "app/contract_encoder.h"
@@ -106,17 +110,32 @@ std::vector<Writer> replacingWriters(int contracts, int dataLines) {
     return {encoder, dump, check};
 }
 
-Writer dumpToDevice(int contracts, int dataLines) {
+Writer dumpInPlace(int contracts, int dataLines, const std::string& out) {
     Writer dump = replacingWriters(contracts, dataLines)[1];
-    dump.name = "contract-dump --ucs2 /dev/null contracts.bin";
+    dump.name = "contract-dump --ucs2 " + out + " contracts.bin";
     dump.target = "";
     dump.before.erase("out.txt");
-    dump.run = [](const fs::path& directory) {
-        return runTool(runDump,
-                       {"contract-dump", "--ucs2", "/dev/null", in(directory, "contracts.bin")});
+    dump.run = [out](const fs::path& directory) {
+        const auto run = [&] {
+            return runTool(runDump,
+                           {"contract-dump", "--ucs2", out, in(directory, "contracts.bin")});
+        };
+        if (out != "-") {
+            return run();
+        }
+        std::cout.flush();
+        const int saved = ::dup(1);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ::dup2(null, 1);
+        ::close(null);
+        const WriterRun ran = run();
+        ::dup2(saved, 1);
+        ::close(saved);
+        return ran;
     };
-    dump.cannotWrite = [](const fs::path&, const std::string& reason) {
-        return "contract-dump: cannot write /dev/null: " + reason + "\n";
+    const std::string shown = out == "-" ? "standard output" : out;
+    dump.cannotWrite = [shown](const fs::path&, const std::string& reason) {
+        return "contract-dump: cannot write " + shown + ": " + reason + "\n";
     };
     return dump;
 }

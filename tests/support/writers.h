@@ -38,8 +38,9 @@ struct Writer {
 // data lines each.
 std::vector<Writer> replacingWriters(int contracts, int dataLines);
 
-// contract-dump --ucs2 to a device, which it writes in place.
-Writer dumpToDevice(int contracts, int dataLines);
+// contract-dump --ucs2 to OUT /dev/null, a device it writes in place, or to OUT -, standard
+// output, which goes to /dev/null while it runs.
+Writer dumpInPlace(int contracts, int dataLines, const std::string& out);
 
 // Writes before's files into directory.
 void writeFiles(const std::filesystem::path& directory, const DirectoryFiles& files);
