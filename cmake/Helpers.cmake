@@ -18,6 +18,16 @@ if(CE_SANITIZE)
     target_link_options(ce_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Coverage: every target of the project counts the lines and branches its runs take, into
+# the file LLVM_PROFILE_FILE names; tests/coverage reports them per folder.
+if(CE_COVERAGE)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "CE_COVERAGE needs clang: -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    add_compile_options(-fprofile-instr-generate -fcoverage-mapping)
+    add_link_options(-fprofile-instr-generate)
+endif()
+
 # A program of the project's own, for the build or the tests: C++20, the warnings and the
 # sanitizers.
 function(ce_add_program name)
