@@ -379,6 +379,19 @@ TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
     EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"12-\u20AC\n"));
 }
 
+TEST_F(CheckEndToEnd, FixOfAListInNoKnownEncodingWritesNothingAndSaysSo) {
+    test::writeFile(dir / "l.txt", "\xFE\x80\x81");
+    expectRun({"l.txt", "--fix", "f.txt"}, 1,
+              {"l.txt:1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not "
+               "UTF-8, and not Hebrew text in Windows-1255; open it in the program that made it "
+               "and save it as Unicode (in Notepad: Save As, encoding \"UTF-16 BE\"); --fix "
+               "cannot read it [unknown-encoding]",
+               "l.txt: 0 contracts, 0 data lines, 1 error, 0 warnings",
+               "l.txt: nothing written to f.txt: the list is in no known encoding"},
+              "");
+    EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+}
+
 TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
     fs::create_directory(dir / "sub");
     test::writeFile(dir / "l.txt", test::ucs2File(u"א\n"));
