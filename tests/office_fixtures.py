@@ -247,6 +247,56 @@ def text_document():
     document.save(str(OUT / "document.odt"))
 
 
+# A contracts list as a person keeps it in each program: a header, a name and its numbers, a
+# row that goes on the contract above, an amount as its format shows it.
+LIST = [("שם", "חשבון", "סכום"),
+        ("כהן משה", "4821-0051234", 1200.5),
+        (None, "1200-0000750", None),
+        ("לוי שרה", "8104-0009981 ש\"ח", None)]
+
+
+def list_workbook():
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "חוזים"
+    for row in LIST:
+        sheet.append(row)
+    sheet["C2"].number_format = "#,##0.00"
+    book.save(OUT / "list.xlsx")
+
+
+def list_spreadsheet():
+    document = opendocument.OpenDocumentSpreadsheet()
+    sheet = table.Table(name="חוזים")
+    document.spreadsheet.addElement(sheet)
+    for cells in LIST:
+        row = table.TableRow()
+        for value in cells:
+            if isinstance(value, float):
+                cell = table.TableCell(valuetype="float", value=value)
+                cell.addElement(text.P(text=f"{value:,.2f}"))
+            else:
+                cell = table.TableCell()
+                if value is not None:
+                    cell.addElement(text.P(text=value))
+            row.addElement(cell)
+        sheet.addElement(row)
+    document.save(str(OUT / "list.ods"))
+
+
+def list_document():
+    document = docx.Document()
+    for line in ("כהן משה", "4821-0051234", "1,200.50", "", "1200-0000750"):
+        document.add_paragraph(line)
+    grid = document.add_table(rows=1, cols=2)
+    grid.cell(0, 0).text = "לוי שרה"
+    grid.cell(0, 1).text = "8104-0009981 ש\"ח"
+    document.save(OUT / "list.docx")
+
+
+list_workbook()
+list_spreadsheet()
+list_document()
 workbook_of_strings()
 workbook_of_numbers()
 workbook_of_sheets()

@@ -2,9 +2,6 @@
 // by tests/office_fixtures.py, and on small packages written here to show one rule each.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,13 +10,11 @@
 #include "office/xml.h"
 #include "office/zip.h"
 #include "support/files.h"
-#include "support/process.h"
+#include "support/office_fixtures.h"
 #include "support/zip_writer.h"
 
 namespace ce {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::span<const unsigned char> bytesOf(const std::string& bytes) {
     return {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
@@ -55,36 +50,17 @@ std::string shown(const std::string& bytes) {
     return shown(readOfficeFile(bytesOf(bytes)));
 }
 
-// The fixtures, written once for all the tests by Debian's python3 and its libraries.
+// The files that Debian's libraries for the formats write.
 class OfficeFiles : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        folder_ = std::make_unique<test::ScratchDirectory>();
-        const test::ProcessResult run = test::runProcess(
-            {CE_FIXTURE_PYTHON, CE_SOURCE_DIR "/tests/office_fixtures.py", folder_->path()});
-        written_ = run.exitStatus == 0;
-        failure_ = run.err;
-    }
-    static void TearDownTestSuite() { folder_.reset(); }
-
     void SetUp() override {
-        ASSERT_TRUE(written_) << "tests/office_fixtures.py failed; it needs python3-openpyxl, "
-                                 "python3-odf and python3-docx:\n"
-                              << failure_;
+        ASSERT_FALSE(test::officeFixtures().folder.empty()) << test::officeFixtures().failure;
     }
 
     static std::string read(const std::string& name) {
-        return shown(*test::readFile(*folder_ / name));
+        return shown(*test::readFile(test::officeFixtures().folder / name));
     }
-
-    static std::unique_ptr<test::ScratchDirectory> folder_;
-    static bool written_;
-    static std::string failure_;
 };
-
-std::unique_ptr<test::ScratchDirectory> OfficeFiles::folder_;
-bool OfficeFiles::written_ = false;
-std::string OfficeFiles::failure_;
 
 TEST_F(OfficeFiles, ExcelSharedInlineRichAndFormulaStrings) {
     EXPECT_EQ(read("strings.xlsx"),
