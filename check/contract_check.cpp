@@ -177,11 +177,16 @@ bool isSheet(const Report& report) {
 // The notes of reading an Office file: the header row left out, at its place.
 void printOfficeNotes(const ListFile& list, const std::string& name, const Options& options,
                       std::ostream& out) {
-    if (!list.office() || options.quiet || options.json) {
+    if (!list.office() || options.quiet) {
         return;
     }
     for (const auto& [place, message] : list.office()->notes) {
-        out << shown(name) << ":" << shown(place) << ": note: " << message << "\n";
+        if (options.json) {
+            out << "{\"file\":" << jsonString(name) << ",\"place\":" << jsonString(place)
+                << ",\"severity\":\"note\",\"message\":" << jsonString(message) << "}\n";
+        } else {
+            out << shown(name) << ":" << shown(place) << ": note: " << message << "\n";
+        }
     }
 }
 
@@ -343,8 +348,8 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     }
     left.add(readBack.finish());
     const Report report = left.finish(false);
+    printOfficeNotes(list, name, options, reportOut);
     if (!options.quiet && !options.json) {
-        printOfficeNotes(list, name, options, reportOut);
         printRepairs(list, summary, name, reportOut);
     }
     printReport(report, outPath, options, reportOut);

@@ -24,6 +24,12 @@ fs.mkdirSync(shots, { recursive: true });
 
 const ucs2 = (text) => Buffer.concat([Buffer.from([0xfe, 0xff]), Buffer.from(text, "utf16le").swap16()]);
 
+// The Office files of the C++ tests, written by Debian's python3 and its libraries for them.
+const officeDir = fs.mkdtempSync(path.join(os.tmpdir(), "page-office-"));
+const officeRun = spawnSync("/usr/bin/python3", [path.join(root, "tests", "office_fixtures.py"), officeDir]);
+assert.equal(officeRun.status, 0, `tests/office_fixtures.py: ${officeRun.stderr}`);
+const officeFile = (name) => fs.readFileSync(path.join(officeDir, name));
+
 // The lists, as a user would drop them.
 const lists = [
   { name: "contracts.txt", bytes: fs.readFileSync(path.join(root, "examples", "contracts.txt")) },
@@ -50,6 +56,8 @@ const lists = [
   { name: "data-first.txt", bytes: ucs2("4821-0051234\r\nכהן משה\r\n") },
   // A list ending in the middle of a character.
   { name: "odd.txt", bytes: Buffer.concat([ucs2("כהן\r\n1"), Buffer.from([0x00])]) },
+  // A workbook: contracts.bin is made from the list --fix writes of it.
+  { name: "list.xlsx", bytes: officeFile("list.xlsx"), office: true },
 ];
 
 // What the Linux tools print and write for a list, run in a scratch folder as a user would.
@@ -61,13 +69,13 @@ function linux(list) {
       const run = spawnSync(path.join(toolsDir, name), args, { cwd: dir, stdio: ["ignore", "pipe", "pipe"] });
       return { status: run.status, out: run.stdout.toString(), err: run.stderr.toString() };
     };
-    const fixed = list.name.replace(/\.txt$/, ".fixed.txt");
+    const fixed = list.name.replace(/\.(txt|xlsx)$/, ".fixed.txt");
     const result = {
       check: tool("contract-check", [list.name]),
       fix: tool("contract-check", [list.name, "--fix", fixed]),
-      encode: tool("contract-encoder", [list.name]),
       fixed,
     };
+    result.encode = tool("contract-encoder", [list.office ? fixed : list.name]);
     const repaired = path.join(dir, fixed);
     result.repaired = fs.existsSync(repaired) ? fs.readFileSync(repaired) : null;
     const bin = path.join(dir, "contracts.bin");
@@ -91,6 +99,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
+  fs.rmSync(officeDir, { recursive: true, force: true });
   console.log(`# screenshots in ${shots}`);
 });
 
@@ -127,7 +136,7 @@ for (const list of lists) {
   test(`${list.name}: the page shows and writes what the Linux tools do`, async () => {
     const expected = linux(list);
     const { page, context, errors } = await openPage();
-    const stem = list.name.replace(/\.txt$/, "");
+    const stem = list.name.replace(/\.(txt|xlsx)$/, "");
     await drop(page, list.name, list.bytes);
     await page.waitForSelector("#list-view:not([hidden])");
 
