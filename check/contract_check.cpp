@@ -57,7 +57,10 @@ constexpr std::string_view help =
     "\n"
     "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-8 or\n"
     "Windows-1255 (Hebrew ANSI), of at most 4 GiB, a file or a pipe. -- ends the options, for\n"
-    "a LIST whose name begins with a dash.\n"
+    "a LIST whose name begins with a dash. An Excel workbook (.xlsx, .xlsm), a Calc\n"
+    "spreadsheet (.ods) or a Word or Writer document (.docx, .odt) is read as its rows, which\n"
+    "become lines as --columns makes them; a finding then names its cell (SHEET!B12) or\n"
+    "its paragraph and column (paragraph 14:3).\n"
     "\n"
     "Exit status: 0 when there is nothing to report, 1 when there are findings, 2 for wrong\n"
     "arguments, a list that cannot be read, an OUT or a report that cannot be written.\n";

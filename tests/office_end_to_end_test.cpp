@@ -11,6 +11,7 @@
 #include "support/files.h"
 #include "support/office_fixtures.h"
 #include "support/process.h"
+#include "support/terminal.h"
 #include "support/zip_writer.h"
 
 namespace ce {
@@ -189,6 +190,36 @@ TEST_F(OfficeEndToEnd, ASheetOfMoreContractsThanFitIsTheUsualError) {
     EXPECT_EQ(checked.out, text({"big.xlsx:גיליון!A65536: error: contract 65536 is one too many: "
                                  "contract-encoder stops with \"Too many contracts: 65536, at most "
                                  "65535 fit\" [too-many-contracts]"}));
+}
+
+// Dropped on the .exe, a workbook is offered as the text contract-encoder reads, written beside
+// it as NAME.fixed.txt on Enter; elsewhere no window of its own offers anything.
+TEST_F(OfficeEndToEnd, DroppedOnTheExeAWorkbookIsWrittenBesideItAsText) {
+    const auto& fixtures = test::officeFixtures();
+    ASSERT_FALSE(fixtures.folder.empty()) << fixtures.failure;
+    const auto& tools = encoderUnderTest();
+    test::writeFile(dir / "list.xlsx", *test::readFile(fixtures.folder / "list.xlsx"));
+    const std::string offer = "Press Enter to write it, any other key not to: ";
+    std::string shown = test::runOnTerminal(
+        tools.command({tools.native(dir / "list.xlsx")}, tools.check), "\r", true, offer);
+    // The console breaks long lines at its width.
+    std::erase(shown, '\r');
+    std::erase(shown, '\n');
+    if (!tools.windows) {
+        EXPECT_EQ(shown.find(offer), std::string::npos) << shown;
+        EXPECT_EQ(test::listDirectory(dir.path()), "list.xlsx");
+        return;
+    }
+    EXPECT_NE(shown.find("--fix can write the list as the text contract-encoder reads beside it, "
+                         "as list.fixed.txt." +
+                         offer),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(test::listDirectory(dir.path()), "list.fixed.txt list.xlsx");
+    EXPECT_EQ(run(tools.encoder, {"list.fixed.txt"}).exitStatus, 0);
+    EXPECT_EQ(run(tools.dump, {"contracts.bin"}).out,
+              text({"כהן משה", "4821-0051234", "1,200.50", "1200-0000750", "לוי שרה",
+                    "8104-0009981 ש\"ח"}));
 }
 
 }  // namespace
