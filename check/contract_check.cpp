@@ -109,7 +109,8 @@ std::string summaryOf(const Report& report) {
 }
 
 // Where a finding is: LINE:COLUMN in a text list; in an Office file its cell ("חוזים!B12")
-// or its paragraph and column ("paragraph 14:3").
+// or its paragraph and column ("paragraph 14:3"), text of the file as its messages are, in
+// UTF-8 where a path would take the code page.
 std::string placeText(const OfficeList* office, std::uint64_t line, std::uint64_t column) {
     return office ? officePlace(*office, line, column)
                   : std::to_string(line) + ":" + std::to_string(column);
@@ -133,8 +134,8 @@ void printReport(const Report& report, const std::string& name, const Options& o
                 << ",\"message\":" << jsonString(finding.message)
                 << ",\"fixable\":" << (finding.fixable ? "true" : "false") << "}\n";
         } else {
-            out << shown(name) << ":" << shown(place) << ": " << severityName(finding.severity)
-                << ": " << finding.message << " [" << finding.rule << "]\n";
+            out << shown(name) << ":" << place << ": " << severityName(finding.severity) << ": "
+                << finding.message << " [" << finding.rule << "]\n";
         }
     }
     if (options.json) {
@@ -188,7 +189,7 @@ void printOfficeNotes(const ListFile& list, const std::string& name, const Optio
             out << "{\"file\":" << jsonString(name) << ",\"place\":" << jsonString(place)
                 << ",\"severity\":\"note\",\"message\":" << jsonString(message) << "}\n";
         } else {
-            out << shown(name) << ":" << shown(place) << ": note: " << message << "\n";
+            out << shown(name) << ":" << place << ": note: " << message << "\n";
         }
     }
 }
@@ -210,13 +211,13 @@ void printRepairs(const ListFile& list, const RepairSummary& summary, const std:
         out << shown(name) << ": " << line << "\n";
     }
     for (const RepairNote& note : summary.notes) {
-        out << shown(name) << ":" << shown(placeText(office, note.line, note.column))
+        out << shown(name) << ":" << placeText(office, note.line, note.column)
             << ": note: " << note.message << "\n";
     }
     if (office) {
         out << shown(name) << ": written from ";
         if (!office->sheet.empty()) {
-            out << "the sheet " << shown(office->sheet) << " of ";
+            out << "the sheet " << office->sheet << " of ";
         }
         out << officeFormatName(office->format) << " to " << encodingName(Encoding::ucs2BigEndian)
             << "\n";

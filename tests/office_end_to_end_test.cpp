@@ -109,7 +109,8 @@ TEST_F(OfficeEndToEnd, FindingsNameTheirCellOrParagraph) {
                             "\"\\u05D2\\u05D9\\u05DC\\u05D9\\u05D5\\u05DF!B12\",\"severity\":"
                             "\"warning\",\"rule\":\"look-alike\",\"message\":\"U+00A0 no-break "
                             "space is not in the table: write a space (U+0020) instead; --fix "
-                            "does\",\"fixable\":true}\n"),
+                            "does\",\"fixable\":true}" +
+                            encoderUnderTest().newline),
               std::string::npos)
         << json.out;
 }
