@@ -25,6 +25,8 @@ struct Rule {
 constexpr Rule unknownEncoding{"unknown-encoding", false};
 constexpr Rule notUcs2{"not-ucs2", true};
 constexpr Rule hebrewAnsi{"hebrew-ansi", true};
+constexpr Rule dosHebrew{"dos-hebrew", true};
+constexpr Rule hebrewAnsiLine{"hebrew-ansi-line", true};
 constexpr Rule visualOrder{"visual-order", false};
 constexpr Rule oddLength{"odd-length", true};
 constexpr Rule dataLineFirst{"data-line-first", false};
@@ -701,6 +703,12 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
                 std::string(saveAsUcs2) +
                 "); if it is Windows-1255 all the same, --from windows-1255 reads it so and --fix "
                 "converts it");
+    } else if (!encoding && clue.firstUnreadLine) {
+        state.recorder.add({*clue.firstUnreadLine, 1}, Severity::error, "encoding", unknownEncoding,
+                           "not a list in a known encoding: the lines above are UTF-8, and this "
+                           "one is neither UTF-8 nor Hebrew text in Windows-1255; open it in the "
+                           "program that made it and save it as Unicode (" +
+                               std::string(saveAsUcs2) + "); --fix cannot read it");
     } else if (!encoding) {
         state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
                            "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, "
@@ -714,14 +722,33 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
                            "is in another code page. " +
                                encoderRefuses + "; --fix converts it, or " +
                                std::string(saveAsUcs2));
+    } else if (*encoding == Encoding::codePage862 && !clue.named) {
+        state.recorder.add({1, 1}, Severity::error, "encoding", dosHebrew,
+                           "no mark and no UTF-8: read as code page 862 (DOS Hebrew), a guess "
+                           "from the bytes: its letters are at 80 to 9A, where DOS programs "
+                           "write them; if the letters of the report are wrong, the list is in "
+                           "another code page. " +
+                               encoderRefuses + "; --fix converts it");
     } else if (*encoding != Encoding::ucs2BigEndian) {
-        state.recorder.add({1, 1}, Severity::error, "encoding",
-                           *encoding == Encoding::windows1255 ? hebrewAnsi : notUcs2,
+        const Rule rule = *encoding == Encoding::windows1255   ? hebrewAnsi
+                          : *encoding == Encoding::codePage862 ? dosHebrew
+                                                               : notUcs2;
+        state.recorder.add({1, 1}, Severity::error, "encoding", rule,
                            "the list is " + std::string(encodingName(*encoding)) +
                                (clue.named ? ", as --from names it, not " : ", not ") +
                                std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
                                encoderRefuses + "; --fix converts it, or " +
                                std::string(saveAsUcs2));
+    }
+    for (const std::uint64_t line : clue.hebrewAnsiLines) {
+        state.recorder.add({line, 1}, Severity::warning, "line in Windows-1255", hebrewAnsiLine,
+                           "the line is not UTF-8, as the rest of the list is, but Windows-1255 "
+                           "(Hebrew ANSI), as a line pasted from another file; read so, and "
+                           "--fix converts it with the rest");
+    }
+    if (clue.hebrewAnsiLineCount > clue.hebrewAnsiLines.size()) {
+        state.recorder.countUnlisted(Severity::warning, "line in Windows-1255",
+                                     clue.hebrewAnsiLineCount - clue.hebrewAnsiLines.size());
     }
 }
 
