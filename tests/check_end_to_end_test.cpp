@@ -15,6 +15,7 @@
 #include "support/process.h"
 #include "support/terminal.h"
 #include "support/ucs2.h"
+#include "system/text_conversion.h"
 
 namespace ce {
 namespace {
@@ -861,6 +862,93 @@ TEST_F(CheckEndToEnd, WhatStaysADeadEndSaysWhere) {
                "d.txt: 1 contract, 1 data line, 1 error, 0 warnings"},
               "");
     EXPECT_EQ(test::listDirectory(dir.path()), "d.txt r.txt v.txt");
+}
+
+// Each Hebrew letter of text in UTF-8 read as Windows-1255 and saved again in UTF-8, as Excel
+// does with a UTF-8 export it opens as ANSI: the bytes Windows-1255 leaves undefined become
+// the C1 controls of the same number.
+std::string garbled(const std::string& utf8) {
+    std::u16string read;
+    for (const char byte : utf8) {
+        const auto b = static_cast<unsigned char>(byte);
+        const char16_t high = b >= 0x80 ? windows1255High[b - 0x80] : 0;
+        read += b < 0x80 ? char16_t{b} : high == 0 ? char16_t{b} : high;
+    }
+    return utf8FromUtf16(read);
+}
+
+// What a web application's export and a round trip through Excel leave: HTML entities, doubly
+// encoded ones too, and lines of Hebrew garbled by a wrong code page, one of which reads back
+// as no valid text and is left as it is, untouched by any other repair. A second --fix
+// changes nothing.
+TEST_F(CheckEndToEnd, EntitiesAndGarbledHebrewAreRestored) {
+    test::writeFile(dir / "web.txt",
+                    "כהן &quot;משה&quot; &amp; בניו&nbsp;\r\n4821-0051234 ש&#39;&#39;ח\r\n"
+                    "לוי &amp;quot;שרה&amp;quot;\r\n8104-0009981 ש&#x22;ח\r\n");
+    const std::string entity =
+        "as a web page writes it: contract-encoder writes code 255 for its "
+        "marks and Latin letters; --fix decodes it [html-entity]";
+    expectRun({"web.txt", "--fix", "web.fixed.txt"}, 1,
+              {"web.txt: 1 x U+00A0 no-break space replaced by a space (U+0020)",
+               "web.txt: 1 x spaces at the end of a line removed",
+               "web.txt: 9 x an HTML entity decoded into the character it stands for",
+               "web.txt: converted from UTF-8 without a mark to UCS-2 big-endian with the mark FE "
+               "FF",
+               "web.fixed.txt:1:11: warning: & U+0026 is not in the table: contract-encoder "
+               "writes code 255 in its place; write it another way or remove it (--fix leaves "
+               "it) [not-in-table]",
+               "web.fixed.txt: 2 contracts, 2 data lines, 0 errors, 1 warning"},
+              "");
+    EXPECT_EQ(test::readFile(dir / "web.fixed.txt"),
+              test::ucs2File(u"כהן \"משה\" & בניו\r\n4821-0051234 ש''ח\r\nלוי \"שרה\"\r\n"
+                             u"8104-0009981 ש\"ח\r\n"));
+    const test::ProcessResult web = check({"web.txt"});
+    EXPECT_NE(web.out.find("web.txt:3:5: warning: the HTML entity \"&amp;quot;\" stands for \" "
+                           "U+0022, " +
+                           entity),
+              std::string::npos)
+        << web.out;
+    EXPECT_EQ(web.out.find("[latin-letters]"), std::string::npos) << web.out;
+
+    // The last name's bytes end in D7 alone, cut short, as no UTF-8 is.
+    const std::string left = garbled("כהן") + "\u05F3";
+    test::writeFile(dir / "excel.txt", garbled("כהן משה") + "\r\n4821-0051234 ש\"ח\r\n" +
+                                           garbled("לוי שרה\u200F") + "  \r\n8104-0009981\r\n" +
+                                           left + "\r\n12\r\n");
+    const std::string seems =
+        "warning: the Hebrew is garbled: the list was saved in UTF-8, read as Windows-1255 "
+        "(Hebrew ANSI) and saved again, so each letter became \u05F3 and another character; ";
+    expectRun({"excel.txt"}, 1,
+              {"excel.txt:1:1: error: the list is UTF-8 without a mark, not UCS-2 big-endian with "
+               "the mark FE FF: contract-encoder stops with \"excel.txt is not it UC2-BE-BOM "
+               "format\"; --fix converts it, or in Notepad: Save As, encoding \"UTF-16 BE\" "
+               "[not-ucs2]",
+               "excel.txt:1:1: " + seems +
+                   "read back, the line is \"כהן משה\"; --fix restores it [garbled-hebrew]",
+               "excel.txt:3:1: " + seems +
+                   "read back, the line is \"לוי שרה\u200F  \"; --fix restores it [garbled-hebrew]",
+               "excel.txt:5:1: " + seems +
+                   "but read back, the line is no valid text, so it may be meant as it is; --fix "
+                   "leaves the line as it is [garbled-hebrew-unsure]",
+               "excel.txt: 3 contracts, 3 data lines, 1 error, 3 warnings"},
+              "");
+    const test::ProcessResult fixed = check({"excel.txt", "--fix", "excel.fixed.txt"});
+    EXPECT_EQ(fixed.exitStatus, 1);
+    EXPECT_TRUE(fixed.out.starts_with(
+        "excel.txt: 1 x U+200F right-to-left mark removed\n"
+        "excel.txt: 1 x spaces at the end of a line removed\n"
+        "excel.txt: 2 x a line of Hebrew garbled by a wrong code page restored: its UTF-8 had "
+        "been read as Windows-1255 and saved again\n"))
+        << fixed.out;
+    EXPECT_EQ(test::readFile(dir / "excel.fixed.txt"),
+              test::ucs2File(u"כהן משה\r\n4821-0051234 ש\"ח\r\nלוי שרה\r\n8104-0009981\r\n" +
+                             utf16FromUtf8(left) + u"\r\n12\r\n"));
+    for (const char* list : {"web", "excel"}) {
+        SCOPED_TRACE(list);
+        const std::string once = std::string(list) + ".fixed.txt";
+        check({once, "--fix", "again.txt"});
+        EXPECT_EQ(test::readFile(dir / "again.txt"), test::readFile(dir / once));
+    }
 }
 
 }  // namespace
