@@ -56,8 +56,9 @@ const lists = [
   { name: "data-first.txt", bytes: ucs2("4821-0051234\r\nכהן משה\r\n") },
   // A list ending in the middle of a character.
   { name: "odd.txt", bytes: Buffer.concat([ucs2("כהן\r\n1"), Buffer.from([0x00])]) },
-  // A workbook: contracts.bin is made from the list --fix writes of it.
-  { name: "list.xlsx", bytes: officeFile("list.xlsx"), office: true },
+  // A workbook, a spreadsheet and a document: contracts.bin is made from the list --fix
+  // writes of each.
+  ...["list.xlsx", "list.ods", "list.docx"].map((name) => ({ name, bytes: officeFile(name), office: true })),
 ];
 
 // What the Linux tools print and write for a list, run in a scratch folder as a user would.
@@ -69,7 +70,7 @@ function linux(list) {
       const run = spawnSync(path.join(toolsDir, name), args, { cwd: dir, stdio: ["ignore", "pipe", "pipe"] });
       return { status: run.status, out: run.stdout.toString(), err: run.stderr.toString() };
     };
-    const fixed = list.name.replace(/\.(txt|xlsx)$/, ".fixed.txt");
+    const fixed = list.name.replace(/\.(txt|xlsx|ods|docx)$/, ".fixed.txt");
     const result = {
       check: tool("contract-check", [list.name]),
       fix: tool("contract-check", [list.name, "--fix", fixed]),
@@ -136,7 +137,7 @@ for (const list of lists) {
   test(`${list.name}: the page shows and writes what the Linux tools do`, async () => {
     const expected = linux(list);
     const { page, context, errors } = await openPage();
-    const stem = list.name.replace(/\.(txt|xlsx)$/, "");
+    const stem = list.name.replace(/\.txt$/, "");
     await drop(page, list.name, list.bytes);
     await page.waitForSelector("#list-view:not([hidden])");
 
