@@ -95,8 +95,14 @@ OfficeList officeList(const OfficeDocument& document) {
                 if (went == RowPiece::dataLine) {
                     below.push_back({0, row.number, cell.column, offset});
                 } else if (went == RowPiece::joined) {
-                    joined.push_back(
-                        {before + (before > 0 ? 1 : 0), row.number, cell.column, offset});
+                    const CellPiece piece{before + (before > 0 ? 1 : 0), row.number, cell.column,
+                                          offset};
+                    // A piece that put no character on the line before it gives way.
+                    if (joined.back().begin == piece.begin) {
+                        joined.back() = piece;
+                    } else {
+                        joined.push_back(piece);
+                    }
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "check/office_list.h"
 #include "office/office_file.h"
 #include "office/xml.h"
 #include "support/zip_writer.h"
@@ -22,6 +23,31 @@ std::optional<std::string> checkReading(const std::string& bytes) {
             return "a problem, and rows";
         }
         return std::nullopt;
+    }
+    // The lines made of the rows: a place for each, its pieces in order.
+    const OfficeList list = officeList(reading.document);
+    std::size_t lines = 0;
+    for (std::size_t at = list.text.find(U"\r\n"); at != std::u32string::npos;
+         at = list.text.find(U"\r\n", at + 2)) {
+        ++lines;
+    }
+    if (lines != list.lineStarts.size()) {
+        return std::to_string(lines) + " lines made, with pieces for " +
+               std::to_string(list.lineStarts.size());
+    }
+    for (std::size_t line = 0; line < lines; ++line) {
+        const std::size_t end = line + 1 < lines ? list.lineStarts[line + 1] : list.pieces.size();
+        if (list.lineStarts[line] >= end) {
+            return "line " + std::to_string(line + 1) + " has no piece";
+        }
+        for (std::size_t piece = list.lineStarts[line] + 1; piece < end; ++piece) {
+            if (list.pieces[piece].begin <= list.pieces[piece - 1].begin) {
+                return "the pieces of line " + std::to_string(line + 1) + " out of order";
+            }
+        }
+        if (officePlace(list, line + 1, 1).empty()) {
+            return "no place for line " + std::to_string(line + 1);
+        }
     }
     std::uint32_t last = 0;
     for (const OfficeRow& row : reading.document.rows) {
