@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "check/repair_list.h"
 #include "check/spreadsheet.h"
 
 namespace ce {

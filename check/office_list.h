@@ -5,9 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "check/repair_list.h"
 #include "office/office_file.h"
 
 namespace ce {
