@@ -525,17 +525,6 @@ constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 
 
 }  // namespace
 
-std::string codePointName(char32_t c) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (int shift = 20; shift >= 0; shift -= 4) {
-        if (shift < 16 || c >> shift) {
-            hex += digits[c >> shift & 0xF];
-        }
-    }
-    return "U+" + hex;
-}
-
 struct ListChecker::State {
     State(std::optional<Encoding> listEncoding, std::string_view listName)
         : encoding(listEncoding), name(listName), recorder(report) {}

@@ -80,7 +80,4 @@ Report checkList(const ListText& list, std::string_view listName);
 // Checks text as the characters of a list in contract-encoder's encoding.
 Report checkText(std::u32string_view text);
 
-// "U+05F3": c in at least four upper-case hexadecimal digits.
-std::string codePointName(char32_t c);
-
 }  // namespace ce

@@ -349,6 +349,17 @@ std::string utf8Of(std::u32string_view text) {
     return utf8FromUtf16(utf16Of(text));
 }
 
+std::string codePointName(char32_t c) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        if (shift < 16 || c >> shift) {
+            hex += digits[c >> shift & 0xF];
+        }
+    }
+    return "U+" + hex;
+}
+
 void EditorLines::add(std::u32string_view piece) {
     if (piece.empty()) {
         return;

@@ -254,4 +254,7 @@ std::u16string utf16Of(std::u32string_view text);
 // text in UTF-8, for a message; a lone surrogate in three bytes.
 std::string utf8Of(std::u32string_view text);
 
+// "U+05F3": c in at least four upper-case hexadecimal digits.
+std::string codePointName(char32_t c);
+
 }  // namespace ce

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "check/check_list.h"
 #include "check/list_text.h"
 
 namespace ce {
