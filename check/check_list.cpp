@@ -363,8 +363,7 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         }
     }
     const LookAlike* first = findLookAlike(line[0]);
-    if (line[0] <= 0xFFFF && codeOf(static_cast<char16_t>(line[0])) == unmappedCode &&
-        !looksBlank(line[0]) && !isDigitLike(line[0]) &&
+    if (codeOfCharacter(line[0]) == unmappedCode && !looksBlank(line[0]) && !isDigitLike(line[0]) &&
         !(first && first->replacement == lineBreak)) {
         std::size_t i = 1;
         while (i < line.size() && looksBlank(line[i])) {
@@ -399,11 +398,6 @@ bool isWordOfQuestionMarks(std::u32string_view line, std::size_t i, std::size_t 
     const std::u32string_view word = line.substr(from, end - from);
     return std::count(word.begin(), word.end(), U'?') >= 2 &&
            (from == 0 || line[from - 1] == U' ') && (end == line.size() || line[end] == U' ');
-}
-
-// The code contract-encoder writes for c; a surrogate pair's halves each get unmappedCode.
-Code codeOfCharacter(char32_t c) {
-    return c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
 }
 
 // The finding of a line of Hebrew garbled by a wrong code page, which --fix restores whole

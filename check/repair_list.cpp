@@ -9,22 +9,13 @@
 #include "check/list_text.h"
 #include "check/look_alikes.h"
 #include "check/spreadsheet.h"
+#include "contracts/line_class.h"
 #include "decoding/char_table.h"
 #include "format/contracts_format.h"
 
 namespace ce {
 
 namespace {
-
-enum class LineClass { empty, name, data };
-
-LineClass classOf(std::u32string_view line) {
-    if (line.empty()) {
-        return LineClass::empty;
-    }
-    const bool digit = line[0] <= 0xFFFF && isDigitCode(codeOf(static_cast<char16_t>(line[0])));
-    return digit ? LineClass::data : LineClass::name;
-}
 
 // What the contracts file holds of a list so far: whether it fits is known at the end.
 struct Size {
@@ -105,9 +96,8 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
         fromLine = false;
     };
     const auto isPlain = [](std::u32string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char32_t c) {
-            return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
-        });
+        return std::all_of(text.begin(), text.end(),
+                           [](char32_t c) { return codeOfCharacter(c) != unmappedCode; });
     };
     // Most lines hold only table characters, which need no repair: one copy.
     bool plain = isPlain(line);
