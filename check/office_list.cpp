@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "check/repair_list.h"
 #include "check/spreadsheet.h"
 
 namespace ce {

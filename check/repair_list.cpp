@@ -691,22 +691,6 @@ RepairSummary ListRepairer::finish(std::u32string& out) {
     return state_->finish(out);
 }
 
-RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines) {
-    if (piece.empty()) {
-        return RowPiece::left;  // a cell of blanks, emptied
-    }
-    if (classOf(piece) == LineClass::data) {
-        lines.emplace_back(piece);
-        return RowPiece::dataLine;
-    }
-    std::u32string& first = lines.front();
-    if (!first.empty()) {
-        first += U' ';
-    }
-    first += piece;
-    return RowPiece::joined;
-}
-
 RepairedText repairList(std::u32string_view text, bool columns) {
     RepairedText repaired;
     RepairOptions options{true, columns};
