@@ -285,6 +285,11 @@ int offerFix(const std::string& path, Options options, std::ostream& out, std::o
     return fix(again, path, fixedPath, options, out, err);
 }
 
+// Where the report goes: beside the repaired list when that is on standard output.
+std::ostream& reportStream(const Options& options, std::ostream& out, std::ostream& err) {
+    return options.fixTo && *options.fixTo == "-" ? err : out;
+}
+
 // Checks one list, or repairs it with options.fixTo; returns its exit status.
 int checkOneList(const std::string& path, const Options& options, std::ostream& out,
                  std::ostream& err, const ReadKey& readKey) {
@@ -292,8 +297,7 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
     if (!list.open(path)) {
         return cannotRead(path, list.failure(), err);
     }
-    // With the repaired list on standard output, the report goes beside it.
-    std::ostream& reportOut = options.fixTo && *options.fixTo == "-" ? err : out;
+    std::ostream& reportOut = reportStream(options, out, err);
     if (options.fixTo && list.encoding()) {
         return fix(list, path, *options.fixTo, options, reportOut, err);
     }
@@ -396,7 +400,8 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
             err << "contract-check: " << shown(path) << ": not enough memory\n";
             status = std::max(status, exitFailure);
         }
-        if (std::string reason; !written(out, reason)) {
+        if (std::string reason;
+            !written(out, reason) || !written(reportStream(*options, out, err), reason)) {
             err << "contract-check: cannot write the report: " << reason << "\n" << std::flush;
             return exitTrouble;
         }

@@ -379,17 +379,34 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
 TEST_F(CheckEndToEnd, AReportThatCannotBeWrittenIsTrouble) {
     const auto& tools = encoderUnderTest();
     test::writeFile(dir / "l.txt", test::ucs2File(repairedList));
-    std::string command = "exec";
-    for (const std::string& word : tools.command({"l.txt"}, tools.check)) {
-        command += " '" + word + "'";
-    }
-    const test::ProcessResult run =
-        test::runProcess({"sh", "-c", command + " >/dev/full"}, {.workingDirectory = dir.path()});
-    EXPECT_EQ(run.exitStatus, 2);
     // Wine's C library gives no reason.
-    EXPECT_EQ(run.err,
-              text({"contract-check: cannot write the report: " +
-                    std::string(tools.windows ? "write error" : "No space left on device")}));
+    const std::string noSpace = tools.windows ? "write error" : "No space left on device";
+    const struct Case {
+        std::vector<std::string> args;
+        std::string redirection;  // of the stream that cannot be written
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"l.txt"},
+         ">/dev/full",
+         "",
+         text({"contract-check: cannot write the report: " + noSpace})},
+        // The repaired list is written, its report is lost: the complaint too.
+        {{"l.txt", "--fix", "-"}, "2>/dev/full", test::ucs2File(repairedList), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        std::string command = "exec";
+        for (const std::string& word : tools.command(c.args, tools.check)) {
+            command += " '" + word + "'";
+        }
+        const test::ProcessResult run = test::runProcess(
+            {"sh", "-c", command + " " + c.redirection}, {.workingDirectory = dir.path()});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+    }
 }
 
 // A list larger than any list can be is refused: a file before it is read, an endless
