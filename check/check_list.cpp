@@ -481,8 +481,8 @@ struct ListChecker::State {
             return std::move(report);
         }
         lines.finish();
-        if (encoding == Encoding::utf8 && !anyText) {
-            // No byte at all, which is no mark either: what is missing is the list.
+        if (isEmptyFile(*encoding, anyText)) {
+            // What is missing is the list, not its mark.
             Finding& refused = report.findings.front();
             refused.message = "the list is empty: " + encoderStops(message::notUcs2(name)) +
                               "; write its contracts in it, or check that it is the right file";

@@ -169,6 +169,15 @@ void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
     }
 }
 
+// Says, after the report of the list name, why --fix wrote nothing to outPath.
+void printNothingWritten(const std::string& name, const std::string& outPath,
+                         std::string_view reason, const Options& options, std::ostream& out) {
+    if (!options.quiet && !options.json) {
+        out << shown(name) << ": nothing written to "
+            << shown(outPath == "-" ? "standard output" : outPath) << ": " << reason << "\n";
+    }
+}
+
 int cannotRead(const std::string& path, const std::string& reason, std::ostream& err) {
     err << "contract-check: cannot read " << shown(path) << ": " << reason << "\n";
     return exitTrouble;
@@ -209,13 +218,23 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
         left.add(readBack.add(repaired));
         repaired.clear();
     };
+    bool anyText = false;
     const bool read = list.read([&](std::u32string_view piece) {
+        anyText = anyText || !piece.empty();
         repairer.add(piece, repaired);
         write();
     });
     if (!read) {
         out.discard();
         return cannotRead(name, list.failure(), err);
+    }
+    // Repaired, an empty file would be a list of no contracts, which the encoder takes.
+    if (isEmptyFile(*list.encoding(), anyText)) {
+        out.discard();
+        const Report report = ListChecker(list.encoding(), name).finish(list.oddByte());
+        printReport(report, name, options, reportOut);
+        printNothingWritten(name, outPath, "the list is empty", options, reportOut);
+        return statusOf(report, options);
     }
     const RepairSummary summary = repairer.finish(repaired);
     write();
@@ -307,9 +326,9 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
     }
     const Report report = checker.finish(list.oddByte());
     printReport(report, path, options, reportOut);
-    if (options.fixTo && !options.quiet && !options.json) {
-        reportOut << shown(path) << ": nothing written to " << shown(*options.fixTo)
-                  << ": the list is in no known encoding\n";
+    if (options.fixTo) {
+        printNothingWritten(path, *options.fixTo, "the list is in no known encoding", options,
+                            reportOut);
     }
     const int status = statusOf(report, options);
     const bool sheet = isSheet(report);

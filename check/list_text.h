@@ -18,6 +18,12 @@ enum class Encoding { ucs2BigEndian, utf16LittleEndian, utf8WithMark, utf8, wind
 // The encoding's name for a message.
 std::string_view encodingName(Encoding encoding);
 
+// Whether a list read in encoding without a single character is an empty file: a file of no
+// bytes, which has no mark either. contract-encoder refuses it.
+constexpr bool isEmptyFile(Encoding encoding, bool anyText) {
+    return encoding == Encoding::utf8 && !anyText;
+}
+
 struct ListText {
     // Nothing when the bytes are in none of the encodings above.
     std::optional<Encoding> encoding;

@@ -226,6 +226,48 @@ TEST_F(CheckEndToEnd, AnExcelSheetInHebrewAnsiBecomesTheListItsAuthorMeant) {
     EXPECT_EQ(test::listDirectory(dir.path()), "back.txt contracts.bin list.csv list.txt");
 }
 
+// An empty file, or one in no known encoding, is no list to repair: --fix writes nothing, not
+// even over the list itself, and its error stays.
+TEST_F(CheckEndToEnd, FixWritesNothingForAnEmptyListOrOneInNoKnownEncoding) {
+    const struct List {
+        std::string name;
+        std::string bytes;
+        std::string report;  // without the name
+        std::string reason;
+    } lists[] = {
+        {"e.txt", "",
+         "1:1: error: the list is empty: contract-encoder stops with \"e.txt is not it "
+         "UC2-BE-BOM format\"; write its contracts in it, or check that it is the right file "
+         "[empty-list]",
+         "the list is empty"},
+        {"u.txt", "\x81\x8a",
+         "1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not "
+         "Hebrew text in Windows-1255; open it in the program that made it and save it as "
+         "Unicode (in Notepad: Save As, encoding \"UTF-16 BE\"); --fix cannot read it "
+         "[unknown-encoding]",
+         "the list is in no known encoding"},
+    };
+    for (const List& list : lists) {
+        for (const std::string& out : {std::string("f.txt"), list.name, std::string("-")}) {
+            SCOPED_TRACE(list.name + " --fix " + out);
+            fs::remove_all(dir.path());
+            fs::create_directory(dir.path());
+            test::writeFile(dir / list.name, list.bytes);
+            const test::ProcessResult run = check({list.name, "--fix", out});
+            const std::string report =
+                text({list.name + ":" + list.report,
+                      list.name + ": 0 contracts, 0 data lines, 1 error, 0 warnings",
+                      list.name + ": nothing written to " + (out == "-" ? "standard output" : out) +
+                          ": " + list.reason});
+            EXPECT_EQ(run.exitStatus, 1);
+            EXPECT_EQ(run.out, out == "-" ? "" : report);
+            EXPECT_EQ(run.err, out == "-" ? report : "");
+            EXPECT_EQ(test::readFile(dir / list.name), list.bytes);
+            EXPECT_EQ(test::listDirectory(dir.path()), list.name);
+        }
+    }
+}
+
 TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
     test::writeFile(dir / "l.txt", test::ucs2File(u"12\u2013\u20AC\n"));
     const test::ProcessResult run = check({"l.txt", "--fix", "f.txt"});
