@@ -317,8 +317,9 @@ bool isWordOfQuestionMarks(std::u32string_view line, std::size_t i, std::size_t 
 }
 
 // The findings of the characters outside the table in line, whose codes it appends to codes;
-// last says whether line ends the list; lostAt is set at the first word of question marks.
-void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool last,
+// the end-of-file mark begins at markAt (line's size for none); lostAt is set at the first
+// word of question marks.
+void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::size_t markAt,
                      CodeString& codes, Recorder& recorder, std::optional<Position>& lostAt) {
     // Room for the most the line can take, a surrogate pair for every character, cut after:
     // codes leaves new room unwritten, so this costs less than a push_back for each.
@@ -377,11 +378,13 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool la
                          "name; --fix --columns puts the number on a data line of its own");
             continue;
         }
-        if (c == endOfFileMark && last && i + 1 == line.size()) {
-            recorder.add(at, Severity::warning, "end-of-file mark", endOfFileMarkRule,
-                         "U+001A substitute at the end of the list: an end-of-file mark of older "
-                         "programs; contract-encoder writes code 255 for it, on a line of its own "
-                         "a contract; --fix removes it");
+        if (c == endOfFileMark && i >= markAt) {
+            if (i == markAt) {  // one finding for all the U+001A of the mark
+                recorder.add(at, Severity::warning, "end-of-file mark", endOfFileMarkRule,
+                             "U+001A substitute at the end of the list: an end-of-file mark of "
+                             "older programs; contract-encoder writes code 255 for it, on a line "
+                             "of its own a contract; --fix removes it");
+            }
             continue;
         }
         if (c == 0xFEFF && i > 0) {
@@ -424,8 +427,10 @@ struct ListChecker::State {
         if (!joined) {
             encoderLineStart = {lineNumber, 1};
         }
-        checkCharacters(line.content, lineNumber, line.end == LineEnd::none, codes, recorder,
-                        lostLettersAt);
+        checkCharacters(
+            line.content, lineNumber,
+            line.end == LineEnd::none ? endOfFileMarkAt(line.content) : line.content.size(), codes,
+            recorder, lostLettersAt);
         checkShape(line.content, lineNumber, recorder);
         visual.add(line.content, lineNumber);
         columns.add(line.content);

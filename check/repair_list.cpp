@@ -224,9 +224,8 @@ struct ListRepairer::State {
             sheet.add(whole.content);
         }
         EditorLine line = whole;
-        if (line.end == LineEnd::none && line.content.ends_with(endOfFileMark)) {
-            line.content.remove_suffix(1);
-            ++endOfFileMarks;
+        if (line.end == LineEnd::none) {
+            removeEndOfFileMark(line.content);
         }
         joined = line.end == LineEnd::carriageReturn;
         if (line.end != LineEnd::carriageReturn) {
@@ -298,6 +297,24 @@ struct ListRepairer::State {
                 to += lineBreaks ? U"\r\n" : U"\r";
                 break;
         }
+    }
+
+    // Takes the end-of-file mark out of the list's last line, all its U+001A at once: what
+    // looks blank among them stays for the repair of the line, which counts it.
+    void removeEndOfFileMark(std::u32string_view& line) {
+        const std::size_t at = endOfFileMarkAt(line);
+        if (at == line.size()) {
+            return;
+        }
+        withoutMark.assign(line.substr(0, at));
+        for (const char32_t c : line.substr(at)) {
+            if (c == endOfFileMark) {
+                ++endOfFileMarks;
+            } else {
+                withoutMark += c;
+            }
+        }
+        line = withoutMark;
     }
 
     // Until the first line that holds anything repaired is written, the lines before it are
@@ -420,6 +437,7 @@ struct ListRepairer::State {
     Counts counts;
     std::uint64_t carriageReturns = 0;
     std::uint64_t endOfFileMarks = 0;  // removed at the end of the list
+    std::u32string withoutMark;        // the last line, its end-of-file mark removed
     ColumnGuess sheet;                 // of the list's lines, without --columns
     ColumnGuess repairedSheet;         // of the lines repaired, keeping the inner tabs
     struct Contract {

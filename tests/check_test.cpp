@@ -258,6 +258,20 @@ TEST(CheckList, OneCasePerFinding) {
          {"3:1: warning: U+001A substitute at the end of the list: an end-of-file mark of older "
           "programs; contract-encoder writes code 255 for it, on a line of its own a contract; "
           "--fix removes it [end-of-file-mark]"}},
+        {"a DOS end-of-file mark of several, spaces after it: one finding",
+         ucs2BigEndianFile(U"א\r\n1\u001A\u001A "),
+         {"2:2: warning: U+001A substitute at the end of the list: an end-of-file mark of older "
+          "programs; contract-encoder writes code 255 for it, on a line of its own a contract; "
+          "--fix removes it [end-of-file-mark]",
+          "2:4: warning: spaces at the end of the line: contract-encoder keeps them as part of it; "
+          "--fix removes them [trailing-space]"}},
+        {"a U+001A before two joined files is a character like the others",
+         ucs2BigEndianFile(U"א\r\n1\u001A\uFEFF"),
+         {"2:2: warning: U+001A substitute is not in the table: contract-encoder writes code 255 "
+          "in its place; write it another way or remove it (--fix leaves it) [not-in-table]",
+          "2:3: warning: U+FEFF zero width no-break space after text: two files were joined "
+          "here, and the first did not end with a line break; --fix puts a line break (CR LF) in "
+          "its place [joined-files]"}},
         {"a U+001A inside the list is a character like the others",
          ucs2BigEndianFile(U"א\u001Aב\n1"),
          {"1:2: warning: U+001A substitute is not in the table: contract-encoder writes code 255 "
@@ -617,6 +631,25 @@ TEST(RepairList, LinesThatLookRightAndAreNot) {
          {"1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
           "programs"}},
         {"a U+001A before the end stays", U"א\u001A\n1\n", U"א\u001A\n1\n", {}},
+        {"a DOS end-of-file mark before spaces at the end",
+         U"א\r\n1\u001A ",
+         U"א\r\n1",
+         {"1 x spaces at the end of a line removed",
+          "1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"a file padded with DOS end-of-file marks",
+         U"א\r\n1\r\n\u001A\u001A\u001A",
+         U"א\r\n1\r\n",
+         {"3 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"DOS end-of-file marks with blanks among them",
+         U"א\r\n1\u001A\t\u001A\u200F\u001A",
+         U"א\r\n1",
+         {"1 x spaces at the end of a line removed",
+          "3 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"a U+001A before a line break stays", U"א\r\n1\u001A\u2029", U"א\r\n1\u001A\r\n", {}},
+
         {"a mark at the start of a line stays a repair of the character",
          U"\uFEFFא\n1",
          U"א\n1",
