@@ -81,20 +81,29 @@ class Recorder {
 
     void add(Position at, Severity severity, const std::string& kind, Rule rule,
              std::string message) {
-        if (count(severity, kind)) {
+        if (count(severity, kind, rule)) {
             list(at, severity, rule, std::move(message));
         }
     }
 
     // Counts a finding of kind; whether it is to be listed. A caller whose message costs
     // something to build asks first, then lists it.
-    bool count(Severity severity, const std::string& kind) {
+    bool count(Severity severity, const std::string& kind, Rule rule) {
         ++(severity == Severity::error ? report_.errors : report_.warnings);
         auto [counted, first] = counts_.try_emplace(kind, 0);
         if (first) {
-            kinds_.push_back({kind, severity});
+            kinds_.push_back({kind, severity, rule.name, 0});
         }
         return ++counted->second <= listedPerKind;
+    }
+
+    // The findings of kind, counted so far and to come, are of rule.
+    void setRule(const std::string& kind, Rule rule) {
+        for (Unlisted& counted : kinds_) {
+            if (counted.kind == kind) {
+                counted.rule = rule.name;
+            }
+        }
     }
 
     void list(Position at, Severity severity, Rule rule, std::string message) {
@@ -108,9 +117,10 @@ class Recorder {
                          [](const Finding& a, const Finding& b) {
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
                          });
-        for (const auto& [kind, severity] : kinds_) {
-            if (counts_[kind] > listedPerKind) {
-                report_.unlisted.push_back({kind, severity, counts_[kind] - listedPerKind});
+        for (Unlisted& more : kinds_) {
+            if (counts_[more.kind] > listedPerKind) {
+                more.count = counts_[more.kind] - listedPerKind;
+                report_.unlisted.push_back(std::move(more));
             }
         }
     }
@@ -118,8 +128,8 @@ class Recorder {
   private:
     Report& report_;
     std::map<std::string, std::uint64_t> counts_;
-    // In the order of their first finding.
-    std::vector<std::pair<std::string, Severity>> kinds_;
+    // In the order of their first finding; counted at the end.
+    std::vector<Unlisted> kinds_;
 };
 
 // The message for c, which is outside the table.
@@ -396,8 +406,8 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::si
         }
         const LookAlike* row = findLookAlike(c);
         const std::string kind = describeCharacter(c);
-        if (recorder.count(Severity::warning, kind)) {
-            recorder.list(at, Severity::warning, characterRule(row), characterMessage(c, row));
+        if (const Rule rule = characterRule(row); recorder.count(Severity::warning, kind, rule)) {
+            recorder.list(at, Severity::warning, rule, characterMessage(c, row));
         }
     }
     codes.resize(used);
@@ -478,6 +488,7 @@ struct ListChecker::State {
                 finding.fixable = false;
             }
         }
+        recorder.setRule(describeCharacter(U'\t'), sheetColumns);
     }
 
     Report finish(bool oddByte) {

@@ -46,7 +46,8 @@ constexpr std::string_view help =
     "                                 each further cell that is not empty\n"
     "  --quiet                        lists only the errors, which alone set the status 1\n"
     "  --format json                  one JSON object per line for each finding: file, line,\n"
-    "                                 column, severity, rule, message and fixable\n"
+    "                                 column, severity, rule, message and fixable; and for\n"
+    "                                 each note, with the severity note\n"
     "  contract-check --help | --version\n"
     "\n"
     "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-8 or\n"
@@ -90,6 +91,43 @@ std::string jsonString(std::string_view text) {
     return json + "\"";
 }
 
+// A line of the report that is no finding: what --fix did, or how many findings of a kind
+// are not listed.
+struct Note {
+    std::optional<RepairNote> at;  // its place in the list, where it has one; not its message
+    std::string_view rule;         // of the findings it is about, where they have one
+    std::string message;
+    bool labelled = false;   // whether its text says "note:"
+    bool holdsPath = false;  // whether message holds a path, to be shown as paths are
+};
+
+// In JSON, an object of its own beside the findings, with the severity "note".
+void printNote(const Note& note, const std::string& name, const Options& options,
+               std::ostream& out) {
+    if (options.json) {
+        out << "{\"file\":" << jsonString(name);
+        if (note.at) {
+            out << ",\"line\":" << note.at->line << ",\"column\":" << note.at->column;
+        }
+        out << ",\"severity\":\"note\"";
+        if (!note.rule.empty()) {
+            out << ",\"rule\":" << jsonString(note.rule);
+        }
+        out << ",\"message\":" << jsonString(note.message) << "}\n";
+        return;
+    }
+    out << shown(name);
+    if (note.at) {
+        out << ":" << note.at->line << ":" << note.at->column;
+    }
+    out << ": " << (note.labelled ? "note: " : "");
+    if (note.holdsPath) {
+        out << shown(note.message) << "\n";
+    } else {
+        out << note.message << "\n";
+    }
+}
+
 void printReport(const Report& report, const std::string& name, const Options& options,
                  std::ostream& out) {
     for (const Finding& finding : report.findings) {
@@ -108,16 +146,16 @@ void printReport(const Report& report, const std::string& name, const Options& o
                 << "]\n";
         }
     }
-    if (options.json) {
-        return;
-    }
     for (const Unlisted& more : report.unlisted) {
         if (isListed(more.severity, options)) {
-            out << shown(name) << ": note: " << plural(more.count, "more finding", "more findings")
-                << " of this kind not listed: " << more.kind << "\n";
+            printNote({std::nullopt, more.rule,
+                       plural(more.count, "more finding", "more findings") +
+                           " of this kind not listed: " + more.kind,
+                       true},
+                      name, options, out);
         }
     }
-    if (!options.quiet) {
+    if (!options.quiet && !options.json) {
         out << shown(name) << ": " << plural(report.contracts, "contract", "contracts") << ", "
             << plural(report.dataLines, "data line", "data lines") << ", "
             << plural(report.errors, "error", "errors") << ", "
@@ -142,39 +180,42 @@ bool isSheet(const Report& report) {
 }
 
 void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
-                  const std::string& name, std::ostream& out) {
+                  const std::string& name, const Options& options, std::ostream& out) {
+    const auto print = [&](std::string message) {
+        printNote({std::nullopt, {}, std::move(message)}, name, options, out);
+    };
     for (const Repair& repair : summary.repairs) {
         const LookAlike& row = *findLookAlike(repair.ch);
-        out << shown(name) << ": " << repair.count << " x " << codePointName(row.ch) << " "
-            << row.name;
-        if (row.fix == Fix::remove) {
-            out << " removed\n";
-        } else {
-            out << " replaced by " << replacementName(row) << "\n";
-        }
+        print(std::to_string(repair.count) + " x " + codePointName(row.ch) + " " +
+              std::string(row.name) +
+              (row.fix == Fix::remove ? " removed" : " replaced by " + replacementName(row)));
     }
     for (const std::string& line : summary.lines) {
-        out << shown(name) << ": " << line << "\n";
+        print(line);
     }
     for (const RepairNote& note : summary.notes) {
-        out << shown(name) << ":" << note.line << ":" << note.column << ": note: " << note.message
-            << "\n";
+        printNote({note, {}, note.message, true}, name, options, out);
     }
     if (encoding != Encoding::ucs2BigEndian) {
-        out << shown(name) << ": converted from " << encodingName(encoding) << " to "
-            << encodingName(Encoding::ucs2BigEndian) << "\n";
+        print("converted from " + std::string(encodingName(encoding)) + " to " +
+              std::string(encodingName(Encoding::ucs2BigEndian)));
     }
     if (oddByte) {
-        out << shown(name) << ": removed the odd last byte\n";
+        print("removed the odd last byte");
     }
 }
 
 // Says, after the report of the list name, why --fix wrote nothing to outPath.
 void printNothingWritten(const std::string& name, const std::string& outPath,
                          std::string_view reason, const Options& options, std::ostream& out) {
-    if (!options.quiet && !options.json) {
-        out << shown(name) << ": nothing written to "
-            << shown(outPath == "-" ? "standard output" : outPath) << ": " << reason << "\n";
+    if (!options.quiet) {
+        printNote({std::nullopt,
+                   {},
+                   "nothing written to " + (outPath == "-" ? "standard output" : outPath) + ": " +
+                       std::string(reason),
+                   false,
+                   true},
+                  name, options, out);
     }
 }
 
@@ -251,8 +292,8 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     }
     left.add(readBack.finish());
     const Report report = left.finish(false);
-    if (!options.quiet && !options.json) {
-        printRepairs(*list.encoding(), list.oddByte(), summary, name, reportOut);
+    if (!options.quiet) {
+        printRepairs(*list.encoding(), list.oddByte(), summary, name, options, reportOut);
     }
     printReport(report, outPath, options, reportOut);
     return statusOf(report, options);

@@ -418,6 +418,69 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
     EXPECT_EQ(quiet.out, text({notUcs2}));
 }
 
+// What the text report says besides its findings is in JSON too, each line an object with
+// the severity "note": how many findings of a kind are not listed, what --fix did and why it
+// wrote nothing.
+TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
+    std::u16string dashes;
+    std::vector<std::string> unlisted;
+    for (int i = 1; i <= 101; ++i) {
+        dashes += u"א\r\n1\u20132\r\n";
+        if (i <= 100) {
+            unlisted.push_back(
+                R"j({"file":"d.txt","line":)j" + std::to_string(2 * i) +
+                R"j(,"column":2,"severity":"warning","rule":"look-alike","message":"\u2013 )j"
+                R"j(U+2013 en dash is not in the table: write - (U+002D) instead; --fix does",)j"
+                R"j("fixable":true})j");
+        }
+    }
+    unlisted.push_back(
+        R"j({"file":"d.txt","severity":"note","rule":"look-alike","message":"1 more finding )j"
+        R"j(of this kind not listed: \u2013 U+2013 en dash"})j");
+    test::writeFile(dir / "d.txt", test::ucs2File(dashes));
+    test::writeFile(dir / "s.csv", "שם;חשבון\r\nכהן\u200F;4821\r\n");
+    test::writeFile(dir / "e.txt", "");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exitStatus;
+        std::vector<std::string> out;
+    };
+    const std::vector<Case> cases = {
+        {"findings past the first hundred of a kind", {"--format", "json", "d.txt"}, 1, unlisted},
+        {"the repairs of --fix",
+         {"--format", "json", "s.csv", "--fix", "s.txt", "--columns"},
+         0,
+         {R"j({"file":"s.csv","severity":"note","message":"1 x U+200F right-to-left mark )j"
+          R"j(removed"})j",
+          R"j({"file":"s.csv","severity":"note","message":"1 x a row of a sheet written as a )j"
+          R"j(name line and its data lines"})j",
+          R"j({"file":"s.csv","line":1,"column":1,"severity":"note","message":"the first row )j"
+          R"j(is a header: left out, as it names no contract"})j",
+          R"j({"file":"s.csv","severity":"note","message":"converted from UTF-8 without a )j"
+          R"j(mark to UCS-2 big-endian with the mark FE FF"})j"}},
+        {"--quiet leaves the notes of --fix out",
+         {"--format", "json", "--quiet", "s.csv", "--fix", "s.txt", "--columns"},
+         0,
+         {}},
+        {"nothing written",
+         {"--format", "json", "e.txt", "--fix", "f.txt"},
+         1,
+         {R"j({"file":"e.txt","line":1,"column":1,"severity":"error","rule":"empty-list",)j"
+          R"j("message":"the list is empty: contract-encoder stops with \"e.txt is not it )j"
+          R"j(UC2-BE-BOM format\"; write its contracts in it, or check that it is the right )j"
+          R"j(file","fixable":false})j",
+          R"j({"file":"e.txt","severity":"note","message":"nothing written to f.txt: the )j"
+          R"j(list is empty"})j"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRun(c.args, c.exitStatus, c.out, "");
+    }
+    EXPECT_EQ(test::readFile(dir / "s.txt"), test::ucs2File(u"\r\nכהן\r\n4821\r\n"));
+    EXPECT_EQ(test::listDirectory(dir.path()), "d.txt e.txt s.csv s.txt");
+}
+
 TEST_F(CheckEndToEnd, AReportThatCannotBeWrittenIsTrouble) {
     const auto& tools = encoderUnderTest();
     test::writeFile(dir / "l.txt", test::ucs2File(repairedList));

@@ -535,8 +535,25 @@ TEST(CheckList, ListsTheFirstHundredOfAKindAndCountsTheRest) {
     ASSERT_EQ(report.unlisted.size(), 2u);
     EXPECT_EQ(report.unlisted[0].kind, "U+200F right-to-left mark");
     EXPECT_EQ(report.unlisted[0].count, 50u);
+    EXPECT_EQ(report.unlisted[0].rule, "invisible-character");
     EXPECT_EQ(report.unlisted[1].kind, "€ U+20AC euro sign");
     EXPECT_EQ(report.unlisted[1].count, 50u);
+    EXPECT_EQ(report.unlisted[1].rule, "not-in-table");
+}
+
+// The tabs of a sheet are counted under the rule their findings take once the list is known
+// to be a sheet.
+TEST(CheckList, TheTabsOfASheetPastTheFirstHundredAreOfItsRule) {
+    std::u32string text;
+    for (int i = 0; i < 102; ++i) {
+        text += U"כהן\tלוי\n";
+    }
+    const Report report = checkText(text);
+    ASSERT_EQ(report.unlisted.size(), 1u);
+    EXPECT_EQ(report.unlisted[0].kind, "U+0009 character tabulation");
+    EXPECT_EQ(report.unlisted[0].count, 2u);
+    EXPECT_EQ(report.unlisted[0].rule, "csv-columns");
+    EXPECT_EQ(report.findings.back().rule, "csv-columns");  // a tab
 }
 
 TEST(CheckList, MoreContractsThanTheHeaderCounts) {
