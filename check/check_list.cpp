@@ -413,6 +413,14 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::si
     codes.resize(used);
 }
 
+// Where the end-of-file mark begins in the list's last line, inside a quoted cell too: --fix
+// takes it off the cell once it has taken the quotation marks off; line's size for none.
+std::size_t endOfFileMarkOfLastLine(std::u32string_view line) {
+    const std::u32string_view text = isQuotedCell(line) ? line.substr(0, line.size() - 1) : line;
+    const std::size_t at = endOfFileMarkAt(text);
+    return at < text.size() ? at : line.size();
+}
+
 constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 BE\"";
 
 }  // namespace
@@ -439,8 +447,8 @@ struct ListChecker::State {
         }
         checkCharacters(
             line.content, lineNumber,
-            line.end == LineEnd::none ? endOfFileMarkAt(line.content) : line.content.size(), codes,
-            recorder, lostLettersAt);
+            line.end == LineEnd::none ? endOfFileMarkOfLastLine(line.content) : line.content.size(),
+            codes, recorder, lostLettersAt);
         checkShape(line.content, lineNumber, recorder);
         visual.add(line.content, lineNumber);
         columns.add(line.content);

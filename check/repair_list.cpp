@@ -224,8 +224,10 @@ struct ListRepairer::State {
             sheet.add(whole.content);
         }
         EditorLine line = whole;
-        if (line.end == LineEnd::none) {
-            removeEndOfFileMark(line.content);
+        if (line.end == LineEnd::none && endOfFileMarkAt(line.content) < line.content.size()) {
+            withoutMark.assign(line.content);
+            removeEndOfFileMark(withoutMark);
+            line.content = withoutMark;
         }
         joined = line.end == LineEnd::carriageReturn;
         if (line.end != LineEnd::carriageReturn) {
@@ -235,9 +237,11 @@ struct ListRepairer::State {
             // Counted straight into the list's counts: a line's own, a long table of
             // zeros, are needed only until the list is settled.
             repairRow(line.content, counts);
+            repairLastRow(line, counts);
         } else {
             Counts lineCounts;
             repairRow(line.content, lineCounts);
+            repairLastRow(line, lineCounts);
             if (!line.content.empty()) {
                 settle(line, pieces, lineCounts);
             }
@@ -299,22 +303,23 @@ struct ListRepairer::State {
         }
     }
 
-    // Takes the end-of-file mark out of the list's last line, all its U+001A at once: what
-    // looks blank among them stays for the repair of the line, which counts it.
-    void removeEndOfFileMark(std::u32string_view& line) {
-        const std::size_t at = endOfFileMarkAt(line);
-        if (at == line.size()) {
-            return;
+    // Takes the end-of-file mark, all its U+001A, out of text, the list's last line or what
+    // its repair ends in; whether there was one. What looks blank among them stays for the
+    // repair of the line, which counts it.
+    bool removeEndOfFileMark(std::u32string& text) {
+        const auto at = text.begin() + static_cast<std::ptrdiff_t>(endOfFileMarkAt(text));
+        const auto kept = std::remove(at, text.end(), endOfFileMark);
+        endOfFileMarks += static_cast<std::uint64_t>(text.end() - kept);
+        text.erase(kept, text.end());
+        return kept != at;
+    }
+
+    // The repair of the list's last row may end in an end-of-file mark that it did not: a
+    // quoted cell's, once unquoted.
+    void repairLastRow(const EditorLine& line, Counts& lineCounts) {
+        if (line.end == LineEnd::none && removeEndOfFileMark(pieces.back())) {
+            repairShape(pieces.back(), lineCounts);
         }
-        withoutMark.assign(line.substr(0, at));
-        for (const char32_t c : line.substr(at)) {
-            if (c == endOfFileMark) {
-                ++endOfFileMarks;
-            } else {
-                withoutMark += c;
-            }
-        }
-        line = withoutMark;
     }
 
     // Until the first line that holds anything repaired is written, the lines before it are

@@ -265,6 +265,14 @@ TEST(CheckList, OneCasePerFinding) {
           "--fix removes it [end-of-file-mark]",
           "2:4: warning: spaces at the end of the line: contract-encoder keeps them as part of it; "
           "--fix removes them [trailing-space]"}},
+        {"a DOS end-of-file mark inside the quoted cell that ends the list",
+         ucs2BigEndianFile(U"א\r\n1\r\n\"ב\u001A\""),
+         {"3:1: warning: the line is a cell in quotation marks, as Excel saves a sheet as CSV: "
+          "contract-encoder keeps the marks, and the line is a name line; --fix takes them off "
+          "[csv-quoted]",
+          "3:3: warning: U+001A substitute at the end of the list: an end-of-file mark of older "
+          "programs; contract-encoder writes code 255 for it, on a line of its own a contract; "
+          "--fix removes it [end-of-file-mark]"}},
         {"a U+001A before two joined files is a character like the others",
          ucs2BigEndianFile(U"א\r\n1\u001A\uFEFF"),
          {"2:2: warning: U+001A substitute is not in the table: contract-encoder writes code 255 "
@@ -664,6 +672,12 @@ TEST(RepairList, LinesThatLookRightAndAreNot) {
          U"א\r\n1",
          {"1 x spaces at the end of a line removed",
           "3 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"a DOS end-of-file mark inside the quoted cell that ends the list",
+         U"א\r\n1\r\n\"ב\u001A\"",
+         U"א\r\n1\r\nב",
+         {"1 x a cell in quotation marks, as in a CSV, unquoted",
+          "1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
           "programs"}},
         {"a U+001A before a line break stays", U"א\r\n1\u001A\u2029", U"א\r\n1\u001A\r\n", {}},
 
