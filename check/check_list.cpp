@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "check/look_alikes.h"
+#include "check/repair_list.h"
 #include "check/spreadsheet.h"
 #include "common/messages.h"
 #include "common/records.h"
@@ -38,6 +39,7 @@ constexpr Rule indentedDataLine{"indented-data-line", true};
 constexpr Rule nameLikeDataLine{"name-like-data-line", false};
 constexpr Rule signBeforeNumber{"sign-before-number", false};
 constexpr Rule joinedFiles{"joined-files", true};
+constexpr Rule lineSeparator{"line-separator", true};
 constexpr Rule latinLetters{"latin-letters", false};
 constexpr Rule quotedCell{"csv-quoted", true};
 constexpr Rule sheetColumns{"csv-columns", false};
@@ -60,7 +62,7 @@ Rule characterRule(const LookAlike* row) {
         return notInTable;
     }
     if (row->replacement == lineBreak) {
-        return {"line-separator", true};
+        return lineSeparator;
     }
     if (row->fix == Fix::replace) {
         return {"look-alike", true};
@@ -499,12 +501,37 @@ struct ListChecker::State {
         recorder.setRule(describeCharacter(U'\t'), sheetColumns);
     }
 
+    // --fix puts no line break in where they would make a list too large for a contracts
+    // file that fits without them: the findings it would mend with one say so.
+    void leaveLineBreaks() {
+        const RepairSummary withBreaks = repairedSize.finish(unwritten);
+        if (!withBreaks.tooLargeWithLineBreaks) {
+            return;
+        }
+        const std::string why =
+            withBreaks.contracts > maxContracts
+                ? "the list would have " + std::to_string(withBreaks.contracts) +
+                      " contracts, and at most " + std::to_string(maxContracts) + " fit"
+                : "the contracts file would have " + std::to_string(withBreaks.fileSize) +
+                      " bytes, and at most " + std::to_string(maxFileSize) + " fit";
+        for (Finding& finding : report.findings) {
+            if (finding.rule == loneCarriageReturn.name || finding.rule == lineSeparator.name ||
+                finding.rule == joinedFiles.name) {
+                finding.message.erase(finding.message.rfind("; --fix "));
+                finding.message +=
+                    "; --fix leaves it: with the line breaks it would put in, " + why;
+                finding.fixable = false;
+            }
+        }
+    }
+
     Report finish(bool oddByte) {
         if (!encoding) {
             recorder.finish();
             return std::move(report);
         }
         lines.finish();
+        leaveLineBreaks();
         if (isEmptyFile(*encoding, anyText)) {
             // What is missing is the list, not its mark.
             Finding& refused = report.findings.front();
@@ -593,6 +620,9 @@ struct ListChecker::State {
     bool joined = false;  // whether the encoder's line goes on from the editor's line above
     Position end{1, 1};   // just past the last character
     EditorLines lines{[this](const EditorLine& line) { checkEditorLine(line); }};
+    // The list as --fix repairs it, for the size of its contracts file alone.
+    ListRepairer repairedSize{RepairOptions{.text = false}};
+    std::u32string unwritten;  // what repairedSize writes: nothing
 };
 
 ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName)
@@ -628,6 +658,7 @@ void ListChecker::add(std::u32string_view piece) {
     if (state_->encoding) {  // else no characters to check
         state_->anyText = state_->anyText || !piece.empty();
         state_->lines.add(piece);
+        state_->repairedSize.add(piece, state_->unwritten);
     }
 }
 

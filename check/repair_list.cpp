@@ -220,7 +220,7 @@ struct ListRepairer::State {
             originalClass = classOf(whole.content);
             originalUnits = unitsOf(whole.content);
         }
-        if (!columns) {
+        if (!columns && options.text) {  // for the tabs of a sheet, which change no size
             sheet.add(whole.content);
         }
         EditorLine line = whole;
@@ -233,9 +233,10 @@ struct ListRepairer::State {
         if (line.end != LineEnd::carriageReturn) {
             original.add(originalClass, originalUnits);
         }
-        if (settled) {
+        if (settled || line.content.empty()) {
             // Counted straight into the list's counts: a line's own, a long table of
-            // zeros, are needed only until the list is settled.
+            // zeros, are needed only until the list is settled, and only for a line that
+            // holds something.
             repairRow(line.content, counts);
             repairLastRow(line, counts);
         } else {
@@ -247,7 +248,8 @@ struct ListRepairer::State {
             }
             counts += lineCounts;
         }
-        std::u32string& to = settled ? *out : held;
+        std::u32string& to = !options.text ? unwritten : settled ? *out : held;
+        unwritten.clear();
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const std::u32string& piece = pieces[k];
             const LineClass after = classOf(piece);
@@ -347,7 +349,9 @@ struct ListRepairer::State {
             pieces = {std::u32string(line.content)};
             lineCounts = {};
         } else if (refused) {
-            held.replace(firstAt, firstEnd - firstAt, firstContent);
+            if (options.text) {
+                held.replace(firstAt, firstEnd - firstAt, firstContent);
+            }
             repaired.add(LineClass::name, unitsOf(firstContent));
             contract = {*firstLine, firstContent};
             emptiedName.reset();
@@ -359,8 +363,10 @@ struct ListRepairer::State {
                  "left as it is: repaired, the list would begin with a data line, and "
                  "contract-encoder would refuse it");
         }
-        *out += held;
-        held.clear();
+        if (options.text) {
+            *out += held;
+            held.clear();
+        }
     }
 
     std::string contractAbove() const {
@@ -370,7 +376,9 @@ struct ListRepairer::State {
     }
 
     void note(std::uint64_t line, std::string message) {
-        notes.push_back({line, 1, std::move(message)});
+        if (options.text) {
+            notes.push_back({line, 1, std::move(message)});
+        }
     }
 
     RepairSummary finish(std::u32string& to) {
@@ -423,6 +431,8 @@ struct ListRepairer::State {
                          [](const RepairNote& a, const RepairNote& b) { return a.line < b.line; });
         summary.notes = std::move(notes);
         summary.tooLargeWithLineBreaks = lineBreaks && original.fits() && !repaired.fits();
+        summary.contracts = repaired.contracts;
+        summary.fileSize = repaired.bytes;
         return summary;
     }
 
@@ -455,6 +465,7 @@ struct ListRepairer::State {
     // Until the first line that holds anything repaired is written.
     bool settled = false;
     std::u32string held;
+    std::u32string unwritten;                // a line repaired, where only the size is wanted
     std::vector<std::u32string> pieces;      // of the line being repaired
     std::vector<std::u32string> cellPieces;  // of the cell being repaired
     std::optional<std::uint64_t> firstLine;  // the first line that held anything

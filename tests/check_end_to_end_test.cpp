@@ -268,6 +268,35 @@ TEST_F(CheckEndToEnd, FixWritesNothingForAnEmptyListOrOneInNoKnownEncoding) {
     }
 }
 
+// A carriage return alone whose line break would make one contract too many is left, and
+// the report on OUT says so, and why, as a check of OUT does.
+TEST_F(CheckEndToEnd, FixSaysWhyItLeavesALineBreakOut) {
+    std::u16string list;
+    for (int i = 0; i < 65534; ++i) {
+        list += u"א\r\n";
+    }
+    list += u"א\rב\r\n";
+    test::writeFile(dir / "l.txt", test::ucs2File(list));
+    const auto report = [&](const std::string& name) {
+        return std::vector<std::string>{
+            name +
+                ":1:1: warning: the list has names and no data lines: each line is a contract "
+                "of its own with no data; a data line begins with a digit [no-data-lines]",
+            name +
+                ":65535:2: warning: a carriage return alone: editors show a line break here, "
+                "but contract-encoder drops it and joins this line and the next; --fix leaves "
+                "it: with the line breaks it would put in, the list would have 65536 "
+                "contracts, and at most 65535 fit [lone-cr]",
+            name + ": 65535 contracts, 0 data lines, 0 errors, 2 warnings"};
+    };
+    expectRun({"l.txt", "--fix", "f.txt"}, 1, report("f.txt"), "");
+    EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(list));
+    expectRun({"f.txt"}, 1, report("f.txt"), "");
+    expectRun({"l.txt", "--fix", "l.txt"}, 1, report("l.txt"), "");
+    EXPECT_EQ(test::readFile(dir / "l.txt"), test::ucs2File(list));
+    EXPECT_EQ(test::listDirectory(dir.path()), "f.txt l.txt");
+}
+
 TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
     test::writeFile(dir / "l.txt", test::ucs2File(u"12\u2013\u20AC\n"));
     const test::ProcessResult run = check({"l.txt", "--fix", "f.txt"});

@@ -579,6 +579,67 @@ TEST(CheckList, MoreContractsThanTheHeaderCounts) {
               "contracts: 65537, at most 65535 fit\"");
 }
 
+// --fix puts no line break in where the line breaks would make a list that fits a contracts
+// file too large for one: the findings it would mend with one say that it leaves them, and
+// why, in the list and in what --fix makes of it.
+TEST(RepairList, LineBreaksThatWouldMakeTooManyContractsAreLeftAndSaidToBe) {
+    std::u32string names;
+    for (int i = 0; i < 65534; ++i) {
+        names += U"א\n";
+    }
+    const std::string left =
+        "--fix leaves it: with the line breaks it would put in, the list would have 65536 "
+        "contracts, and at most 65535 fit";
+    struct Case {
+        const char* name;
+        std::u32string last;  // the 65535th contract
+        std::u32string repaired;
+        std::string finding;  // at the line break, the contracts file's size aside
+    };
+    const std::vector<Case> cases = {
+        {"a carriage return alone", U"א\rב", U"א\rב",
+         "65535:2: warning: a carriage return alone: editors show a line break here, but "
+         "contract-encoder drops it and joins this line and the next; " +
+             left + " [lone-cr]"},
+        {"a line separator", U"א\u2028ב", U"א\u2028ב",
+         "65535:2: warning: U+2028 line separator is not in the table: editors may show a line "
+         "break here, contract-encoder does not; " +
+             left + " [line-separator]"},
+        {"two files joined", U"א\uFEFFב", U"א\uFEFFב",
+         "65535:2: warning: U+FEFF zero width no-break space after text: two files were joined "
+         "here, and the first did not end with a line break; " +
+             left + " [joined-files]"},
+        {"a line break that makes a data line fits", U"א\r1", U"א\r\n1",
+         "65535:2: warning: a carriage return alone: editors show a line break here, but "
+         "contract-encoder drops it and joins this line and the next; --fix makes it a line "
+         "break (CR LF) [lone-cr]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RepairedText repaired = repairList(names + c.last);
+        EXPECT_EQ(repaired.text, names + c.repaired);
+        const auto findings = [](std::u32string_view text) {
+            std::vector<std::string> found;
+            for (const Finding& finding : checkText(text).findings) {
+                if (finding.rule != "no-data-lines") {
+                    found.push_back(
+                        std::to_string(finding.line) + ":" + std::to_string(finding.column) +
+                        ": warning: " + finding.message + " [" + std::string(finding.rule) + "]" +
+                        (finding.fixable ? " fixable" : ""));
+                }
+            }
+            return found;
+        };
+        const bool fixed = c.repaired != c.last;
+        EXPECT_EQ(findings(names + c.last),
+                  std::vector<std::string>{c.finding + (fixed ? " fixable" : "")});
+        // What is left is said the same way, and stays.
+        EXPECT_EQ(findings(repaired.text),
+                  fixed ? std::vector<std::string>{} : std::vector<std::string>{c.finding});
+        EXPECT_EQ(repairList(repaired.text).text, repaired.text);
+    }
+}
+
 TEST(RepairList, EachLookAlike) {
     for (const LookAlike& row : lookAlikes) {
         SCOPED_TRACE(codePointName(row.ch));
