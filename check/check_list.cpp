@@ -48,6 +48,7 @@ constexpr Rule endOfFileMarkRule{"end-of-file-mark", true};
 constexpr Rule emptyList{"empty-list", false};
 constexpr Rule lostLetters{"lost-letters", false};
 constexpr Rule notInTable{"not-in-table", false};
+constexpr Rule lineTooLong{"line-too-long", false};
 
 // The message of a run of characters outside the table that --fix leaves, named as one.
 std::string runNotInTable(std::string_view what, std::u32string_view run, std::string_view advice) {
@@ -328,24 +329,19 @@ bool isWordOfQuestionMarks(std::u32string_view line, std::size_t i, std::size_t 
            (from == 0 || line[from - 1] == U' ') && (end == line.size() || line[end] == U' ');
 }
 
-// The findings of the characters outside the table in line, whose codes it appends to codes;
-// the end-of-file mark begins at markAt (line's size for none); lostAt is set at the first
-// word of question marks.
+// The code contract-encoder writes for c; a surrogate pair's halves each get unmappedCode.
+Code codeOfCharacter(char32_t c) {
+    return c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
+}
+
+// The findings of the characters outside the table in line; the end-of-file mark begins at
+// markAt (line's size for none); lostAt is set at the first word of question marks.
 void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::size_t markAt,
-                     CodeString& codes, Recorder& recorder, std::optional<Position>& lostAt) {
-    // Room for the most the line can take, a surrogate pair for every character, cut after:
-    // codes leaves new room unwritten, so this costs less than a push_back for each.
-    std::size_t used = codes.size();
-    codes.resize(used + 2 * line.size());
+                     Recorder& recorder, std::optional<Position>& lostAt) {
     std::size_t questionRunEnd = 0;  // past the last run of question marks found
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char32_t c = line[i];
-        const Code code = c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
-        // Each half of a surrogate pair is a code of its own.
-        for (std::size_t n = unitCount(c); n > 0; --n) {
-            codes[used++] = code;
-        }
-        if (code != unmappedCode) {
+        if (codeOfCharacter(c) != unmappedCode) {
             continue;
         }
         const Position at{lineNumber, i + 1};
@@ -412,7 +408,6 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::si
             recorder.list(at, Severity::warning, rule, characterMessage(c, row));
         }
     }
-    codes.resize(used);
 }
 
 // Where the end-of-file mark begins in the list's last line, inside a quoted cell too: --fix
@@ -447,14 +442,35 @@ struct ListChecker::State {
         if (!joined) {
             encoderLineStart = {lineNumber, 1};
         }
-        checkCharacters(
-            line.content, lineNumber,
-            line.end == LineEnd::none ? endOfFileMarkOfLastLine(line.content) : line.content.size(),
-            codes, recorder, lostLettersAt);
-        checkShape(line.content, lineNumber, recorder);
+        const bool tooLong = line.length > line.content.size();
+        if (tooLong) {
+            recorder.add({lineNumber, maxLineLength + 1}, Severity::error, "line too long",
+                         lineTooLong,
+                         "the line has " + std::to_string(line.length) + " characters, more than " +
+                             std::to_string(maxLineLength) +
+                             ": no contracts list has a line that long; only its first " +
+                             std::to_string(maxLineLength) +
+                             " are checked, and --fix writes no list with it; check that it is "
+                             "the right file");
+        }
+        // Of a line too long, the characters held are checked; its shape is not known.
+        checkCharacters(line.content, lineNumber,
+                        line.end == LineEnd::none && !tooLong
+                            ? endOfFileMarkOfLastLine(line.content)
+                            : line.content.size(),
+                        recorder, lostLettersAt);
+        if (!tooLong) {
+            checkShape(line.content, lineNumber, recorder);
+            columns.add(line.content);
+        }
         visual.add(line.content, lineNumber);
-        columns.add(line.content);
-        end = {lineNumber, line.content.size() + 1};
+        // The encoder's line, which goes on over a carriage return alone: its first code makes
+        // it a name or a data line.
+        if (codes.empty() && !line.content.empty()) {
+            codes.push_back(codeOfCharacter(line.content.front()));
+        }
+        units += unitsOf(line.content) + (line.length - line.content.size());
+        end = {lineNumber, line.length + 1};
         joined = line.end == LineEnd::carriageReturn;
         if (joined) {
             recorder.add(end, Severity::warning, "carriage return", loneCarriageReturn,
@@ -465,7 +481,7 @@ struct ListChecker::State {
         }
         if (isNameLine(codes)) {
             ++report.contracts;
-            fileSize += lineBytes(codes.size()) + terminatorBytes;
+            fileSize += lineBytes(units) + terminatorBytes;
             if (report.contracts == maxContracts + 1) {
                 tooManyAt = encoderLineStart;
             }
@@ -477,12 +493,13 @@ struct ListChecker::State {
                 dataFirstAt = encoderLineStart;
             }
             ++report.dataLines;
-            fileSize += lineBytes(codes.size());
+            fileSize += lineBytes(units);
         }
         if (fileSize > maxFileSize && !tooLargeAt) {
             tooLargeAt = encoderLineStart;
         }
         codes.clear();
+        units = 0;
     }
 
     // The tabs of a sheet separate its cells: --fix leaves them for --columns.
@@ -505,8 +522,8 @@ struct ListChecker::State {
     // file that fits without them: the findings it would mend with one say so.
     void leaveLineBreaks() {
         const RepairSummary withBreaks = repairedSize.finish(unwritten);
-        if (!withBreaks.tooLargeWithLineBreaks) {
-            return;
+        if (!withBreaks.tooLargeWithLineBreaks || withBreaks.tooLongLine) {
+            return;  // with a line too long, --fix writes no list at all
         }
         const std::string why =
             withBreaks.contracts > maxContracts
@@ -614,7 +631,8 @@ struct ListChecker::State {
     std::optional<Position> firstNameAt;
     VisualOrder visual;
     ColumnGuess columns;
-    CodeString codes;              // the codes of the current line, as the encoder keeps them
+    CodeString codes;              // the first code of the encoder's current line, if any
+    std::uint64_t units = 0;       // the 16-bit units of that line, a code each
     std::uint64_t lineNumber = 0;  // of the last line, as editors count them
     Position encoderLineStart{1, 1};
     bool joined = false;  // whether the encoder's line goes on from the editor's line above

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -173,10 +174,14 @@ bool repairsSomething(const Report& report) {
                        [](const Finding& finding) { return finding.fixable; });
 }
 
+bool hasRule(const Report& report, std::string_view rule) {
+    return std::any_of(report.findings.begin(), report.findings.end(),
+                       [&](const Finding& finding) { return finding.rule == rule; });
+}
+
 // Whether the list is a sheet of several columns, which --fix repairs only with --columns.
 bool isSheet(const Report& report) {
-    return std::any_of(report.findings.begin(), report.findings.end(),
-                       [](const Finding& finding) { return finding.rule == "csv-columns"; });
+    return hasRule(report, "csv-columns");
 }
 
 void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
@@ -224,6 +229,45 @@ int cannotRead(const std::string& path, const std::string& reason, std::ostream&
     return exitTrouble;
 }
 
+// Checks list and prints the report; nothing when the list cannot be read, which err is told.
+std::optional<Report> checkAndReport(ListFile& list, const std::string& path,
+                                     const Options& options, std::ostream& reportOut,
+                                     std::ostream& err) {
+    ListChecker checker(list.encoding(), path);
+    if (!list.read([&](std::u32string_view piece) { checker.add(piece); })) {
+        cannotRead(path, list.failure(), err);
+        return std::nullopt;
+    }
+    Report report = checker.finish(list.oddByte());
+    printReport(report, path, options, reportOut);
+    return report;
+}
+
+// Reports list, with a line too long to repair at line, as a check does, and what of it was
+// written: nothing to a file, the lines before that line to standard output.
+int reportTooLong(ListFile& list, const std::string& name, const std::string& outPath,
+                  std::uint64_t line, const Options& options, std::ostream& reportOut,
+                  std::ostream& err) {
+    const std::optional<Report> report = checkAndReport(list, name, options, reportOut, err);
+    if (!report) {
+        return exitTrouble;
+    }
+    const std::string tooLong = "line " + std::to_string(line) + " is longer than " +
+                                std::to_string(maxLineLength) + " characters, too long to repair";
+    if (outPath == "-") {
+        if (!options.quiet) {
+            printNote({std::nullopt,
+                       {},
+                       "standard output holds the lines before line " + std::to_string(line) +
+                           " only: " + tooLong},
+                      name, options, reportOut);
+        }
+        return exitTrouble;
+    }
+    printNothingWritten(name, outPath, tooLong, options, reportOut);
+    return statusOf(*report, options);
+}
+
 // Writes list, read in a known encoding, repaired to outPath ("-" for standard output) with
 // repairOptions; reports on reportOut what it changed and what is left, as a fresh check of
 // the bytes written finds it. Nothing, with nothing written and repairOptions changed, when
@@ -240,6 +284,10 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
         return exitTrouble;
     };
     ReplacementFile out;
+    // Redirected into the list, the repaired list would be read as the list goes on.
+    if (toStandardOutput && standardOutputIs(name)) {
+        return cannotWrite("it is the list being read");
+    }
     if (toStandardOutput) {
         out.openDescriptor(1);
     } else if (!out.open(outPath)) {
@@ -279,6 +327,10 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     }
     const RepairSummary summary = repairer.finish(repaired);
     write();
+    if (summary.tooLongLine && !toStandardOutput) {
+        out.discard();
+        return reportTooLong(list, name, outPath, *summary.tooLongLine, options, reportOut, err);
+    }
     if ((summary.tooLargeWithLineBreaks || summary.tabsAgain) && !toStandardOutput) {
         out.discard();
         repairOptions.lineBreaks = repairOptions.lineBreaks && !summary.tooLargeWithLineBreaks;
@@ -289,6 +341,9 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
         const std::string reason = out.failure();
         out.discard();
         return cannotWrite(reason);
+    }
+    if (summary.tooLongLine) {
+        return reportTooLong(list, name, outPath, *summary.tooLongLine, options, reportOut, err);
     }
     left.add(readBack.finish());
     const Report report = left.finish(false);
@@ -361,19 +416,19 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
     if (options.fixTo && list.encoding()) {
         return fix(list, path, *options.fixTo, options, reportOut, err);
     }
-    ListChecker checker(list.encoding(), path);
-    if (!list.read([&](std::u32string_view piece) { checker.add(piece); })) {
-        return cannotRead(path, list.failure(), err);
+    const std::optional<Report> checked = checkAndReport(list, path, options, reportOut, err);
+    if (!checked) {
+        return exitTrouble;
     }
-    const Report report = checker.finish(list.oddByte());
-    printReport(report, path, options, reportOut);
+    const Report& report = *checked;
     if (options.fixTo) {
         printNothingWritten(path, *options.fixTo, "the list is in no known encoding", options,
                             reportOut);
     }
     const int status = statusOf(report, options);
     const bool sheet = isSheet(report);
-    if (readKey && !options.fixTo && list.encoding() && (sheet || repairsSomething(report))) {
+    if (readKey && !options.fixTo && list.encoding() && !hasRule(report, "line-too-long") &&
+        (sheet || repairsSomething(report))) {
         Options offered = options;
         offered.columns = sheet;
         const int fixed = offerFix(path, offered, out, err, readKey);

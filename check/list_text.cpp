@@ -295,29 +295,52 @@ std::string utf8Of(std::u32string_view text) {
 }
 
 void EditorLines::add(std::u32string_view piece) {
-    const std::size_t end = piece.rfind(U'\n') + 1;  // 0 when the piece has no line feed
-    if (end > 0 && pending_.empty()) {
-        visitLines(piece.substr(0, end), false);
-    } else if (end > 0) {
-        pending_ += piece.substr(0, end);
-        visitLines(pending_, false);
-        pending_.clear();
+    if (piece.empty()) {
+        return;
     }
-    pending_ += piece.substr(end);
+    if (carriageReturnKept_) {
+        carriageReturnKept_ = false;
+        const bool lineFeed = piece.front() == U'\n';
+        visitKept(lineFeed ? LineEnd::crLf : LineEnd::carriageReturn);
+        piece.remove_prefix(lineFeed ? 1 : 0);
+    }
+    carriageReturnKept_ = piece.ends_with(U'\r');
+    if (carriageReturnKept_) {
+        piece.remove_suffix(1);
+    }
+    forEachEditorLine(piece, [&](const EditorLine& line) {
+        if (line.end == LineEnd::none) {
+            keep(line.content);
+        } else if (keptLength_ == 0) {
+            visit(line.content, line.end, line.length);  // most lines: straight from the piece
+        } else {
+            keep(line.content);  // the end of the line kept
+            visitKept(line.end);
+        }
+    });
 }
 
 void EditorLines::finish() {
-    visitLines(pending_, true);
-    pending_.clear();
+    if (carriageReturnKept_) {
+        carriageReturnKept_ = false;
+        visitKept(LineEnd::carriageReturn);
+    }
+    visitKept(LineEnd::none);
 }
 
-void EditorLines::visitLines(std::u32string_view text, bool last) {
-    forEachEditorLine(text, [&](const EditorLine& line) {
-        // The line after the last feed is the start of the next piece's.
-        if (last || line.end != LineEnd::none) {
-            visit_(line);
-        }
-    });
+void EditorLines::visit(std::u32string_view content, LineEnd end, std::uint64_t length) {
+    visit_(EditorLine{content.substr(0, maxLineLength), end, length});
+}
+
+void EditorLines::keep(std::u32string_view part) {
+    kept_ += part.substr(0, maxLineLength - kept_.size());
+    keptLength_ += part.size();
+}
+
+void EditorLines::visitKept(LineEnd end) {
+    visit(kept_, end, keptLength_);
+    kept_.clear();
+    keptLength_ = 0;
 }
 
 }  // namespace ce

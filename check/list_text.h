@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -104,10 +105,16 @@ class ReadBack {
 // every carriage return, so for it a carriage return alone joins two lines.
 enum class LineEnd { none, lineFeed, crLf, carriageReturn };
 
+// The most characters of one line that the checks and the repairs hold. No contracts list
+// has a longer line; of one, only the first maxLineLength characters are kept, so that a
+// file of one endless line is read in little memory all the same.
+inline constexpr std::size_t maxLineLength = std::size_t{1} << 20;
+
 struct EditorLine {
-    std::u32string_view content;  // without its line end
-    std::size_t begin;            // where content starts in the text
+    // Without its line end; of a line longer than maxLineLength characters, its first ones.
+    std::u32string_view content;
     LineEnd end;
+    std::uint64_t length;  // the whole line's characters
 };
 
 // Calls visit with each line of text as editors count them, at LF, CR LF and a carriage
@@ -121,19 +128,20 @@ void forEachEditorLine(std::u32string_view text, Visit visit) {
             ++stop;
         }
         if (stop == text.size()) {
-            visit(EditorLine{text.substr(begin), begin, LineEnd::none});
+            visit(EditorLine{text.substr(begin), LineEnd::none, text.size() - begin});
             return;
         }
         const bool crLf = text[stop] == U'\r' && stop + 1 < text.size() && text[stop + 1] == U'\n';
         const LineEnd end = crLf                  ? LineEnd::crLf
                             : text[stop] == U'\n' ? LineEnd::lineFeed
                                                   : LineEnd::carriageReturn;
-        visit(EditorLine{text.substr(begin, stop - begin), begin, end});
+        visit(EditorLine{text.substr(begin, stop - begin), end, stop - begin});
         begin = stop + (crLf ? 2 : 1);
     }
 }
 
-// Hands the lines of a text that comes in pieces, as editors count them, each whole to visit.
+// Hands the lines of a text that comes in pieces of any length, as editors count them, each
+// whole to visit; of a line longer than maxLineLength characters, only its first ones.
 class EditorLines {
   public:
     explicit EditorLines(std::function<void(const EditorLine&)> visit) : visit_(std::move(visit)) {}
@@ -145,17 +153,33 @@ class EditorLines {
     void finish();
 
   private:
-    // The lines of text, which ends in a line feed unless last says it is the text's end.
-    void visitLines(std::u32string_view text, bool last);
+    void visit(std::u32string_view content, LineEnd end, std::uint64_t length);
+    // Keeps the next characters of the line that goes on in the next piece.
+    void keep(std::u32string_view part);
+    // Hands on the line kept, ended by end.
+    void visitKept(LineEnd end);
 
     std::function<void(const EditorLine&)> visit_;
-    std::u32string pending_;
+    std::u32string kept_;  // the start of the line that goes on, at most maxLineLength of it
+    std::uint64_t keptLength_ = 0;  // the characters of that line so far
+    // Whether the line kept ended in a carriage return that ended the piece: a line feed
+    // at the start of the next one makes it a CR LF.
+    bool carriageReturnKept_ = false;
 };
 
 // The 16-bit units of c as contract-encoder reads it: a character outside the 16 bits is two,
 // a surrogate pair.
 constexpr std::size_t unitCount(char32_t c) {
     return c > 0xFFFF ? 2 : 1;
+}
+
+// The 16-bit units of text, as contract-encoder counts them: a code each.
+constexpr std::uint64_t unitsOf(std::u32string_view text) {
+    std::uint64_t units = 0;
+    for (const char32_t c : text) {
+        units += unitCount(c);
+    }
+    return units;
 }
 
 // text in UTF-16, a character outside the 16 bits as a surrogate pair.

@@ -120,19 +120,16 @@ bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
     std::u32string text;
     bool valid = true;
     while (valid && readBlock()) {
+        text.clear();
         valid = decoder.add(bytesOf(block_), text);
-        // The lines read whole go on; the start of the next one waits for the rest.
-        const std::size_t end = text.rfind(U'\n') + 1;
-        if (end > 0) {
-            take(std::u32string_view(text).substr(0, end));
-            text.erase(0, end);
-        }
+        take(text);
     }
     // Closed before a repaired list takes its place, which Windows refuses an open file.
     in_.close();
     if (!failure_.empty()) {
         return false;
     }
+    text.clear();
     if (!valid || !decoder.finish(text)) {
         return fail("changed while it was read");
     }

@@ -25,8 +25,9 @@ class ListFile {
     // Nothing when the list is in no known encoding.
     std::optional<Encoding> encoding() const { return encoding_; }
 
-    // Reads the text, handing it to take in pieces that each end just after a line feed,
-    // but for the last one. False, with failure() saying why, when it cannot be read.
+    // Reads the text, handing it to take in pieces of a block each, as it is decoded; a
+    // line may go on from one piece to the next. False, with failure() saying why, when it
+    // cannot be read.
     bool read(const std::function<void(std::u32string_view)>& take);
 
     // After read: whether the list ended in half a 16-bit unit, which the text leaves out.

@@ -24,15 +24,6 @@ LineClass classOf(std::u32string_view line) {
     return digit ? LineClass::data : LineClass::name;
 }
 
-// The 16-bit units of line, as contract-encoder counts them.
-std::uint64_t unitsOf(std::u32string_view line) {
-    std::uint64_t units = 0;
-    for (const char32_t c : line) {
-        units += unitCount(c);
-    }
-    return units;
-}
-
 // What the contracts file holds of a list so far: whether it fits is known at the end.
 struct Size {
     std::uint64_t contracts = 0;
@@ -212,6 +203,11 @@ struct ListRepairer::State {
 
     void repair(const EditorLine& whole) {
         ++lineNumber;
+        // A line held only in part cannot be written repaired, nor is anything after it.
+        if (tooLongLine || whole.length > whole.content.size()) {
+            tooLongLine = tooLongLine.value_or(lineNumber);
+            return;
+        }
         // A line that goes on the line above for the encoder has no class of its own.
         const LineClass before = joined ? LineClass::empty : classOf(whole.content);
         if (joined) {
@@ -433,6 +429,7 @@ struct ListRepairer::State {
         summary.tooLargeWithLineBreaks = lineBreaks && original.fits() && !repaired.fits();
         summary.contracts = repaired.contracts;
         summary.fileSize = repaired.bytes;
+        summary.tooLongLine = tooLongLine;
         return summary;
     }
 
@@ -461,6 +458,7 @@ struct ListRepairer::State {
     };
     std::optional<Contract> contract;
     std::optional<std::uint64_t> emptiedName;  // a blank name line emptied, before its data
+    std::optional<std::uint64_t> tooLongLine;
     std::vector<RepairNote> notes;
     // Until the first line that holds anything repaired is written.
     bool settled = false;

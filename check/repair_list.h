@@ -46,6 +46,9 @@ struct RepairSummary {
     // What to repair the list again with, when its tabs are not as they should be: made
     // spaces in a sheet whose cells they separate, or kept where the repair made no such sheet.
     std::optional<InnerTabs> tabsAgain;
+    // The first line longer than maxLineLength characters, which the repair leaves out with
+    // all the lines after it: such a list is to be written nowhere.
+    std::optional<std::uint64_t> tooLongLine;
 };
 
 struct RepairOptions {

@@ -24,6 +24,10 @@ struct Target {
 // the same device and inode, on Windows the same volume and file index.
 bool sameFile(const std::string& path, const std::string& other);
 
+// Whether fd, a descriptor the process was given, writes into the regular file at path, as
+// sameFile tells one file: standard output redirected to the file that the run reads.
+bool writesInto(int fd, const std::string& path);
+
 // Follows path's symbolic links, dangling ones included, and says what is there.
 bool inspect(const std::string& path, Target& target);
 

@@ -45,27 +45,43 @@ BOOL WINAPI removeOnConsoleEvent(DWORD) {
     return FALSE;
 }
 
+// The identity of the file at name, its volume and file index, into info.
+bool identify(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
+    // No access asked for: only the file's identity is read.
+    const HANDLE file =
+        CreateFileW(wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    return known;
+}
+
+bool sameIdentity(const BY_HANDLE_FILE_INFORMATION& first,
+                  const BY_HANDLE_FILE_INFORMATION& second) {
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
 }  // namespace
 
 bool sameFile(const std::string& path, const std::string& other) {
-    const auto identify = [](const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
-        // No access asked for: only the file's identity is read.
-        const HANDLE file = CreateFileW(
-            wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            return false;
-        }
-        const bool known = GetFileInformationByHandle(file, &info) != 0;
-        CloseHandle(file);
-        return known;
-    };
     BY_HANDLE_FILE_INFORMATION first{};
     BY_HANDLE_FILE_INFORMATION second{};
-    return identify(path, first) && identify(other, second) &&
-           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh &&
-           first.nFileIndexLow == second.nFileIndexLow;
+    return identify(path, first) && identify(other, second) && sameIdentity(first, second);
+}
+
+bool writesInto(int fd, const std::string& path) {
+    // A console or a pipe is no disk file, and has no file index.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    BY_HANDLE_FILE_INFORMATION open{};
+    BY_HANDLE_FILE_INFORMATION named{};
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(handle, &open) != 0 && identify(path, named) &&
+           sameIdentity(open, named);
 }
 
 bool inspect(const std::string& path, Target& target) {

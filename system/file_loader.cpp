@@ -55,7 +55,13 @@ LoadedFile loadFile(const std::string& path, std::uint64_t limit, const EnoughBy
                 static_cast<std::streamsize>(loaded.bytes.size() - before));
         loaded.bytes.resize(before + static_cast<std::size_t>(in.gcount()));
         if (!regular && enough) {
-            wanted = std::min(wanted, std::max<std::uint64_t>(enough(loaded.bytes), 1));
+            const std::uint64_t worth = std::max<std::uint64_t>(enough(loaded.bytes), 1);
+            // The rest goes straight into room for all of it: grown as it comes, the buffer
+            // would be copied into one twice its size at the end.
+            if (worth < wanted) {
+                wanted = worth;
+                loaded.bytes.reserve(wanted);
+            }
         }
     }
     if (in.bad()) {

@@ -47,6 +47,10 @@ bool isSameFile(const std::string& path, const std::string& other) {
     return disk::sameFile(path, other);
 }
 
+bool standardOutputIs(const std::string& path) {
+    return disk::writesInto(1, path);
+}
+
 ReplacementFile::~ReplacementFile() {
     discard();
 }

@@ -530,16 +530,43 @@ TEST_F(CheckEndToEnd, AReportThatCannotBeWrittenIsTrouble) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.redirection);
-        std::string command = "exec";
-        for (const std::string& word : tools.command(c.args, tools.check)) {
-            command += " '" + word + "'";
-        }
         const test::ProcessResult run = test::runProcess(
-            {"sh", "-c", command + " " + c.redirection}, {.workingDirectory = dir.path()});
+            {"sh", "-c", tools.shellCommand(c.args, tools.check) + " " + c.redirection},
+            {.workingDirectory = dir.path()});
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+    }
+}
+
+// Standard output redirected into the list, by any of its names, would be read back as the
+// list goes on (a list of 90 MB grew to 4 GB): refused before a byte is written.
+TEST_F(CheckEndToEnd, FixToStandardOutputThatIsTheListIsRefused) {
+    const auto& tools = encoderUnderTest();
+    const struct {
+        std::string redirection;
+        std::string listAfter;  // what the shell leaves of it
+    } cases[] = {
+        {">>l.txt", spoiledList},
+        {">>hard.txt", spoiledList},
+        {">l.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        fs::remove_all(dir / "hard.txt");
+        test::writeFile(dir / "l.txt", spoiledList);
+        fs::create_hard_link(dir / "l.txt", dir / "hard.txt");
+        const test::ProcessResult run =
+            test::runProcess(tools.redirected({"l.txt", "--fix", "-"}, tools.check, c.redirection),
+                             {.workingDirectory = dir.path()});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(
+            run.err,
+            text({"contract-check: cannot write standard output: it is the list being read"}));
+        EXPECT_EQ(test::readFile(dir / "l.txt"), c.listAfter);
+        EXPECT_EQ(test::listDirectory(dir.path()), "hard.txt l.txt");
     }
 }
 
@@ -563,6 +590,38 @@ TEST_F(CheckEndToEnd, RefusesMoreThanFourGiB) {
                   text({"contract-check: cannot read " + list +
                         ": larger than 4294967296 bytes (4 GiB), the most contract-check reads"}));
     }
+}
+
+// A line one character longer than the 1048576 that the checks hold is an error; --fix
+// writes no list with it: nothing to a file, the lines before it to standard output.
+TEST_F(CheckEndToEnd, ALineTooLongToHoldIsAnErrorAndFixWritesNoListWithIt) {
+    const std::u16string longLine((std::size_t{1} << 20) + 1, u'א');
+    const std::string list = test::ucs2File(u"כהן\r\n" + longLine + u"\r\n1\u200F");
+    const std::vector<std::string> report = {
+        "l.txt:2:1048577: error: the line has 1048577 characters, more than 1048576: no "
+        "contracts list has a line that long; only its first 1048576 are checked, and --fix "
+        "writes no list with it; check that it is the right file [line-too-long]",
+        "l.txt:3:2: warning: U+200F right-to-left mark is not in the table: remove it; --fix "
+        "does [invisible-character]",
+        "l.txt: 2 contracts, 1 data line, 1 error, 1 warning",
+    };
+    const std::string tooLong = "line 2 is longer than 1048576 characters, too long to repair";
+    test::writeFile(dir / "l.txt", list);
+    expectRun({"l.txt"}, 1, report, "");
+    for (const std::string out : {"f.txt", "l.txt"}) {
+        SCOPED_TRACE(out);
+        std::vector<std::string> expected = report;
+        expected.push_back("l.txt: nothing written to " + out + ": " + tooLong);
+        expectRun({"l.txt", "--fix", out}, 1, expected, "");
+        EXPECT_EQ(test::readFile(dir / "l.txt"), list);
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+    }
+    std::vector<std::string> expected = report;
+    expected.push_back("l.txt: standard output holds the lines before line 2 only: " + tooLong);
+    const test::ProcessResult run = check({"l.txt", "--fix", "-"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.out, test::ucs2File(u"כהן\r\n"));
+    EXPECT_EQ(run.err, text(expected));
 }
 
 // In a console window of its own, as a double-click or a drop on the .exe opens, it waits
