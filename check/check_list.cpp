@@ -643,18 +643,41 @@ struct ListChecker::State {
     std::u32string unwritten;  // what repairedSize writes: nothing
 };
 
-ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName)
+ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName,
+                         const EncodingClue& clue)
     : state_(std::make_unique<State>(encoding, listName)) {
     State& state = *state_;
     const std::string encoderRefuses = encoderStops(message::notUcs2(state.name));
     if (!encoding) {
         state.report.contentAccepted = false;
+    }
+    if (!encoding && clue.unread) {
+        state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
+                           "the list is " + std::string(encodingName(*clue.unread)) +
+                               ", which contract-check does not read: " + encoderRefuses +
+                               "; open it in the program that made it and save it as UTF-16 BE (" +
+                               std::string(saveAsUcs2) + "); --fix cannot read it");
+    } else if (!encoding && clue.notHebrew) {
+        const HebrewWords& words = *clue.notHebrew;
+        state.recorder.add(
+            {std::max<std::uint64_t>(words.line, 1), std::max<std::uint64_t>(words.column, 1)},
+            Severity::error, "encoding", unknownEncoding,
+            "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not Hebrew "
+            "text in Windows-1255: words spelt there as no Hebrew word is (a point after no "
+            "letter, a final letter inside a word, a plain one at its end): " +
+                std::to_string(words.misspelt) + " of " + std::to_string(words.words) +
+                ", the first here; it seems in another code page, such as Arabic or Russian. "
+                "Open it in the program that made it and save it as Unicode (" +
+                std::string(saveAsUcs2) +
+                "); if it is Windows-1255 all the same, --from windows-1255 reads it so and --fix "
+                "converts it");
+    } else if (!encoding) {
         state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
                            "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, "
                            "and not Hebrew text in Windows-1255; open it in the program that "
                            "made it and save it as Unicode (" +
                                std::string(saveAsUcs2) + "); --fix cannot read it");
-    } else if (*encoding == Encoding::windows1255) {
+    } else if (*encoding == Encoding::windows1255 && !clue.named) {
         state.recorder.add({1, 1}, Severity::error, "encoding", hebrewAnsi,
                            "no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI), a guess "
                            "from the bytes; if the letters of the report are wrong, the list "
@@ -662,8 +685,10 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
                                encoderRefuses + "; --fix converts it, or " +
                                std::string(saveAsUcs2));
     } else if (*encoding != Encoding::ucs2BigEndian) {
-        state.recorder.add({1, 1}, Severity::error, "encoding", notUcs2,
-                           "the list is " + std::string(encodingName(*encoding)) + ", not " +
+        state.recorder.add({1, 1}, Severity::error, "encoding",
+                           *encoding == Encoding::windows1255 ? hebrewAnsi : notUcs2,
+                           "the list is " + std::string(encodingName(*encoding)) +
+                               (clue.named ? ", as --from names it, not " : ", not ") +
                                std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
                                encoderRefuses + "; --fix converts it, or " +
                                std::string(saveAsUcs2));
@@ -685,7 +710,7 @@ Report ListChecker::finish(bool oddByte) {
 }
 
 Report checkList(const ListText& list, std::string_view listName) {
-    ListChecker checker(list.encoding, listName);
+    ListChecker checker(list.encoding, listName, list.clue);
     checker.add(list.text);
     return checker.finish(list.oddByte);
 }

@@ -31,8 +31,8 @@ namespace ce {
 namespace {
 
 constexpr std::string_view usage =
-    "usage: contract-check [--quiet] [--format text|json] LIST... [--fix OUT [--columns]] | "
-    "contract-check --help | contract-check --version";
+    "usage: contract-check [--quiet] [--format text|json] [--from windows-1255] LIST... "
+    "[--fix OUT [--columns]] | contract-check --help | contract-check --version";
 
 constexpr std::string_view help =
     "Finds what is wrong in contracts lists, with its line and column.\n"
@@ -47,13 +47,16 @@ constexpr std::string_view help =
     "                                 each further cell that is not empty\n"
     "  --quiet                        lists only the errors, which alone set the status 1\n"
     "  --format json                  one JSON object per line for each finding: file, line,\n"
-    "                                 column, severity, rule, message and fixable; and for\n"
-    "                                 each note, with the severity note\n"
+    "                                 column, severity, rule, message and fixable; for each\n"
+    "                                 note, with the severity note; then the summary's: file,\n"
+    "                                 contracts, dataLines, errors, warnings and summary\n"
+    "  --from windows-1255            reads LIST as Windows-1255 (Hebrew ANSI), with no guess\n"
+    "                                 from its bytes\n"
     "  contract-check --help | --version\n"
     "\n"
     "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-8 or\n"
-    "Windows-1255 (Hebrew ANSI), of at most 4 GiB. -- ends the options, for a LIST whose\n"
-    "name begins with a dash.\n"
+    "Windows-1255 (Hebrew ANSI), of at most 4 GiB, a file or a pipe. -- ends the options, for\n"
+    "a LIST whose name begins with a dash.\n"
     "\n"
     "Exit status: 0 when there is nothing to report, 1 when there are findings, 2 for wrong\n"
     "arguments, a list that cannot be read, an OUT or a report that cannot be written.\n";
@@ -61,6 +64,7 @@ constexpr std::string_view help =
 struct Options {
     std::vector<std::string> lists;
     std::optional<std::string> fixTo;
+    std::optional<Encoding> from;  // --from: the lists' encoding, named
     bool quiet = false;
     bool columns = false;  // --columns: with --fix, the rows are a sheet's
     bool json = false;
@@ -129,6 +133,14 @@ void printNote(const Note& note, const std::string& name, const Options& options
     }
 }
 
+// The last line of a list's report: what it holds, and how many findings of each severity.
+std::string summaryOf(const Report& report) {
+    return plural(report.contracts, "contract", "contracts") + ", " +
+           plural(report.dataLines, "data line", "data lines") + ", " +
+           plural(report.errors, "error", "errors") + ", " +
+           plural(report.warnings, "warning", "warnings");
+}
+
 void printReport(const Report& report, const std::string& name, const Options& options,
                  std::ostream& out) {
     for (const Finding& finding : report.findings) {
@@ -156,11 +168,13 @@ void printReport(const Report& report, const std::string& name, const Options& o
                       name, options, out);
         }
     }
-    if (!options.quiet && !options.json) {
-        out << shown(name) << ": " << plural(report.contracts, "contract", "contracts") << ", "
-            << plural(report.dataLines, "data line", "data lines") << ", "
-            << plural(report.errors, "error", "errors") << ", "
-            << plural(report.warnings, "warning", "warnings") << "\n";
+    if (!options.quiet && options.json) {
+        out << "{\"file\":" << jsonString(name) << ",\"contracts\":" << report.contracts
+            << ",\"dataLines\":" << report.dataLines << ",\"errors\":" << report.errors
+            << ",\"warnings\":" << report.warnings
+            << ",\"summary\":" << jsonString(summaryOf(report)) << "}\n";
+    } else if (!options.quiet) {
+        out << shown(name) << ": " << summaryOf(report) << "\n";
     }
 }
 
@@ -184,8 +198,8 @@ bool isSheet(const Report& report) {
     return hasRule(report, "csv-columns");
 }
 
-void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
-                  const std::string& name, const Options& options, std::ostream& out) {
+void printRepairs(const ListFile& list, const RepairSummary& summary, const std::string& name,
+                  const Options& options, std::ostream& out) {
     const auto print = [&](std::string message) {
         printNote({std::nullopt, {}, std::move(message)}, name, options, out);
     };
@@ -201,11 +215,18 @@ void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
     for (const RepairNote& note : summary.notes) {
         printNote({note, {}, note.message, true}, name, options, out);
     }
+    const Encoding encoding = *list.encoding();
     if (encoding != Encoding::ucs2BigEndian) {
-        print("converted from " + std::string(encodingName(encoding)) + " to " +
-              std::string(encodingName(Encoding::ucs2BigEndian)));
+        std::string converted = "converted from " + std::string(encodingName(encoding)) + " to " +
+                                std::string(encodingName(Encoding::ucs2BigEndian));
+        if (encoding == Encoding::windows1255 && !list.clue().named) {
+            converted +=
+                "; Windows-1255 is a guess from the bytes: if the letters are wrong, the "
+                "list is in another code page";
+        }
+        print(std::move(converted));
     }
-    if (oddByte) {
+    if (list.oddByte()) {
         print("removed the odd last byte");
     }
 }
@@ -233,7 +254,7 @@ int cannotRead(const std::string& path, const std::string& reason, std::ostream&
 std::optional<Report> checkAndReport(ListFile& list, const std::string& path,
                                      const Options& options, std::ostream& reportOut,
                                      std::ostream& err) {
-    ListChecker checker(list.encoding(), path);
+    ListChecker checker(list.encoding(), path, list.clue());
     if (!list.read([&](std::u32string_view piece) { checker.add(piece); })) {
         cannotRead(path, list.failure(), err);
         return std::nullopt;
@@ -320,7 +341,8 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     // Repaired, an empty file would be a list of no contracts, which the encoder takes.
     if (isEmptyFile(*list.encoding(), anyText)) {
         out.discard();
-        const Report report = ListChecker(list.encoding(), name).finish(list.oddByte());
+        const Report report =
+            ListChecker(list.encoding(), name, list.clue()).finish(list.oddByte());
         printReport(report, name, options, reportOut);
         printNothingWritten(name, outPath, "the list is empty", options, reportOut);
         return statusOf(report, options);
@@ -348,7 +370,7 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     left.add(readBack.finish());
     const Report report = left.finish(false);
     if (!options.quiet) {
-        printRepairs(*list.encoding(), list.oddByte(), summary, name, options, reportOut);
+        printRepairs(list, summary, name, options, reportOut);
     }
     printReport(report, outPath, options, reportOut);
     return statusOf(report, options);
@@ -373,11 +395,14 @@ std::string pathText(const std::filesystem::path& part) {
     return {text.begin(), text.end()};
 }
 
-// NAME.fixed.txt beside the list NAME.txt.
+}  // namespace
+
 std::string fixedName(const std::string& path) {
     const std::string extension = pathText(nativePath(path).extension());
     return path.substr(0, path.size() - extension.size()) + ".fixed.txt";
 }
+
+namespace {
 
 // In a window of its own, offers to write the list repaired beside it; a sheet's rows split
 // into their cells, as --fix --columns writes them, since that is what the encoder needs.
@@ -394,7 +419,7 @@ int offerFix(const std::string& path, Options options, std::ostream& out, std::o
         return -1;
     }
     ListFile again;
-    if (!again.open(path)) {
+    if (!again.open(path, {options.from, true})) {
         return cannotRead(path, again.failure(), err);
     }
     return fix(again, path, fixedPath, options, out, err);
@@ -409,7 +434,8 @@ std::ostream& reportStream(const Options& options, std::ostream& out, std::ostre
 int checkOneList(const std::string& path, const Options& options, std::ostream& out,
                  std::ostream& err, const ReadKey& readKey) {
     ListFile list;
-    if (!list.open(path)) {
+    // --fix may read the list twice, when its first repair is to be done again.
+    if (!list.open(path, {options.from, options.fixTo.has_value()})) {
         return cannotRead(path, list.failure(), err);
     }
     std::ostream& reportOut = reportStream(options, out, err);
@@ -456,6 +482,10 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
                    (std::string_view(argv[i + 1]) == "json" ||
                     std::string_view(argv[i + 1]) == "text")) {
             options.json = std::string_view(argv[++i]) == "json";
+        } else if (arg == "--from" && !options.from && hasValue &&
+                   std::string_view(argv[i + 1]) == "windows-1255") {
+            options.from = Encoding::windows1255;
+            ++i;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "--columns") {

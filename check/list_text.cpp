@@ -131,11 +131,21 @@ std::string_view encodingName(Encoding encoding) {
             return "UTF-8 without a mark";
         case Encoding::windows1255:
             return "Windows-1255 (Hebrew ANSI)";
+        case Encoding::utf32LittleEndian:
+            return "UTF-32 little-endian with the mark FF FE 00 00";
+        case Encoding::utf32BigEndian:
+            return "UTF-32 big-endian with the mark 00 00 FE FF";
     }
     return "";
 }
 
 Mark markOf(std::span<const unsigned char> bytes) {
+    if (startsWith(bytes, {0xFF, 0xFE, 0x00, 0x00})) {
+        return {Encoding::utf32LittleEndian, 4};
+    }
+    if (startsWith(bytes, {0x00, 0x00, 0xFE, 0xFF})) {
+        return {Encoding::utf32BigEndian, 4};
+    }
     if (startsWith(bytes, {0xFE, 0xFF})) {
         return {Encoding::ucs2BigEndian, 2};
     }
@@ -195,21 +205,47 @@ bool ListDecoder::decode(std::span<const unsigned char> bytes, bool last, std::u
     return true;
 }
 
+std::optional<Encoding> recognise(Mark mark, bool valid, const HebrewAnsiGuess& guess,
+                                  EncodingClue& clue) {
+    if (!isRead(mark.encoding)) {
+        clue.unread = mark.encoding;
+        return std::nullopt;
+    }
+    if (valid) {
+        return mark.encoding;
+    }
+    if (mark.size > 0) {
+        return std::nullopt;
+    }
+    if (guess.looksHebrew()) {
+        return Encoding::windows1255;
+    }
+    if (guess.mostlyLetters()) {
+        clue.notHebrew = guess.words();
+    }
+    return std::nullopt;
+}
+
 ListText decodeList(std::span<const unsigned char> bytes) {
     const Mark mark = markOf(bytes);
-    ListDecoder decoder(mark.encoding);
     ListText list;
-    if (decoder.add(bytes.subspan(mark.size), list.text) && decoder.finish(list.text)) {
-        list.encoding = mark.encoding;
-        list.oddByte = decoder.oddByte();
-        return list;
+    bool valid = false;
+    if (isRead(mark.encoding)) {
+        ListDecoder decoder(mark.encoding);
+        valid = decoder.add(bytes.subspan(mark.size), list.text) && decoder.finish(list.text);
+        list.oddByte = valid && decoder.oddByte();
     }
-    list.text.clear();
     HebrewAnsiGuess guess;
-    guess.add(bytes);
-    if (mark.size == 0 && guess.looksHebrew()) {
-        list.encoding = Encoding::windows1255;
+    if (!valid && mark.size == 0) {
+        guess.add(bytes);
+        guess.finish();
+    }
+    list.encoding = recognise(mark, valid, guess, list.clue);
+    if (list.encoding == Encoding::windows1255) {
+        list.text.clear();
         appendHebrewAnsi(bytes, list.text);
+    } else if (!list.encoding) {
+        list.text.clear();
     }
     return list;
 }

@@ -11,10 +11,26 @@
 #include <utility>
 #include <vector>
 
+#include "check/hebrew_ansi.h"
+
 namespace ce {
 
-// The encodings a list is recognised in. Only the first is what contract-encoder reads.
-enum class Encoding { ucs2BigEndian, utf16LittleEndian, utf8WithMark, utf8, windows1255 };
+// The encodings a list is recognised in. Only the first is what contract-encoder reads; the
+// last two, named by their marks, neither tool reads.
+enum class Encoding {
+    ucs2BigEndian,
+    utf16LittleEndian,
+    utf8WithMark,
+    utf8,
+    windows1255,
+    utf32LittleEndian,
+    utf32BigEndian,
+};
+
+// Whether contract-check reads a list in encoding: all but UTF-32.
+constexpr bool isRead(Encoding encoding) {
+    return encoding != Encoding::utf32LittleEndian && encoding != Encoding::utf32BigEndian;
+}
 
 // The encoding's name for a message.
 std::string_view encodingName(Encoding encoding);
@@ -25,27 +41,41 @@ constexpr bool isEmptyFile(Encoding encoding, bool anyText) {
     return encoding == Encoding::utf8 && !anyText;
 }
 
+// How a list's encoding was found, or why none was, beyond the encoding itself.
+struct EncodingClue {
+    // The encoding named with --from, not found from the bytes: Windows-1255 no guess.
+    bool named = false;
+    // In no known encoding: UTF-32, which its mark names.
+    std::optional<Encoding> unread;
+    // In no known encoding, though its bytes are mostly letters in Windows-1255: its words,
+    // too many of them spelt as no Hebrew word is.
+    std::optional<HebrewWords> notHebrew;
+};
+
 struct ListText {
-    // Nothing when the bytes are in none of the encodings above.
+    // Nothing when the bytes are in none of the encodings read.
     std::optional<Encoding> encoding;
     // Every character once; a surrogate pair is one character, a lone surrogate stays as it
     // is. The mark that names the encoding is not part of it.
     std::u32string text;
     // Whether the file ended in half a 16-bit unit, which text leaves out.
     bool oddByte = false;
+    EncodingClue clue;
 };
 
 // The encoding that a list's mark names, and the mark's size in bytes. A list without a mark
-// can only be UTF-8; a UTF-8 list is one only if all its bytes are valid.
+// can only be UTF-8; a UTF-8 list is one only if all its bytes are valid. UTF-32's marks
+// begin with UTF-16's, FF FE, and with a NUL, which no list has.
 struct Mark {
     Encoding encoding;
     std::size_t size;
 };
 
-// The mark at the start of bytes, which needs to hold no more than the first three.
+// The mark at the start of bytes, which needs to hold no more than the first four.
 Mark markOf(std::span<const unsigned char> bytes);
 
 // Decodes a list's bytes after its mark piece by piece, as they are read, in little memory.
+// Not for UTF-32.
 class ListDecoder {
   public:
     explicit ListDecoder(Encoding encoding) : encoding_(encoding) {}
@@ -71,9 +101,14 @@ class ListDecoder {
     bool oddByte_ = false;
 };
 
-// Recognises the encoding of bytes by their mark, or as UTF-8 when they have none and are
-// valid UTF-8, or else as Windows-1255 when they look like Hebrew text in it, and decodes
-// them.
+// The encoding of a list, once its bytes are seen, with clue saying how it was found: the
+// encoding its mark names where they are valid in it (UTF-32 is not read), or else, with no
+// mark, Windows-1255 where they look like Hebrew text in it. valid and guess are for all the
+// bytes, or as many as rule them out.
+std::optional<Encoding> recognise(Mark mark, bool valid, const HebrewAnsiGuess& guess,
+                                  EncodingClue& clue);
+
+// Recognises the encoding of bytes as above, and decodes them.
 ListText decodeList(std::span<const unsigned char> bytes);
 
 // Appends text to bytes as contract-encoder reads it: 16-bit units high byte first, a

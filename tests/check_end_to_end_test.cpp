@@ -209,7 +209,8 @@ TEST_F(CheckEndToEnd, AnExcelSheetInHebrewAnsiBecomesTheListItsAuthorMeant) {
               "list.csv: 4 x a row of a sheet written as a name line and its data lines",
               "list.csv:1:1: note: the first row is a header: left out, as it names no contract",
               "list.csv: converted from Windows-1255 (Hebrew ANSI) to UCS-2 big-endian with the "
-              "mark FE FF",
+              "mark FE FF; Windows-1255 is a guess from the bytes: if the letters are wrong, the "
+              "list is in another code page",
               "list.txt: 3 contracts, 4 data lines, 0 errors, 0 warnings"}));
     EXPECT_EQ(test::readFile(dir / "list.txt"),
               test::ucs2File(u"\r\nכהן משה\r\n4821-0051234\r\n1,200.50\r\nלוי \"שרה\"\r\n"
@@ -268,6 +269,143 @@ TEST_F(CheckEndToEnd, FixWritesNothingForAnEmptyListOrOneInNoKnownEncoding) {
     }
 }
 
+// The issue's Arabic name in Windows-1256, whose bytes are letters and points in
+// Windows-1255 but not Hebrew words.
+const std::string arabicList = "\xD3\xE1\xE3\xC7\xE4 \xE3\xCD\xE3\xCF\r\n1234-5678\r\n";
+
+// A list in another code page is not taken for Hebrew in Windows-1255, so --fix writes
+// nothing; named with --from, that reading is no guess, and --fix writes it.
+TEST_F(CheckEndToEnd, ListsInOtherCodePagesAreNotConvertedAsHebrew) {
+    const std::string notHebrew =
+        "1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not "
+        "Hebrew text in Windows-1255: words spelt there as no Hebrew word is (a point after no "
+        "letter, a final letter inside a word, a plain one at its end): ";
+    const std::string advice =
+        ", the first here; it seems in another code page, such as Arabic or Russian. Open it in "
+        "the program that made it and save it as Unicode (in Notepad: Save As, encoding "
+        "\"UTF-16 BE\"); if it is Windows-1255 all the same, --from windows-1255 reads it so and "
+        "--fix converts it [unknown-encoding]";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string misspelt;
+    };
+    const std::vector<Case> cases = {
+        {"Arabic in Windows-1256", arabicList, "1 of 2"},
+        {"Russian in Windows-1251", "\xC8\xE2\xE0\xED\xEE\xE2 \xCF\xE5\xF2\xF0\r\n1234\r\n",
+         "2 of 2"},
+        {"Russian in KOI8-R capitals", "\xE9\xF7\xE1\xEE\xEF\xF7 \xF0\xE5\xF4\xF2\r\n1234\r\n",
+         "1 of 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(dir / "l.txt", c.bytes);
+        for (const std::string out : {"l.fixed.txt", "l.txt"}) {
+            expectRun({"l.txt", "--fix", out}, 1,
+                      {"l.txt:" + notHebrew + c.misspelt + advice,
+                       "l.txt: 0 contracts, 0 data lines, 1 error, 0 warnings",
+                       "l.txt: nothing written to " + out + ": the list is in no known encoding"},
+                      "");
+            EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+            EXPECT_EQ(test::readFile(dir / "l.txt"), c.bytes);
+        }
+    }
+
+    test::writeFile(dir / "ar.txt", arabicList);
+    expectRun({"--from", "windows-1255", "ar.txt"}, 1,
+              {"ar.txt:1:1: error: the list is Windows-1255 (Hebrew ANSI), as --from names it, not "
+               "UCS-2 big-endian with the mark FE FF: contract-encoder stops with \"ar.txt is not "
+               "it UC2-BE-BOM format\"; --fix converts it, or in Notepad: Save As, encoding "
+               "\"UTF-16 BE\" [hebrew-ansi]",
+               "ar.txt:1:1: warning: U+05C3 hebrew punctuation sof pasuq is not in the table: "
+               "remove it; --fix does [hebrew-point]",
+               "ar.txt:1:4: warning: U+05B7 hebrew point patah is not in the table: remove it; "
+               "--fix does [hebrew-point]",
+               "ar.txt:1:8: warning: U+05BD hebrew point meteg is not in the table: remove it; "
+               "--fix does [hebrew-point]",
+               "ar.txt:1:10: warning: U+05BF hebrew point rafe is not in the table: remove it; "
+               "--fix does [hebrew-point]",
+               "ar.txt: 1 contract, 1 data line, 1 error, 4 warnings"},
+              "");
+    expectRun(
+        {"ar.txt", "--from", "windows-1255", "--fix", "ar.fixed.txt"}, 0,
+        {"ar.txt: 1 x U+05B7 hebrew point patah removed",
+         "ar.txt: 1 x U+05BD hebrew point meteg removed",
+         "ar.txt: 1 x U+05BF hebrew point rafe removed",
+         "ar.txt: 1 x U+05C3 hebrew punctuation sof pasuq removed",
+         "ar.txt: converted from Windows-1255 (Hebrew ANSI) to UCS-2 big-endian with the mark "
+         "FE FF",
+         "ar.fixed.txt: 1 contract, 1 data line, 0 errors, 0 warnings"},
+        "");
+    EXPECT_EQ(test::readFile(dir / "ar.fixed.txt"), test::ucs2File(u"בדה דד\r\n1234-5678\r\n"));
+}
+
+// A pipe and a FIFO are read once, and give what the same list gives from a file: the check,
+// --fix to a file (a sheet of tabs is repaired twice, so a pipe's bytes are kept for it) and
+// --fix to standard output.
+TEST_F(CheckEndToEnd, ReadsAPipeAndAFifoAsAFile) {
+    const auto& tools = encoderUnderTest();
+    if (tools.windows) {
+        GTEST_SKIP() << "pipes and FIFOs of a POSIX shell";
+    }
+    struct List {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<List> lists = {
+        {"UCS-2", test::ucs2File(u"כהן\u2013משה\r\n1\r\n")},
+        {"UTF-8", spoiledList},
+        {"Windows-1255", test::windows1255<char16_t>(u"כהן משה\r\n4821\r\n")},
+        {"a sheet of tabs", test::ucs2File(u"שם\tחשבון\r\nכהן\t4821\r\nלוי\t8104\r\n")},
+        {"no known encoding", arabicList},
+        {"empty", ""},
+    };
+    // Each way names the list alike from a file and from a stream. The writer of the FIFO is
+    // ended with the run, whether or not it opened the FIFO.
+    struct Way {
+        const char* name;
+        std::string fromFile;
+        std::string fromStream;
+    };
+    const Way ways[] = {
+        {"a FIFO", "\"$0\" l.txt \"$@\"",
+         "rm l.txt && mkfifo l.txt && { { exec cat list >l.txt; } >/dev/null 2>&1 & } && "
+         "\"$0\" l.txt \"$@\"; status=$?; kill $! 2>/dev/null; exit $status"},
+        {"a pipe", "\"$0\" /dev/stdin \"$@\" <list", "cat list | \"$0\" /dev/stdin \"$@\""},
+    };
+    const std::vector<std::string> runs[] = {{}, {"--fix", "out.txt"}, {"--fix", "-"}};
+    struct Outcome {
+        test::ProcessResult run;
+        std::optional<std::string> written;
+    };
+    const auto outcome = [&](const std::string& bytes, const std::string& script,
+                             const std::vector<std::string>& args) {
+        fs::remove(dir / "l.txt");
+        fs::remove(dir / "out.txt");
+        test::writeFile(dir / "l.txt", bytes);
+        test::writeFile(dir / "list", bytes);
+        std::vector<std::string> argv = {"sh", "-c", script, tools.check};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return Outcome{test::runProcess(argv, {.workingDirectory = dir.path()}),
+                       test::readFile(dir / "out.txt")};
+    };
+    for (const List& list : lists) {
+        for (const Way& way : ways) {
+            for (const std::vector<std::string>& args : runs) {
+                SCOPED_TRACE(std::string(list.name) + " from " + way.name + ", " +
+                             testing::PrintToString(args));
+                const Outcome file = outcome(list.bytes, way.fromFile, args);
+                const Outcome stream = outcome(list.bytes, way.fromStream, args);
+                EXPECT_EQ(stream.run.exitStatus, file.run.exitStatus);
+                EXPECT_EQ(stream.run.out, file.run.out);
+                EXPECT_EQ(stream.run.err, file.run.err);
+                EXPECT_EQ(stream.written, file.written);
+                EXPECT_LT(file.run.exitStatus, 2) << file.run.err;
+            }
+        }
+    }
+}
+
 // A carriage return alone whose line break would make one contract too many is left, and
 // the report on OUT says so, and why, as a check of OUT does.
 TEST_F(CheckEndToEnd, FixSaysWhyItLeavesALineBreakOut) {
@@ -312,11 +450,24 @@ TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
     EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"12-\u20AC\n"));
 }
 
+TEST_F(CheckEndToEnd, FixOfAListInNoKnownEncodingWritesNothingAndSaysSo) {
+    test::writeFile(dir / "l.txt", "\xFE\x80\x81");
+    expectRun({"l.txt", "--fix", "f.txt"}, 1,
+              {"l.txt:1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not "
+               "UTF-8, and not Hebrew text in Windows-1255; open it in the program that made it "
+               "and save it as Unicode (in Notepad: Save As, encoding \"UTF-16 BE\"); --fix "
+               "cannot read it [unknown-encoding]",
+               "l.txt: 0 contracts, 0 data lines, 1 error, 0 warnings",
+               "l.txt: nothing written to f.txt: the list is in no known encoding"},
+              "");
+    EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+}
+
 TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
     fs::create_directory(dir / "sub");
     test::writeFile(dir / "l.txt", test::ucs2File(u"א\n"));
     const std::string usage =
-        text({"usage: contract-check [--quiet] [--format text|json] "
+        text({"usage: contract-check [--quiet] [--format text|json] [--from windows-1255] "
               "LIST... [--fix OUT [--columns]] | contract-check --help | "
               "contract-check --version"});
     struct Case {
@@ -331,6 +482,8 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
         {"an unknown option", {"--loud", "l.txt"}, usage},
         {"an unknown format", {"--format", "xml", "l.txt"}, usage},
         {"--format without a format", {"l.txt", "--format"}, usage},
+        {"an encoding --from does not name", {"--from", "utf-8", "l.txt"}, usage},
+        {"--from without an encoding", {"l.txt", "--from"}, usage},
         {"--help with a list", {"--help", "l.txt"}, usage},
         {"a missing list",
          {"missing.txt"},
@@ -424,8 +577,9 @@ TEST_F(CheckEndToEnd, QuietListsOnlyTheErrors) {
     EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"12-\n"));
 }
 
-// Non-ASCII characters are escaped, so that the objects pass any code page unchanged.
-TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
+// Non-ASCII characters are escaped, so that the objects pass any code page unchanged. The
+// summary, with its counts, is the last object, as its line is in text; --quiet leaves it out.
+TEST_F(CheckEndToEnd, JsonHasOneObjectPerFindingThenTheSummary) {
     test::writeFile(dir / "ש.txt", "א\u2013\n1\n");
     const std::string notUcs2 =
         R"j({"file":"\u05E9.txt","line":1,"column":1,"severity":"error","rule":"not-ucs2",)j"
@@ -437,9 +591,12 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
         R"j({"file":"\u05E9.txt","line":1,"column":2,"severity":"warning",)j"
         R"j("rule":"look-alike","message":"\u2013 U+2013 en dash is not in the table: write )j"
         R"j(- (U+002D) instead; --fix does","fixable":true})j";
+    const std::string summary =
+        R"j({"file":"\u05E9.txt","contracts":1,"dataLines":1,"errors":1,"warnings":1,)j"
+        R"j("summary":"1 contract, 1 data line, 1 error, 1 warning"})j";
     const test::ProcessResult run = check({"--format", "json", "ש.txt"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, text({notUcs2, dash}));
+    EXPECT_EQ(run.out, text({notUcs2, dash, summary}));
     EXPECT_EQ(run.err, "");
 
     const test::ProcessResult quiet = check({"--format", "json", "--quiet", "ש.txt"});
@@ -447,9 +604,9 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
     EXPECT_EQ(quiet.out, text({notUcs2}));
 }
 
-// What the text report says besides its findings is in JSON too, each line an object with
-// the severity "note": how many findings of a kind are not listed, what --fix did and why it
-// wrote nothing.
+// What the text report says besides its findings and its summary is in JSON too, each line
+// an object with the severity "note": how many findings of a kind are not listed, what --fix
+// did and why it wrote nothing.
 TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
     std::u16string dashes;
     std::vector<std::string> unlisted;
@@ -466,6 +623,9 @@ TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
     unlisted.push_back(
         R"j({"file":"d.txt","severity":"note","rule":"look-alike","message":"1 more finding )j"
         R"j(of this kind not listed: \u2013 U+2013 en dash"})j");
+    unlisted.push_back(
+        R"j({"file":"d.txt","contracts":101,"dataLines":101,"errors":0,"warnings":101,)j"
+        R"j("summary":"101 contracts, 101 data lines, 0 errors, 101 warnings"})j");
     test::writeFile(dir / "d.txt", test::ucs2File(dashes));
     test::writeFile(dir / "s.csv", "שם;חשבון\r\nכהן\u200F;4821\r\n");
     test::writeFile(dir / "e.txt", "");
@@ -487,7 +647,9 @@ TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
           R"j({"file":"s.csv","line":1,"column":1,"severity":"note","message":"the first row )j"
           R"j(is a header: left out, as it names no contract"})j",
           R"j({"file":"s.csv","severity":"note","message":"converted from UTF-8 without a )j"
-          R"j(mark to UCS-2 big-endian with the mark FE FF"})j"}},
+          R"j(mark to UCS-2 big-endian with the mark FE FF"})j",
+          R"j({"file":"s.txt","contracts":1,"dataLines":1,"errors":0,"warnings":0,)j"
+          R"j("summary":"1 contract, 1 data line, 0 errors, 0 warnings"})j"}},
         {"--quiet leaves the notes of --fix out",
          {"--format", "json", "--quiet", "s.csv", "--fix", "s.txt", "--columns"},
          0,
@@ -499,6 +661,8 @@ TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
           R"j("message":"the list is empty: contract-encoder stops with \"e.txt is not it )j"
           R"j(UC2-BE-BOM format\"; write its contracts in it, or check that it is the right )j"
           R"j(file","fixable":false})j",
+          R"j({"file":"e.txt","contracts":0,"dataLines":0,"errors":1,"warnings":0,)j"
+          R"j("summary":"0 contracts, 0 data lines, 1 error, 0 warnings"})j",
           R"j({"file":"e.txt","severity":"note","message":"nothing written to f.txt: the )j"
           R"j(list is empty"})j"}},
     };

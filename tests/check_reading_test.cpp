@@ -142,9 +142,9 @@ std::vector<std::string> shown(const Report& report) {
 
 TEST(ListChecker, ChecksInPiecesAsInOne) {
     const std::vector<ListText> cases = {
-        {Encoding::ucs2BigEndian, U"12\r\nכהן\u2013\r\n  3\rא\n\n4\u00A0\r", true},
-        {Encoding::utf8, U"\r\n\u200Fא\n12\u05F4\n", false},
-        {Encoding::ucs2BigEndian, U"", true},
+        {Encoding::ucs2BigEndian, U"12\r\nכהן\u2013\r\n  3\rא\n\n4\u00A0\r", true, {}},
+        {Encoding::utf8, U"\r\n\u200Fא\n12\u05F4\n", false, {}},
+        {Encoding::ucs2BigEndian, U"", true, {}},
     };
     for (const ListText& list : cases) {
         const std::vector<std::string> whole = shown(checkList(list, "l.txt"));

@@ -29,9 +29,21 @@ class DumpEndToEnd : public testing::Test {
 };
 
 TEST_F(DumpEndToEnd, EndlessInputStopsAtTheHeader) {
-    const test::ProcessResult run = test::runProcess({CE_DUMP_PATH, "/dev/zero"});
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err, "contract-dump: /dev/zero: at byte 0: magic is not \"pb\"\n");
+    const struct {
+        const char* input;
+        const char* where;
+    } cases[] = {
+        {"cat /dev/zero", "at byte 0"},
+        {"(printf p; cat /dev/zero)", "at byte 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const test::ProcessResult run = test::runProcess(
+            {"sh", "-c", std::string(c.input) + " | \"$0\" /dev/stdin", CE_DUMP_PATH});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err,
+                  "contract-dump: /dev/stdin: " + std::string(c.where) + ": magic is not \"pb\"\n");
+    }
 }
 
 // Reading stops a chunk past the size field; the memory limit makes reading all of it fail.
@@ -49,13 +61,22 @@ TEST_F(DumpEndToEnd, EndlessInputStopsPastTheSizeField) {
 }
 
 TEST_F(DumpEndToEnd, PipedFileIsReadWhole) {
-    const test::ProcessResult run = test::runProcess(
-        {"sh", "-c",
-         "printf 'pb\\013\\000\\000\\000\\001\\000\\036\\000\\001xyz' | \"$0\" /dev/stdin",
-         CE_DUMP_PATH});
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err,
-              "contract-dump: /dev/stdin: at byte 2: size field says 11 bytes, the file has 14\n");
+    const struct {
+        const char* bytes;
+        const char* fault;
+    } cases[] = {
+        {"pb\\013\\000\\000\\000\\001\\000\\036\\000\\001xyz",
+         "at byte 2: size field says 11 bytes, the file has 14"},
+        {"pb", "at the end of the file (byte 2): file is shorter than the 8-byte header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const test::ProcessResult run = test::runProcess(
+            {"sh", "-c", "printf '" + std::string(c.bytes) + "' | \"$0\" /dev/stdin",
+             CE_DUMP_PATH});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "contract-dump: /dev/stdin: " + std::string(c.fault) + "\n");
+    }
 }
 
 // A stream whose size field says 18 MB is read into room for 18 MB, taken once the field is

@@ -187,7 +187,7 @@ std::optional<std::string> checkInPieces(std::string_view list, const ListText& 
         codesOf(bytes).subspan(std::min(markOf(codesOf(bytes)).size, bytes.size()));
     const std::size_t byteCut = cutAt % (text.size() + 1);
     ListDecoder decoder(*whole.encoding);
-    ListText pieces{whole.encoding, U"", false};
+    ListText pieces{whole.encoding, U"", false, whole.clue};
     if (!decoder.add(text.first(byteCut), pieces.text) ||
         !decoder.add(text.subspan(byteCut), pieces.text) || !decoder.finish(pieces.text)) {
         return "the list read in pieces is in no known encoding";
@@ -197,7 +197,7 @@ std::optional<std::string> checkInPieces(std::string_view list, const ListText& 
         return "the list read in pieces is not the list read whole";
     }
     const std::size_t textCut = cutAt % (pieces.text.size() + 1);
-    ListChecker checker(pieces.encoding, "l.txt");
+    ListChecker checker(pieces.encoding, "l.txt", pieces.clue);
     checker.add(std::u32string_view(pieces.text).substr(0, textCut));
     checker.add(std::u32string_view(pieces.text).substr(textCut));
     if (reportText(checker.finish(pieces.oddByte)) != reportText(checkList(whole, "l.txt"))) {
