@@ -378,12 +378,12 @@ struct ListRepairer::State {
 
     // The notes of the text that the row just repaired put on its first line.
     void noteJoinedTexts() {
-        for (RepairNote& joined : joinedTexts) {
-            joined.message = "the text " + joined.message +
-                             " does not begin with a digit, so it cannot be a data line: joined "
-                             "to the row's first line, " +
-                             quoted(pieces.front());
-            notes.push_back(std::move(joined));
+        for (const RepairNote& joined : joinedTexts) {
+            note(joined.line, joined.column,
+                 "the text " + joined.message +
+                     " does not begin with a digit, so it cannot be a data line: joined to the "
+                     "row's first line, " +
+                     quoted(pieces.front()));
         }
         joinedTextsNoted += joinedTexts.size();
         joinedTexts.clear();
@@ -402,7 +402,7 @@ struct ListRepairer::State {
                 originalClass = classOf(line.content);
                 originalUnits = unitsOf(line.content);
             }
-            if (!columns) {
+            if (!columns && options.text) {  // for the tabs of a sheet, which change no size
                 sheet.add(line.content);
             }
             joined = line.end == LineEnd::carriageReturn;
@@ -411,24 +411,29 @@ struct ListRepairer::State {
             }
         }
         const LineEnd end = row.back().end;
-        if (end == LineEnd::none && text.ends_with(endOfFileMark)) {
-            text.remove_suffix(1);
-            ++endOfFileMarks;
+        if (end == LineEnd::none && endOfFileMarkAt(text) < text.size()) {
+            withoutMark.assign(text);
+            removeEndOfFileMark(withoutMark);
+            text = withoutMark;
         }
-        if (settled) {
+        if (settled || text.empty()) {
             // Counted straight into the list's counts: a line's own, a long table of
-            // zeros, are needed only until the list is settled.
+            // zeros, are needed only until the list is settled, and only for a row that
+            // holds something.
             repairRow(text, rowLine, header, counts);
+            repairLastRow(end, counts);
         } else {
             Counts lineCounts;
             repairRow(text, rowLine, header, lineCounts);
-            if (!text.empty() && settle(rowLine, asItWas(row, text), lineCounts)) {
+            repairLastRow(end, lineCounts);
+            if (settle(rowLine, asItWas(row, text), lineCounts)) {
                 joinedTexts.clear();
             }
             counts += lineCounts;
         }
         noteJoinedTexts();
-        std::u32string& to = settled ? *out : held;
+        std::u32string& to = !options.text ? unwritten : settled ? *out : held;
+        unwritten.clear();
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const std::u32string& piece = pieces[k];
             const LineClass after = classOf(piece);
@@ -501,6 +506,25 @@ struct ListRepairer::State {
         return rowAsItWas;
     }
 
+    // Takes the end-of-file mark, all its U+001A, out of text, the list's last line or what
+    // its repair ends in; whether there was one. What looks blank among them stays for the
+    // repair of the line, which counts it.
+    bool removeEndOfFileMark(std::u32string& text) {
+        const auto at = text.begin() + static_cast<std::ptrdiff_t>(endOfFileMarkAt(text));
+        const auto kept = std::remove(at, text.end(), endOfFileMark);
+        endOfFileMarks += static_cast<std::uint64_t>(text.end() - kept);
+        text.erase(kept, text.end());
+        return kept != at;
+    }
+
+    // The repair of the list's last row, which ends as end says, may end in an end-of-file
+    // mark that it did not: a quoted cell's, once unquoted.
+    void repairLastRow(LineEnd end, Counts& lineCounts) {
+        if (end == LineEnd::none && removeEndOfFileMark(pieces.back())) {
+            repairShape(pieces.back(), lineCounts);
+        }
+    }
+
     // Until the first line that holds anything repaired is written, the lines before it are
     // held back: repaired, the list must not begin with a data line where it did not, and
     // the first line that held anything may have to be put back as it was.
@@ -527,7 +551,9 @@ struct ListRepairer::State {
             pieces = {std::u32string(asItWas)};
             lineCounts = {};
         } else if (refused) {
-            held.replace(firstAt, firstEnd - firstAt, firstContent);
+            if (options.text) {
+                held.replace(firstAt, firstEnd - firstAt, firstContent);
+            }
             repaired.add(LineClass::name, unitsOf(firstContent));
             contract = {*firstLine, firstContent};
             emptiedName.reset();
@@ -539,8 +565,10 @@ struct ListRepairer::State {
                  "left as it is: repaired, the list would begin with a data line, and "
                  "contract-encoder would refuse it");
         }
-        *out += held;
-        held.clear();
+        if (options.text) {
+            *out += held;
+            held.clear();
+        }
         return refused && rowLine == *firstLine;
     }
 
@@ -551,7 +579,9 @@ struct ListRepairer::State {
     }
 
     void note(std::uint64_t line, std::uint64_t column, std::string message) {
-        notes.push_back({line, column, std::move(message)});
+        if (options.text) {
+            notes.push_back({line, column, std::move(message)});
+        }
     }
 
     RepairSummary finish(std::u32string& to) {
@@ -614,6 +644,8 @@ struct ListRepairer::State {
                          [](const RepairNote& a, const RepairNote& b) { return a.line < b.line; });
         summary.notes = std::move(notes);
         summary.tooLargeWithLineBreaks = lineBreaks && original.fits() && !repaired.fits();
+        summary.contracts = repaired.contracts;
+        summary.fileSize = repaired.bytes;
         summary.tooLongLine = tooLongLine;
         return summary;
     }
@@ -642,6 +674,7 @@ struct ListRepairer::State {
     Counts counts;
     std::uint64_t carriageReturns = 0;
     std::uint64_t endOfFileMarks = 0;  // removed at the end of the list
+    std::u32string withoutMark;        // the last row, its end-of-file mark removed
     ColumnGuess sheet;                 // of the list's lines, without --columns
     ColumnGuess repairedSheet;         // of the lines repaired, keeping the inner tabs
     struct Contract {
@@ -655,6 +688,7 @@ struct ListRepairer::State {
     // Until the first line that holds anything repaired is written.
     bool settled = false;
     std::u32string held;
+    std::u32string unwritten;                // a line repaired, where only the size is wanted
     std::vector<std::u32string> pieces;      // of the line being repaired
     std::vector<std::u32string> cellPieces;  // of the cell being repaired
     std::optional<std::uint64_t> firstLine;  // the first line that held anything
