@@ -512,9 +512,10 @@ struct ListRepairer::State {
     bool removeEndOfFileMark(std::u32string& text) {
         const auto at = text.begin() + static_cast<std::ptrdiff_t>(endOfFileMarkAt(text));
         const auto kept = std::remove(at, text.end(), endOfFileMark);
-        endOfFileMarks += static_cast<std::uint64_t>(text.end() - kept);
+        const auto removed = static_cast<std::uint64_t>(text.end() - kept);
+        endOfFileMarks += removed;
         text.erase(kept, text.end());
-        return kept != at;
+        return removed > 0;
     }
 
     // The repair of the list's last row, which ends as end says, may end in an end-of-file

@@ -867,6 +867,20 @@ TEST(RepairList, LinesThatLookRightAndAreNot) {
          {"1 x a cell in quotation marks, as in a CSV, unquoted",
           "1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
           "programs"}},
+        {"a DOS end-of-file mark after a space inside the quoted cell that ends the list",
+         U"א\r\n1\r\n\"ב \u001A\"",
+         U"א\r\n1\r\nב",
+         {"1 x spaces at the end of a line removed",
+          "1 x a cell in quotation marks, as in a CSV, unquoted",
+          "1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"a DOS end-of-file mark after a space in a quoted cell alone",
+         U"\" \u001A\"",
+         U"",
+         {"1 x a line that looked empty emptied",
+          "1 x a cell in quotation marks, as in a CSV, unquoted",
+          "1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
         {"a U+001A before a line break stays", U"א\r\n1\u001A\u2029", U"א\r\n1\u001A\r\n", {}},
 
         {"a mark at the start of a line stays a repair of the character",
