@@ -92,17 +92,33 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
                 std::vector<std::u32string>& pieces) {
     pieces.resize(1);
     pieces.back().clear();
+    // Whether the character at i is made a line break.
+    const auto breaksAt = [&](std::size_t i) {
+        const LookAlike* row = findLookAlike(line[i]);
+        return options.lineBreaks && row && isRepaired(*row) &&
+               ((line[i] == 0xFEFF && i > 0) || row->replacement == lineBreak);
+    };
+    // A sheet's tabs are kept on a line that holds anything, beside an empty cell too: on each
+    // line that the repair makes, from from to the next line break put in, as a second repair
+    // reads it.
+    const auto keepsTabs = [&](std::size_t from) {
+        for (std::size_t i = from;
+             options.innerTabs == InnerTabs::keep && i < line.size() && !breaksAt(i); ++i) {
+            if (!looksBlank(line[i])) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool keepTabs = keepsTabs(0);
     bool fromLine = false;  // whether the current piece took any of the line's characters
-    const auto breakLine = [&] {
+    const auto breakLine = [&](std::size_t at) {
         counts.blanks += fromLine && pieces.back().empty();
         repairShape(pieces.back(), counts);
         pieces.emplace_back();
         fromLine = false;
+        keepTabs = keepsTabs(at + 1);
     };
-    // A sheet's tabs are kept on a line that holds anything, beside an empty cell too.
-    const bool keepTabs =
-        options.innerTabs == InnerTabs::keep &&
-        std::any_of(line.begin(), line.end(), [](char32_t c) { return !looksBlank(c); });
     // Most lines hold only table characters, which need no repair: one copy.
     const bool plain = std::all_of(line.begin(), line.end(), [](char32_t c) {
         return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
@@ -124,11 +140,11 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
             pieces.back() += c;
         } else if (joint) {
             ++counts.joins;
-            breakLine();
+            breakLine(i);
         } else {
             ++counts.characters[static_cast<std::size_t>(row - lookAlikes.data())];
             if (breaks) {
-                breakLine();
+                breakLine(i);
             } else {
                 pieces.back().append(row->replacement.begin(), row->replacement.end());
             }

@@ -1052,6 +1052,31 @@ TEST(RepairList, ASheetOfTabsKeepsItsTabsForColumns) {
               U"\r\nכהן\r\n4821\r\nלוי\r\n");
 }
 
+// A sheet's tabs stay on a line that holds more than blanks: where the repair puts a line break
+// in, on each line that it makes, as a second repair reads them.
+TEST(RepairList, TabsStayOnTheLinesALineBreakMakesThatHoldMoreThanBlanks) {
+    struct Case {
+        const char* name;
+        std::u32string text;
+        std::u32string repaired;
+    };
+    const std::vector<Case> cases = {
+        {"a tab before the line break, and nothing else", U"א\t\n\t\u2028", U"א\n\r\n"},
+        {"a tab before the line break, in a sheet",
+         U"שם\tמספר\r\nכהן\t4821\r\n\t\u2028\r\nלוי\t8104\r\n",
+         U"שם\tמספר\r\nכהן\t4821\r\n\r\n\r\nלוי\t8104\r\n"},
+        {"a tab after the line break, in a sheet",
+         U"שם\tמספר\r\nכהן\t4821\r\n\uFEFF\u2028\t\u200F\r\nלוי\t8104\r\n",
+         U"שם\tמספר\r\nכהן\t4821\r\n\r\n\r\nלוי\t8104\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RepairedText repaired = repairList(c.text);
+        EXPECT_EQ(repaired.text, c.repaired);
+        EXPECT_EQ(repairList(repaired.text).text, repaired.text);
+    }
+}
+
 TEST(RepairList, RepairsInPiecesAsInOne) {
     const std::u32string text =
         U"\u200F\n \n\u200F12\nכהן \u200F\r\n\u200F3\r4\n\n \n5\uFEFFא\u2028ב\n6\r";
