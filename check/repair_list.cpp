@@ -349,8 +349,9 @@ struct ListRepairer::State {
             // mark that opens a cell.
             repairLine(row, options, lineCounts, pieces);
             for (std::u32string& piece : pieces) {
-                if (isQuotedCell(piece)) {
-                    // Unquoted, a tab may stand at the start, or spaces before a digit.
+                // Unquoted, a tab may stand at the start, or spaces before a digit; repaired,
+                // the cell may be one in quotation marks again, as a second run would see it.
+                while (isQuotedCell(piece)) {
                     ++lineCounts.unquoted;
                     repairLine(unquoted(piece), options, lineCounts, cellPieces);
                     piece = cellPieces.front();
