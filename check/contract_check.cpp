@@ -59,7 +59,10 @@ constexpr std::string_view help =
     "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-16 without a\n"
     "mark, UTF-8 (some lines in Windows-1255 too), Windows-1255 (Hebrew ANSI) or code page 862\n"
     "(DOS Hebrew), of at most 4 GiB, a file or a pipe. -- ends the options, for a LIST whose\n"
-    "name begins with a dash.\n"
+    "name begins with a dash. An Excel workbook (.xlsx, .xlsm), a Calc spreadsheet (.ods) or a\n"
+    "Word or Writer document (.docx, .odt) is read as its rows, which become lines as\n"
+    "--columns makes them; a finding then names its cell (SHEET!B12) or its paragraph and\n"
+    "column (paragraph 14:3).\n"
     "\n"
     "Exit status: 0 when there is nothing to report, 1 when there are findings, 2 for wrong\n"
     "arguments, a list that cannot be read, an OUT or a report that cannot be written.\n";
@@ -99,6 +102,14 @@ std::string jsonString(std::string_view text) {
     return json + "\"";
 }
 
+// Where a finding is: LINE:COLUMN in a text list; in an Office file its cell ("חוזים!B12")
+// or its paragraph and column ("paragraph 14:3"), text of the file as its messages are, in
+// UTF-8 where a path would take the code page.
+std::string placeText(const OfficeList* office, std::uint64_t line, std::uint64_t column) {
+    return office ? officePlace(*office, line, column)
+                  : std::to_string(line) + ":" + std::to_string(column);
+}
+
 // A line of the report that is no finding: what --fix did, or how many findings of a kind
 // are not listed.
 struct Note {
@@ -109,13 +120,18 @@ struct Note {
     bool holdsPath = false;  // whether message holds a path, to be shown as paths are
 };
 
-// In JSON, an object of its own beside the findings, with the severity "note".
-void printNote(const Note& note, const std::string& name, const Options& options,
-               std::ostream& out) {
+// In JSON, an object of its own beside the findings, with the severity "note". office is the
+// Office file the list was read from, whose places are its cells and paragraphs.
+void printNote(const Note& note, const std::string& name, const Options& options, std::ostream& out,
+               const OfficeList* office = nullptr) {
     if (options.json) {
         out << "{\"file\":" << jsonString(name);
         if (note.at) {
             out << ",\"line\":" << note.at->line << ",\"column\":" << note.at->column;
+            if (office) {
+                out << ",\"place\":"
+                    << jsonString(placeText(office, note.at->line, note.at->column));
+            }
         }
         out << ",\"severity\":\"note\"";
         if (!note.rule.empty()) {
@@ -126,7 +142,7 @@ void printNote(const Note& note, const std::string& name, const Options& options
     }
     out << shown(name);
     if (note.at) {
-        out << ":" << note.at->line << ":" << note.at->column;
+        out << ":" << placeText(office, note.at->line, note.at->column);
     }
     out << ": " << (note.labelled ? "note: " : "");
     if (note.holdsPath) {
@@ -145,21 +161,25 @@ std::string summaryOf(const Report& report) {
 }
 
 void printReport(const Report& report, const std::string& name, const Options& options,
-                 std::ostream& out) {
+                 std::ostream& out, const OfficeList* office = nullptr) {
     for (const Finding& finding : report.findings) {
         if (!isListed(finding.severity, options)) {
             continue;
         }
+        const std::string place = placeText(office, finding.line, finding.column);
         if (options.json) {
             out << "{\"file\":" << jsonString(name) << ",\"line\":" << finding.line
-                << ",\"column\":" << finding.column << ",\"severity\":\""
-                << severityName(finding.severity) << "\",\"rule\":" << jsonString(finding.rule)
+                << ",\"column\":" << finding.column;
+            if (office) {
+                out << ",\"place\":" << jsonString(place);
+            }
+            out << ",\"severity\":\"" << severityName(finding.severity)
+                << "\",\"rule\":" << jsonString(finding.rule)
                 << ",\"message\":" << jsonString(finding.message)
                 << ",\"fixable\":" << (finding.fixable ? "true" : "false") << "}\n";
         } else {
-            out << shown(name) << ":" << finding.line << ":" << finding.column << ": "
-                << severityName(finding.severity) << ": " << finding.message << " [" << finding.rule
-                << "]\n";
+            out << shown(name) << ":" << place << ": " << severityName(finding.severity) << ": "
+                << finding.message << " [" << finding.rule << "]\n";
         }
     }
     for (const Unlisted& more : report.unlisted) {
@@ -201,8 +221,25 @@ bool isSheet(const Report& report) {
     return hasRule(report, "csv-columns");
 }
 
+// The notes of reading an Office file: the header row left out, at its place.
+void printOfficeNotes(const ListFile& list, const std::string& name, const Options& options,
+                      std::ostream& out) {
+    if (!list.office() || options.quiet) {
+        return;
+    }
+    for (const auto& [place, message] : list.office()->notes) {
+        if (options.json) {
+            out << "{\"file\":" << jsonString(name) << ",\"place\":" << jsonString(place)
+                << ",\"severity\":\"note\",\"message\":" << jsonString(message) << "}\n";
+        } else {
+            out << shown(name) << ":" << place << ": note: " << message << "\n";
+        }
+    }
+}
+
 void printRepairs(const ListFile& list, const RepairSummary& summary, const std::string& name,
                   const Options& options, std::ostream& out) {
+    const OfficeList* office = list.office() ? &*list.office() : nullptr;
     const auto print = [&](std::string message) {
         printNote({std::nullopt, {}, std::move(message)}, name, options, out);
     };
@@ -216,7 +253,16 @@ void printRepairs(const ListFile& list, const RepairSummary& summary, const std:
         print(line);
     }
     for (const RepairNote& note : summary.notes) {
-        printNote({note, {}, note.message, true}, name, options, out);
+        printNote({note, {}, note.message, true}, name, options, out, office);
+    }
+    if (office) {
+        std::string written = "written from ";
+        if (!office->sheet.empty()) {
+            written += "the sheet " + office->sheet + " of ";
+        }
+        print(written + std::string(officeFormatName(office->format)) + " to " +
+              std::string(encodingName(Encoding::ucs2BigEndian)));
+        return;
     }
     const Encoding encoding = *list.encoding();
     if (encoding != Encoding::ucs2BigEndian) {
@@ -265,7 +311,8 @@ std::optional<Report> checkAndReport(ListFile& list, const std::string& path,
         return std::nullopt;
     }
     Report report = checker.finish(list.oddByte());
-    printReport(report, path, options, reportOut);
+    printOfficeNotes(list, path, options, reportOut);
+    printReport(report, path, options, reportOut, list.office() ? &*list.office() : nullptr);
     return report;
 }
 
@@ -374,6 +421,7 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     }
     left.add(readBack.finish());
     const Report report = left.finish(false);
+    printOfficeNotes(list, name, options, reportOut);
     if (!options.quiet) {
         printRepairs(list, summary, name, options, reportOut);
     }
@@ -386,6 +434,11 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
 int fix(ListFile& list, const std::string& name, const std::string& outPath, const Options& options,
         std::ostream& reportOut, std::ostream& err) {
     RepairOptions repairOptions{true, options.columns};
+    if (list.office()) {
+        // Its rows are lines already, and a tab in a cell stands for no cell of its own.
+        repairOptions.columns = false;
+        repairOptions.innerTabs = InnerTabs::spaces;
+    }
     for (;;) {
         if (const std::optional<int> status =
                 repairTo(list, name, outPath, repairOptions, options, reportOut, err)) {
@@ -411,11 +464,11 @@ namespace {
 
 // In a window of its own, offers to write the list repaired beside it; a sheet's rows split
 // into their cells, as --fix --columns writes them, since that is what the encoder needs.
-int offerFix(const std::string& path, Options options, std::ostream& out, std::ostream& err,
-             const ReadKey& readKey) {
+int offerFix(const std::string& path, Options options, bool office, std::ostream& out,
+             std::ostream& err, const ReadKey& readKey) {
     const std::string fixedPath = fixedName(path);
-    out << (options.columns ? "--fix --columns" : "--fix")
-        << " can write the list repaired beside it, as "
+    out << (options.columns ? "--fix --columns" : "--fix") << " can write the list "
+        << (office ? "as the text contract-encoder reads" : "repaired") << " beside it, as "
         << shown(pathText(nativePath(fixedPath).filename())) << ".\n"
         << "Press Enter to write it, any other key not to: " << std::flush;
     const int key = readKey();
@@ -435,6 +488,22 @@ std::ostream& reportStream(const Options& options, std::ostream& out, std::ostre
     return options.fixTo && *options.fixTo == "-" ? err : out;
 }
 
+// Reports a file that begins as an Office file but cannot be read as one, with one finding
+// and nothing written; returns its exit status.
+int refuseOffice(const OfficeReading& refused, const std::string& path, const Options& options,
+                 std::ostream& reportOut) {
+    const OfficeRefusal refusal = officeRefusal(refused);
+    Report report;
+    report.findings.push_back({1, 1, Severity::error, refusal.message, refusal.rule, false});
+    report.errors = 1;
+    printReport(report, path, options, reportOut);
+    if (options.fixTo) {
+        printNothingWritten(path, *options.fixTo, "it cannot be read as a list", options,
+                            reportOut);
+    }
+    return statusOf(report, options);
+}
+
 // Checks one list, or repairs it with options.fixTo; returns its exit status.
 int checkOneList(const std::string& path, const Options& options, std::ostream& out,
                  std::ostream& err, const ReadKey& readKey) {
@@ -444,6 +513,9 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
         return cannotRead(path, list.failure(), err);
     }
     std::ostream& reportOut = reportStream(options, out, err);
+    if (const auto& refused = list.officeRefused()) {
+        return refuseOffice(*refused, path, options, reportOut);
+    }
     if (options.fixTo && list.encoding()) {
         return fix(list, path, *options.fixTo, options, reportOut, err);
     }
@@ -457,12 +529,13 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
                             reportOut);
     }
     const int status = statusOf(report, options);
-    const bool sheet = isSheet(report);
+    const bool sheet = isSheet(report) && !list.office();
+    // An Office file is offered as text whatever it holds: contract-encoder reads no other.
     if (readKey && !options.fixTo && list.encoding() && !hasRule(report, "line-too-long") &&
-        (sheet || repairsSomething(report))) {
+        (sheet || repairsSomething(report) || list.office())) {
         Options offered = options;
         offered.columns = sheet;
-        const int fixed = offerFix(path, offered, out, err, readKey);
+        const int fixed = offerFix(path, offered, list.office().has_value(), out, err, readKey);
         return fixed == exitTrouble ? exitTrouble : status;
     }
     return status;
