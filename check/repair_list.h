@@ -41,6 +41,9 @@ struct RepairSummary {
     // Whether the line breaks put in made a list too large for a contracts file that fits
     // without them: the list is then to be repaired again without line breaks.
     bool tooLargeWithLineBreaks = false;
+    // What the contracts file of the list repaired holds: its contracts and its bytes.
+    std::uint64_t contracts = 0;
+    std::uint64_t fileSize = 0;
     // What to repair the list again with, when its tabs are not as they should be: made
     // spaces in a sheet whose cells they separate, or kept where the repair made no such sheet.
     std::optional<InnerTabs> tabsAgain;
@@ -57,6 +60,9 @@ struct RepairOptions {
     // cell, as RowEnds reads it.
     bool columns = false;
     InnerTabs innerTabs = InnerTabs::spacesUnlessSheet;
+    // Whether the repaired text and the notes are wanted, or only what the contracts file of
+    // the list repaired would hold: then nothing is written, whatever the list.
+    bool text = true;
 };
 
 // Repairs a list piece by piece, so that a list of any size is repaired in little memory.
