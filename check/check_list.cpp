@@ -5,15 +5,15 @@
 #include <optional>
 #include <utility>
 
-#include "check/garbled_text.h"
-#include "check/look_alikes.h"
-#include "check/repair_list.h"
-#include "check/spreadsheet.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "contracts/line_class.h"
 #include "decoding/char_table.h"
 #include "format/contracts_format.h"
+#include "reading/garbled_text.h"
+#include "reading/spreadsheet.h"
+#include "repair/look_alikes.h"
+#include "repair/repair_list.h"
 
 namespace ce {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/contract_encoder.h"
-#include "check/list_text.h"
 #include "contracts/line_class.h"
 #include "decoding/char_table.h"
+#include "reading/list_text.h"
 
 namespace ce {
 namespace {

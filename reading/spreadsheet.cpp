@@ -1,4 +1,4 @@
-#include "check/spreadsheet.h"
+#include "reading/spreadsheet.h"
 
 #include <algorithm>
 #include <iterator>

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "check/hebrew_ansi.h"
-#include "check/list_guess.h"
+#include "reading/hebrew_ansi.h"
+#include "reading/list_guess.h"
 
 namespace ce {
 

@@ -1,8 +1,8 @@
-#include "check/look_alikes.h"
+#include "repair/look_alikes.h"
 
 #include <algorithm>
 
-#include "check/list_text.h"
+#include "reading/list_text.h"
 
 namespace ce {
 

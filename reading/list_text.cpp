@@ -1,11 +1,11 @@
-#include "check/list_text.h"
+#include "reading/list_text.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
-#include "check/hebrew_ansi.h"
+#include "reading/hebrew_ansi.h"
 #include "system/text_conversion.h"
 
 namespace ce {

@@ -1,17 +1,17 @@
-#include "check/repair_list.h"
+#include "repair/repair_list.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
 
-#include "check/garbled_text.h"
-#include "check/list_text.h"
-#include "check/look_alikes.h"
-#include "check/spreadsheet.h"
 #include "contracts/line_class.h"
 #include "decoding/char_table.h"
 #include "format/contracts_format.h"
+#include "reading/garbled_text.h"
+#include "reading/list_text.h"
+#include "reading/spreadsheet.h"
+#include "repair/look_alikes.h"
 
 namespace ce {
 
