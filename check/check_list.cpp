@@ -540,81 +540,133 @@ std::size_t endOfFileMarkOfLastLine(std::u32string_view line) {
 
 constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 BE\"";
 
-}  // namespace
-
-struct ListChecker::State {
-    State(std::optional<Encoding> listEncoding, std::string_view listName)
-        : encoding(listEncoding), name(listName), recorder(report) {}
-
-    void checkEditorLine(const EditorLine& line) {
-        ++lineNumber;
-        if (!joined) {
-            encoderLineStart = {lineNumber, 1};
+// The list as contract-encoder reads it: its lines end at line feeds alone, so that a line goes
+// on over a carriage return alone; each is a name line, a data line or empty, and the contracts
+// file grows with each. Where its refusals begin, and its counts.
+class EncoderLines {
+  public:
+    // The next line as editors count them, the lineNumber-th; whether the encoder's line goes
+    // on past it, over a carriage return alone.
+    bool add(const EditorLine& line, std::uint64_t lineNumber) {
+        if (!joined_) {
+            start_ = {lineNumber, 1};
         }
-        const bool tooLong = line.length > line.content.size();
-        if (tooLong) {
-            recorder.add({lineNumber, maxLineLength + 1}, Severity::error, "line too long",
-                         lineTooLong,
-                         "the line has " + std::to_string(line.length) + " characters, more than " +
-                             std::to_string(maxLineLength) +
-                             ": no contracts list has a line that long; only its first " +
-                             std::to_string(maxLineLength) +
-                             " are checked, and --fix writes no list with it; check that it is "
-                             "the right file");
+        // Its first character makes the encoder's line a name or a data line.
+        if (class_ == LineClass::empty) {
+            class_ = classOf(line.content);
         }
-        // Of a line too long, the characters held are checked; its shape is not known.
-        const bool garbled = checkCharacters(line.content, lineNumber,
-                                             line.end == LineEnd::none && !tooLong
-                                                 ? endOfFileMarkOfLastLine(line.content)
-                                                 : line.content.size(),
-                                             recorder, lostLettersAt);
-        if (!tooLong && !garbled) {
-            checkShape(line.content, lineNumber, recorder, atTabs);
+        units_ += unitsOf(line.content) + (line.length - line.content.size());
+        joined_ = line.end == LineEnd::carriageReturn;
+        if (joined_) {
+            return true;
         }
-        if (!tooLong) {
-            columns.add(line.content);
-        }
-        visual.add(line.content, lineNumber);
-        // The encoder's line, which goes on over a carriage return alone: its first code makes
-        // it a name or a data line.
-        if (codes.empty() && !line.content.empty()) {
-            codes.push_back(codeOfCharacter(line.content.front()));
-        }
-        units += unitsOf(line.content) + (line.length - line.content.size());
-        end = {lineNumber, line.length + 1};
-        joined = line.end == LineEnd::carriageReturn;
-        if (joined) {
-            recorder.add(end, Severity::warning, "carriage return", loneCarriageReturn,
-                         "a carriage return alone: editors show a line break here, but "
-                         "contract-encoder drops it and joins this line and the next; --fix "
-                         "makes it a line break (CR LF)");
-            return;
-        }
-        if (isNameLine(codes)) {
-            ++report.contracts;
-            fileSize += lineBytes(units) + terminatorBytes;
-            if (report.contracts == maxContracts + 1) {
-                tooManyAt = encoderLineStart;
+        if (class_ == LineClass::name) {
+            ++contracts_;
+            fileSize_ += lineBytes(units_) + terminatorBytes;
+            if (contracts_ == maxContracts + 1) {
+                tooManyAt_ = start_;
             }
-            if (!firstNameAt) {
-                firstNameAt = encoderLineStart;
+            if (!firstNameAt_) {
+                firstNameAt_ = start_;
             }
-        } else if (isDataLine(codes)) {
-            if (report.contracts == 0 && report.dataLines == 0) {
-                dataFirstAt = encoderLineStart;
+        } else if (class_ == LineClass::data) {
+            if (contracts_ == 0 && dataLines_ == 0) {
+                dataFirstAt_ = start_;
             }
-            ++report.dataLines;
-            fileSize += lineBytes(units);
+            ++dataLines_;
+            fileSize_ += lineBytes(units_);
         }
-        if (fileSize > maxFileSize && !tooLargeAt) {
-            tooLargeAt = encoderLineStart;
+        if (fileSize_ > maxFileSize && !tooLargeAt_) {
+            tooLargeAt_ = start_;
         }
-        codes.clear();
-        units = 0;
+        class_ = LineClass::empty;
+        units_ = 0;
+        return false;
     }
 
+    // The findings of what contract-encoder refuses, and of a list of names alone; the counts
+    // go into report.
+    void finish(Recorder& recorder, Report& report) const {
+        report.contracts = contracts_;
+        report.dataLines = dataLines_;
+        report.contentAccepted = !dataFirstAt_ && !tooManyAt_ && !tooLargeAt_;
+        if (dataFirstAt_) {
+            recorder.add(
+                *dataFirstAt_, Severity::error, "data line first", dataLineFirst,
+                "the first line is a data line: " + encoderStops(message::notBeginningWithName) +
+                    "; begin the list with the name of its first contract");
+        }
+        if (firstNameAt_ && dataLines_ == 0) {
+            recorder.add(*firstNameAt_, Severity::warning, "no data lines", noDataLines,
+                         "the list has names and no data lines: each line is a contract of its "
+                         "own with no data; a data line begins with a digit");
+        }
+        if (tooManyAt_) {
+            recorder.add(*tooManyAt_, Severity::error, "too many contracts", tooManyContracts,
+                         "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
+                             encoderStops(message::tooManyContracts(contracts_, maxContracts)));
+        }
+        if (tooLargeAt_) {
+            recorder.add(
+                *tooLargeAt_, Severity::error, "file too large", fileTooLarge,
+                "here the contracts file grows past " + std::to_string(maxFileSize) +
+                    " bytes: " + encoderStops(message::fileTooLarge(fileSize_, maxFileSize)));
+        }
+    }
+
+  private:
+    LineClass class_ = LineClass::empty;  // of the encoder's current line, so far
+    std::uint64_t units_ = 0;             // the 16-bit units of that line, a code each
+    Position start_{1, 1};                // where it begins
+    bool joined_ = false;                 // whether it goes on from the editor's line above
+    std::uint64_t contracts_ = 0;
+    std::uint64_t dataLines_ = 0;
+    // The bytes contract-encoder would write: the header, each line and its separator, and
+    // each contract's end.
+    std::uint64_t fileSize_ = headerSize;
+    std::optional<Position> tooManyAt_;
+    std::optional<Position> tooLargeAt_;
+    std::optional<Position> dataFirstAt_;
+    std::optional<Position> firstNameAt_;
+};
+
+// Whether the list is a sheet of several columns, which its end tells, and the findings that
+// hang on it: a sheet is found as such, and where its cells are separated by tabs, the tabs that
+// begin or end a line, or stand between its cells, are --fix --columns' to mend.
+class SheetFindings {
+  public:
+    // The next line as editors count them, whole.
+    void add(std::u32string_view line) { columns_.add(line); }
+
+    // Where checkShape puts the warnings at a tab that begins or ends a line.
+    AtEdgeTabs& atTabs() { return atTabs_; }
+
+    void finish(Recorder& recorder, Report& report) {
+        columns_.finish();
+        const auto sheet = columns_.sheet();
+        const bool sheetOfTabs = sheet && sheet->separator == U'\t';
+        atTabs_.indented.record(sheetOfTabs, recorder);
+        atTabs_.trailing.record(sheetOfTabs, recorder);
+        if (!sheet) {
+            return;
+        }
+        recorder.add({1, 1}, Severity::error, "sheet", sheetColumns,
+                     "the list looks like a sheet saved as CSV (a guess from its shape): " +
+                         std::to_string(sheet->columns) + " cells in every row, separated by " +
+                         std::string(separatorName(sheet->separator)) +
+                         "; contract-encoder reads each row as one line, its first cell with "
+                         "the others. --fix --columns writes each row's first cell as a name "
+                         "line and each further cell that begins with a digit as a data line "
+                         "below it; a further cell of text goes on the name line" +
+                         (sheet->header ? "; the first row, a header, is left out" : ""));
+        if (sheetOfTabs) {
+            keepSeparatingTabs(recorder, report);
+        }
+    }
+
+  private:
     // The tabs of a sheet separate its cells: --fix leaves them for --columns.
-    void keepSeparatingTabs() {
+    static void keepSeparatingTabs(Recorder& recorder, Report& report) {
         const std::string tab = characterMessage(U'\t', findLookAlike(U'\t'));
         for (Finding& finding : report.findings) {
             if (finding.message == tab) {
@@ -629,10 +681,19 @@ struct ListChecker::State {
         recorder.setRule(describeCharacter(U'\t'), sheetColumns);
     }
 
-    // --fix puts no line break in where they would make a list too large for a contracts
-    // file that fits without them: the findings it would mend with one say so.
-    void leaveLineBreaks() {
-        const RepairSummary withBreaks = repairedSize.finish(unwritten);
+    ColumnGuess columns_;
+    AtEdgeTabs atTabs_;
+};
+
+// The list as --fix repairs it, for the size of its contracts file alone: --fix puts no line
+// break in where they would make a list too large for a contracts file that fits without them.
+class RepairedSize {
+  public:
+    void add(std::u32string_view piece) { repairer_.add(piece, unwritten_); }
+
+    // The findings that --fix would mend with a line break say that it leaves them.
+    void leaveLineBreaks(Report& report) {
+        const RepairSummary withBreaks = repairer_.finish(unwritten_);
         if (!withBreaks.tooLargeWithLineBreaks || withBreaks.tooLongLine) {
             return;  // with a line too long, --fix writes no list at all
         }
@@ -653,130 +714,25 @@ struct ListChecker::State {
         }
     }
 
-    Report finish(bool oddByte) {
-        if (!encoding) {
-            recorder.finish();
-            return std::move(report);
-        }
-        lines.finish();
-        leaveLineBreaks();
-        if (isEmptyFile(*encoding, anyText)) {
-            // What is missing is the list, not its mark.
-            Finding& refused = report.findings.front();
-            refused.message = "the list is empty: " + encoderStops(message::notUcs2(name)) +
-                              "; write its contracts in it, or check that it is the right file";
-            refused.rule = emptyList.name;
-            refused.fixable = emptyList.fixable;
-        }
-        visual.report(recorder);
-        columns.finish();
-        const auto sheet = columns.sheet();
-        const bool sheetOfTabs = sheet && sheet->separator == U'\t';
-        atTabs.indented.record(sheetOfTabs, recorder);
-        atTabs.trailing.record(sheetOfTabs, recorder);
-        if (sheet) {
-            recorder.add({1, 1}, Severity::error, "sheet", sheetColumns,
-                         "the list looks like a sheet saved as CSV (a guess from its shape): " +
-                             std::to_string(sheet->columns) + " cells in every row, separated by " +
-                             std::string(separatorName(sheet->separator)) +
-                             "; contract-encoder reads each row as one line, its first cell with "
-                             "the others. --fix --columns writes each row's first cell as a name "
-                             "line and each further cell that begins with a digit as a data line "
-                             "below it; a further cell of text goes on the name line" +
-                             (sheet->header ? "; the first row, a header, is left out" : ""));
-            if (sheetOfTabs) {
-                keepSeparatingTabs();
-            }
-        }
-        if (lostLettersAt) {
-            recorder.add(*lostLettersAt, Severity::error, "lost letters", lostLetters,
-                         "words of question marks: the letters were lost when the list was "
-                         "saved in a code page without Hebrew, each letter made \"?\"; nothing "
-                         "can bring them back: save the list again as Unicode from the program "
-                         "that made it (" +
-                             std::string(saveAsUcs2) + ")");
-        }
-        if (dataFirstAt) {
-            recorder.add(
-                *dataFirstAt, Severity::error, "data line first", dataLineFirst,
-                "the first line is a data line: " + encoderStops(message::notBeginningWithName) +
-                    "; begin the list with the name of its first contract");
-        }
-        if (firstNameAt && report.dataLines == 0) {
-            recorder.add(*firstNameAt, Severity::warning, "no data lines", noDataLines,
-                         "the list has names and no data lines: each line is a contract of its "
-                         "own with no data; a data line begins with a digit");
-        }
-        if (oddByte) {
-            std::string message = "odd length: the file ends in half a character";
-            if (*encoding == Encoding::ucs2BigEndian) {
-                message += "; " + encoderStops(message::readError(name));
-            }
-            recorder.add(end, Severity::error, "odd length", oddLength,
-                         std::move(message) + "; --fix leaves the half out");
-        }
-        if (tooManyAt) {
-            recorder.add(
-                *tooManyAt, Severity::error, "too many contracts", tooManyContracts,
-                "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
-                    encoderStops(message::tooManyContracts(report.contracts, maxContracts)));
-        }
-        if (tooLargeAt) {
-            recorder.add(
-                *tooLargeAt, Severity::error, "file too large", fileTooLarge,
-                "here the contracts file grows past " + std::to_string(maxFileSize) +
-                    " bytes: " + encoderStops(message::fileTooLarge(fileSize, maxFileSize)));
-        }
-        report.contentAccepted = !dataFirstAt && !tooManyAt && !tooLargeAt;
-        recorder.finish();
-        return std::move(report);
-    }
-
-    std::optional<Encoding> encoding;
-    bool anyText = false;  // whether the list has a character
-    std::string name;
-    Report report;
-    Recorder recorder;
-    // The bytes contract-encoder would write: the header, each line and its separator, and
-    // each contract's end.
-    std::uint64_t fileSize = headerSize;
-    std::optional<Position> tooManyAt;
-    std::optional<Position> tooLargeAt;
-    std::optional<Position> dataFirstAt;
-    std::optional<Position> lostLettersAt;  // the first word of question marks
-    std::optional<Position> firstNameAt;
-    VisualOrder visual;
-    ColumnGuess columns;
-    AtEdgeTabs atTabs;
-    CodeString codes;              // the first code of the encoder's current line, if any
-    std::uint64_t units = 0;       // the 16-bit units of that line, a code each
-    std::uint64_t lineNumber = 0;  // of the last line, as editors count them
-    Position encoderLineStart{1, 1};
-    bool joined = false;  // whether the encoder's line goes on from the editor's line above
-    Position end{1, 1};   // just past the last character
-    EditorLines lines{[this](const EditorLine& line) { checkEditorLine(line); }};
-    // The list as --fix repairs it, for the size of its contracts file alone.
-    ListRepairer repairedSize{RepairOptions{.text = false}};
-    std::u32string unwritten;  // what repairedSize writes: nothing
+  private:
+    ListRepairer repairer_{RepairOptions{.text = false}};
+    std::u32string unwritten_;  // what the repairer writes: nothing
 };
 
-ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName,
-                         const EncodingClue& clue)
-    : state_(std::make_unique<State>(encoding, listName)) {
-    State& state = *state_;
-    const std::string encoderRefuses = encoderStops(message::notUcs2(state.name));
-    if (!encoding) {
-        state.report.contentAccepted = false;
-    }
+// The finding of the list's encoding, where it is not contract-encoder's, or of why it has none
+// known; and of its lines in Windows-1255 among lines in UTF-8.
+void checkEncoding(std::optional<Encoding> encoding, const EncodingClue& clue,
+                   std::string_view name, Recorder& recorder) {
+    const std::string encoderRefuses = encoderStops(message::notUcs2(name));
     if (!encoding && clue.unread) {
-        state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
-                           "the list is " + std::string(encodingName(*clue.unread)) +
-                               ", which contract-check does not read: " + encoderRefuses +
-                               "; open it in the program that made it and save it as UTF-16 BE (" +
-                               std::string(saveAsUcs2) + "); --fix cannot read it");
+        recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
+                     "the list is " + std::string(encodingName(*clue.unread)) +
+                         ", which contract-check does not read: " + encoderRefuses +
+                         "; open it in the program that made it and save it as UTF-16 BE (" +
+                         std::string(saveAsUcs2) + "); --fix cannot read it");
     } else if (!encoding && clue.notHebrew) {
         const HebrewWords& words = *clue.notHebrew;
-        state.recorder.add(
+        recorder.add(
             {std::max<std::uint64_t>(words.line, 1), std::max<std::uint64_t>(words.column, 1)},
             Severity::error, "encoding", unknownEncoding,
             "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not Hebrew "
@@ -789,52 +745,154 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
                 "); if it is Windows-1255 all the same, --from windows-1255 reads it so and --fix "
                 "converts it");
     } else if (!encoding && clue.firstUnreadLine) {
-        state.recorder.add({*clue.firstUnreadLine, 1}, Severity::error, "encoding", unknownEncoding,
-                           "not a list in a known encoding: the lines above are UTF-8, and this "
-                           "one is neither UTF-8 nor Hebrew text in Windows-1255; open it in the "
-                           "program that made it and save it as Unicode (" +
-                               std::string(saveAsUcs2) + "); --fix cannot read it");
+        recorder.add({*clue.firstUnreadLine, 1}, Severity::error, "encoding", unknownEncoding,
+                     "not a list in a known encoding: the lines above are UTF-8, and this "
+                     "one is neither UTF-8 nor Hebrew text in Windows-1255; open it in the "
+                     "program that made it and save it as Unicode (" +
+                         std::string(saveAsUcs2) + "); --fix cannot read it");
     } else if (!encoding) {
-        state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
-                           "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, "
-                           "and not Hebrew text in Windows-1255; open it in the program that "
-                           "made it and save it as Unicode (" +
-                               std::string(saveAsUcs2) + "); --fix cannot read it");
+        recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
+                     "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, "
+                     "and not Hebrew text in Windows-1255; open it in the program that "
+                     "made it and save it as Unicode (" +
+                         std::string(saveAsUcs2) + "); --fix cannot read it");
     } else if (*encoding == Encoding::windows1255 && !clue.named) {
-        state.recorder.add({1, 1}, Severity::error, "encoding", hebrewAnsi,
-                           "no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI), a guess "
-                           "from the bytes; if the letters of the report are wrong, the list "
-                           "is in another code page. " +
-                               encoderRefuses + "; --fix converts it, or " +
-                               std::string(saveAsUcs2));
+        recorder.add({1, 1}, Severity::error, "encoding", hebrewAnsi,
+                     "no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI), a guess "
+                     "from the bytes; if the letters of the report are wrong, the list "
+                     "is in another code page. " +
+                         encoderRefuses + "; --fix converts it, or " + std::string(saveAsUcs2));
     } else if (*encoding == Encoding::codePage862 && !clue.named) {
-        state.recorder.add({1, 1}, Severity::error, "encoding", dosHebrew,
-                           "no mark and no UTF-8: read as code page 862 (DOS Hebrew), a guess "
-                           "from the bytes: its letters are at 80 to 9A, where DOS programs "
-                           "write them; if the letters of the report are wrong, the list is in "
-                           "another code page. " +
-                               encoderRefuses + "; --fix converts it");
+        recorder.add({1, 1}, Severity::error, "encoding", dosHebrew,
+                     "no mark and no UTF-8: read as code page 862 (DOS Hebrew), a guess "
+                     "from the bytes: its letters are at 80 to 9A, where DOS programs "
+                     "write them; if the letters of the report are wrong, the list is in "
+                     "another code page. " +
+                         encoderRefuses + "; --fix converts it");
     } else if (*encoding != Encoding::ucs2BigEndian) {
         const Rule rule = *encoding == Encoding::windows1255   ? hebrewAnsi
                           : *encoding == Encoding::codePage862 ? dosHebrew
                                                                : notUcs2;
-        state.recorder.add({1, 1}, Severity::error, "encoding", rule,
-                           "the list is " + std::string(encodingName(*encoding)) +
-                               (clue.named ? ", as --from names it, not " : ", not ") +
-                               std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
-                               encoderRefuses + "; --fix converts it, or " +
-                               std::string(saveAsUcs2));
+        recorder.add({1, 1}, Severity::error, "encoding", rule,
+                     "the list is " + std::string(encodingName(*encoding)) +
+                         (clue.named ? ", as --from names it, not " : ", not ") +
+                         std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
+                         encoderRefuses + "; --fix converts it, or " + std::string(saveAsUcs2));
     }
     for (const std::uint64_t line : clue.hebrewAnsiLines) {
-        state.recorder.add({line, 1}, Severity::warning, "line in Windows-1255", hebrewAnsiLine,
-                           "the line is not UTF-8, as the rest of the list is, but Windows-1255 "
-                           "(Hebrew ANSI), as a line pasted from another file; read so, and "
-                           "--fix converts it with the rest");
+        recorder.add({line, 1}, Severity::warning, "line in Windows-1255", hebrewAnsiLine,
+                     "the line is not UTF-8, as the rest of the list is, but Windows-1255 "
+                     "(Hebrew ANSI), as a line pasted from another file; read so, and "
+                     "--fix converts it with the rest");
     }
     if (clue.hebrewAnsiLineCount > clue.hebrewAnsiLines.size()) {
-        state.recorder.countUnlisted(Severity::warning, "line in Windows-1255", hebrewAnsiLine,
-                                     clue.hebrewAnsiLineCount - clue.hebrewAnsiLines.size());
+        recorder.countUnlisted(Severity::warning, "line in Windows-1255", hebrewAnsiLine,
+                               clue.hebrewAnsiLineCount - clue.hebrewAnsiLines.size());
     }
+}
+
+}  // namespace
+
+// The checks of each line as editors show it, and of the list as the encoder reads it.
+struct ListChecker::State {
+    State(std::optional<Encoding> listEncoding, std::string_view listName)
+        : encoding(listEncoding), name(listName), recorder(report) {}
+
+    void checkEditorLine(const EditorLine& line) {
+        ++lineNumber;
+        const bool tooLong = line.length > line.content.size();
+        if (tooLong) {
+            recorder.add({lineNumber, maxLineLength + 1}, Severity::error, "line too long",
+                         lineTooLong,
+                         "the line has " + std::to_string(line.length) + " characters, more than " +
+                             std::to_string(maxLineLength) +
+                             ": no contracts list has a line that long; only its first " +
+                             std::to_string(maxLineLength) +
+                             " are checked, and --fix writes no list with it; check that it is "
+                             "the right file");
+        }
+        // Of a line too long, the characters held are checked; its shape is not known.
+        const bool garbled = checkCharacters(line.content, lineNumber,
+                                             line.end == LineEnd::none && !tooLong
+                                                 ? endOfFileMarkOfLastLine(line.content)
+                                                 : line.content.size(),
+                                             recorder, lostLettersAt);
+        if (!tooLong && !garbled) {
+            checkShape(line.content, lineNumber, recorder, sheet.atTabs());
+        }
+        if (!tooLong) {
+            sheet.add(line.content);
+        }
+        visual.add(line.content, lineNumber);
+        end = {lineNumber, line.length + 1};
+        if (encoderLines.add(line, lineNumber)) {
+            recorder.add(end, Severity::warning, "carriage return", loneCarriageReturn,
+                         "a carriage return alone: editors show a line break here, but "
+                         "contract-encoder drops it and joins this line and the next; --fix "
+                         "makes it a line break (CR LF)");
+        }
+    }
+
+    Report finish(bool oddByte) {
+        if (!encoding) {
+            recorder.finish();
+            return std::move(report);
+        }
+        lines.finish();
+        repairedSize.leaveLineBreaks(report);
+        if (isEmptyFile(*encoding, anyText)) {
+            // What is missing is the list, not its mark.
+            Finding& refused = report.findings.front();
+            refused.message = "the list is empty: " + encoderStops(message::notUcs2(name)) +
+                              "; write its contracts in it, or check that it is the right file";
+            refused.rule = emptyList.name;
+            refused.fixable = emptyList.fixable;
+        }
+        visual.report(recorder);
+        sheet.finish(recorder, report);
+        if (lostLettersAt) {
+            recorder.add(*lostLettersAt, Severity::error, "lost letters", lostLetters,
+                         "words of question marks: the letters were lost when the list was "
+                         "saved in a code page without Hebrew, each letter made \"?\"; nothing "
+                         "can bring them back: save the list again as Unicode from the program "
+                         "that made it (" +
+                             std::string(saveAsUcs2) + ")");
+        }
+        encoderLines.finish(recorder, report);
+        if (oddByte) {
+            std::string message = "odd length: the file ends in half a character";
+            if (*encoding == Encoding::ucs2BigEndian) {
+                message += "; " + encoderStops(message::readError(name));
+            }
+            recorder.add(end, Severity::error, "odd length", oddLength,
+                         std::move(message) + "; --fix leaves the half out");
+        }
+        recorder.finish();
+        return std::move(report);
+    }
+
+    std::optional<Encoding> encoding;
+    bool anyText = false;  // whether the list has a character
+    std::string name;
+    Report report;
+    Recorder recorder;
+    std::uint64_t lineNumber = 0;           // of the last line, as editors count them
+    Position end{1, 1};                     // just past the last character
+    std::optional<Position> lostLettersAt;  // the first word of question marks
+    VisualOrder visual;
+    SheetFindings sheet;
+    EncoderLines encoderLines;
+    RepairedSize repairedSize;
+    EditorLines lines{[this](const EditorLine& line) { checkEditorLine(line); }};
+};
+
+ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName,
+                         const EncodingClue& clue)
+    : state_(std::make_unique<State>(encoding, listName)) {
+    if (!encoding) {
+        state_->report.contentAccepted = false;
+    }
+    checkEncoding(encoding, clue, state_->name, state_->recorder);
 }
 
 ListChecker::~ListChecker() = default;
@@ -843,7 +901,7 @@ void ListChecker::add(std::u32string_view piece) {
     if (state_->encoding) {  // else no characters to check
         state_->anyText = state_->anyText || !piece.empty();
         state_->lines.add(piece);
-        state_->repairedSize.add(piece, state_->unwritten);
+        state_->repairedSize.add(piece);
     }
 }
 
