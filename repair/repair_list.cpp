@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -175,6 +176,36 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
 // The notes of one kind given, as a check lists the first findings of a kind.
 constexpr std::uint64_t notedPerKind = 100;
 
+// The notes of a repair, by position once it ends; none when only the size is wanted.
+struct Notes {
+    bool wanted = true;
+    std::vector<RepairNote> list;
+
+    void add(std::uint64_t line, std::uint64_t column, std::string message) {
+        if (wanted) {
+            list.push_back({line, column, std::move(message)});
+        }
+    }
+};
+
+std::string quoted(std::u32string_view name) {
+    std::string text = "\"";
+    text += utf8Of(name);
+    text += '"';
+    return text;
+}
+
+// Takes the end-of-file mark, all its U+001A, out of text, the list's last line or what its
+// repair ends in; how many there were. What looks blank among them stays for the repair of the
+// line, which counts it.
+std::uint64_t removeEndOfFileMark(std::u32string& text) {
+    const auto at = text.begin() + static_cast<std::ptrdiff_t>(endOfFileMarkAt(text));
+    const auto kept = std::remove(at, text.end(), endOfFileMark);
+    const auto removed = static_cast<std::uint64_t>(text.end() - kept);
+    text.erase(kept, text.end());
+    return removed;
+}
+
 // A line of the list held, with its own copy of its characters.
 struct HeldLine {
     std::u32string content;
@@ -203,6 +234,116 @@ HeldRow heldRow(std::span<const EditorLine> row, std::u32string_view text) {
     return held;
 }
 
+// The rows of a sheet, from its lines as editors count them: a row goes on past the line
+// breaks of a quoted cell, as RowEnds reads it, and the first row that holds anything and may
+// be a header waits, with the rows below it, until they tell. Each row goes to take whole: its
+// lines, its text (the lines joined by line feeds) and whether it is the sheet's header.
+class SheetRows {
+  public:
+    using Take =
+        std::function<void(std::span<const EditorLine> row, std::u32string_view text, bool header)>;
+
+    explicit SheetRows(Take take) : take_(std::move(take)) {}
+
+    void add(const EditorLine& line) {
+        const RowEnds::After after = rowEnds_.add(line.content);
+        if (after == RowEnds::After::rowEnds && lines_.empty()) {
+            takeRow({&line, 1}, line.content);  // most rows: one line, read where it stands
+            return;
+        }
+        lines_.push_back({std::u32string(line.content), line.end});
+        if (after != RowEnds::After::rowGoesOn) {
+            takeLines(after == RowEnds::After::rowEnds);
+        }
+    }
+
+    // After the last line: the lines of a quoted cell that does not end are rows of their own,
+    // and a first row that no row below told of is no header.
+    void finish() {
+        if (!lines_.empty()) {
+            takeLines(false);
+        }
+        if (header_.open()) {
+            takeWaiting();
+        }
+    }
+
+    // Of the sheet's cells, from its first row that holds anything.
+    std::optional<char32_t> separator() const { return separator_; }
+
+  private:
+    // The lines held of a row: one row when it ended, else rows of their own.
+    void takeLines(bool ended) {
+        const std::vector<EditorLine> row = viewsOf(lines_);
+        if (ended) {
+            std::u32string text;
+            for (const EditorLine& line : row) {
+                text += line.content;
+                text += U'\n';
+            }
+            text.pop_back();
+            takeRow(row, text);
+        } else {
+            for (const EditorLine& line : row) {
+                takeRow({&line, 1}, line.content);
+            }
+        }
+        lines_.clear();
+    }
+
+    void takeRow(std::span<const EditorLine> row, std::u32string_view text) {
+        if (row.size() > 1 && !splitsInCells(text)) {
+            for (const EditorLine& line : row) {
+                takeRow({&line, 1}, line.content);
+            }
+            return;
+        }
+        if (header_.open()) {
+            waiting_.push_back(heldRow(row, text));
+            if (!text.empty()) {
+                header_.below(cellsOf(text, *separator_));
+                if (!header_.open()) {
+                    takeWaiting();
+                }
+            }
+            return;
+        }
+        if (!separator_ && !text.empty()) {
+            separator_ = separatorOf(text).value_or(U'\t');
+            header_.first(cellsOf(text, *separator_));
+            if (header_.open()) {
+                waiting_.push_back(heldRow(row, text));
+                return;
+            }
+        }
+        take_(row, text, false);
+    }
+
+    // Whether text, a row of several lines, is one of several cells: else its lines are rows of
+    // their own, as no line break of a cell stands in them.
+    bool splitsInCells(std::u32string_view text) const {
+        const std::optional<char32_t> by = separator_ ? separator_ : separatorOf(text);
+        const auto cells = by ? cellsOf(text, *by) : std::nullopt;
+        return cells && cells->size() > 1;
+    }
+
+    void takeWaiting() {
+        const std::vector<HeldRow> rows = std::move(waiting_);
+        waiting_.clear();
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const std::vector<EditorLine> row = viewsOf(rows[k].lines);
+            take_(row, rows[k].text, k == 0 && header_.header());
+        }
+    }
+
+    Take take_;
+    std::optional<char32_t> separator_;
+    RowEnds rowEnds_;
+    std::vector<HeldLine> lines_;  // of a row that goes on past a line break
+    HeaderGuess header_;
+    std::vector<HeldRow> waiting_;  // a first row that may be a header, and the rows below it
+};
+
 // The places in the text of a row, its lines joined by line feeds, as editors show them; asked
 // for from its start to its end, so that a long row is read once.
 class RowPlaces {
@@ -227,136 +368,40 @@ class RowPlaces {
     std::size_t lineStart_ = 0;
 };
 
-std::string quoted(std::u32string_view name) {
-    std::string text = "\"";
-    text += utf8Of(name);
-    text += '"';
-    return text;
-}
+// A row repaired into pieces, the lines it becomes: its characters repaired, a quoted cell
+// unquoted, and with --columns a sheet's row as its name line and data lines.
+class RowRepair {
+  public:
+    explicit RowRepair(RepairOptions options) : options_(options) {}
 
-}  // namespace
-
-struct ListRepairer::State {
-    explicit State(RepairOptions repairOptions)
-        : options(repairOptions), lineBreaks(options.lineBreaks), columns(options.columns) {}
-
-    // A line of the list; a sheet's row is repaired once it is read whole.
-    void take(const EditorLine& line) {
-        ++linesTaken;
-        // A line held only in part cannot be written repaired, nor is anything after it.
-        if (tooLongLine || line.length > line.content.size()) {
-            tooLongLine = tooLongLine.value_or(linesTaken);
-            return;
-        }
-        if (!columns) {
-            repair({&line, 1}, line.content, false);
-            return;
-        }
-        const RowEnds::After after = rowEnds.add(line.content);
-        if (after == RowEnds::After::rowEnds && rowLines.empty()) {
-            takeRow({&line, 1}, line.content);  // most rows: one line, read where it stands
-            return;
-        }
-        rowLines.push_back({std::u32string(line.content), line.end});
-        if (after != RowEnds::After::rowGoesOn) {
-            takeRowLines(after == RowEnds::After::rowEnds);
-        }
-    }
-
-    // The lines held of a row: one row when it ended, else rows of their own.
-    void takeRowLines(bool ended) {
-        const std::vector<EditorLine> row = viewsOf(rowLines);
-        if (ended) {
-            std::u32string text;
-            for (const EditorLine& line : row) {
-                text += line.content;
-                text += U'\n';
-            }
-            text.pop_back();
-            takeRow(row, text);
-        } else {
-            for (const EditorLine& line : row) {
-                takeRow({&line, 1}, line.content);
-            }
-        }
-        rowLines.clear();
-    }
-
-    // A row of a sheet, its lines and its text, the lines joined by line feeds. The first row
-    // that holds anything and may be a header waits, with the rows below it, until they tell.
-    void takeRow(std::span<const EditorLine> row, std::u32string_view text) {
-        if (row.size() > 1 && !splitsInCells(text)) {
-            for (const EditorLine& line : row) {
-                takeRow({&line, 1}, line.content);
-            }
-            return;
-        }
-        if (header.open()) {
-            waiting.push_back(heldRow(row, text));
-            if (!text.empty()) {
-                header.below(cellsOf(text, *separator));
-                if (!header.open()) {
-                    repairWaiting();
-                }
-            }
-            return;
-        }
-        if (!separator && !text.empty()) {
-            separator = separatorOf(text).value_or(U'\t');
-            header.first(cellsOf(text, *separator));
-            if (header.open()) {
-                waiting.push_back(heldRow(row, text));
-                return;
-            }
-        }
-        repair(row, text, false);
-    }
-
-    // Whether text, a row of several lines, is one of several cells: else its lines are rows of
-    // their own, as no line break of a cell stands in them.
-    bool splitsInCells(std::u32string_view text) const {
-        const std::optional<char32_t> by = separator ? separator : separatorOf(text);
-        const auto cells = by ? cellsOf(text, *by) : std::nullopt;
-        return cells && cells->size() > 1;
-    }
-
-    void repairWaiting() {
-        const std::vector<HeldRow> rows = std::move(waiting);
-        waiting.clear();
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            const std::vector<EditorLine> row = viewsOf(rows[k].lines);
-            repair(row, rows[k].text, k == 0 && header.header());
-        }
-    }
-
-    // The row repaired into pieces: a sheet's row as its name line and data lines, a quoted
-    // cell without its quotation marks; header says whether it is a sheet's header, left out.
-    void repairRow(std::u32string_view row, std::uint64_t rowLine, bool header,
-                   Counts& lineCounts) {
-        joinedTexts.clear();
-        if (!columns) {
+    // The pieces of row, at rowLine; header says whether it is a sheet's header, left out, and
+    // separator separates the sheet's cells.
+    void repair(std::u32string_view row, std::uint64_t rowLine, bool header,
+                std::optional<char32_t> separator, Counts& lineCounts, Notes& notes) {
+        joinedTexts_.clear();
+        if (!options_.columns) {
             // Unquoted once the characters are repaired: a mark may stand before the quotation
             // mark that opens a cell.
-            repairLine(row, options, lineCounts, pieces);
+            repairLine(row, options_, lineCounts, pieces);
             for (std::u32string& piece : pieces) {
                 // Unquoted, a tab may stand at the start, or spaces before a digit; repaired,
                 // the cell may be one in quotation marks again, as a second run would see it.
                 while (isQuotedCell(piece)) {
                     ++lineCounts.unquoted;
-                    repairLine(unquoted(piece), options, lineCounts, cellPieces);
-                    piece = cellPieces.front();
+                    repairLine(unquoted(piece), options_, lineCounts, cellPieces_);
+                    piece = cellPieces_.front();
                 }
             }
             return;
         }
-        const auto cells = separator ? cellsOf(row, *separator, &cellStarts) : std::nullopt;
+        const auto cells = separator ? cellsOf(row, *separator, &cellStarts_) : std::nullopt;
         if (!cells || cells->size() < 2) {
-            repairLine(row, options, lineCounts, pieces);
+            repairLine(row, options_, lineCounts, pieces);
             return;
         }
         pieces.assign(1, U"");
         if (header) {
-            note(rowLine, 1, "the first row is a header: left out, as it names no contract");
+            notes.add(rowLine, 1, "the first row is a header: left out, as it names no contract");
             return;
         }
         ++lineCounts.rows;
@@ -367,15 +412,15 @@ struct ListRepairer::State {
                 continue;
             }
             // Each line of a cell that holds line breaks, and where it begins in the row.
-            std::size_t at = cellStarts[k];
+            std::size_t at = cellStarts_[k];
             for (std::size_t begin = 0;;) {
                 const std::size_t end = std::min(cell.find(U'\n', begin), cell.size());
-                repairLine(cell.substr(begin, end - begin), options, lineCounts, cellPieces);
-                for (std::size_t p = 0; p < cellPieces.size(); ++p) {
+                repairLine(cell.substr(begin, end - begin), options_, lineCounts, cellPieces_);
+                for (std::size_t p = 0; p < cellPieces_.size(); ++p) {
                     if (k == 0 && begin == 0 && p == 0) {
-                        pieces.front() = cellPieces.front();
+                        pieces.front() = cellPieces_.front();
                     } else {
-                        addToRow(cellPieces[p], places, at, lineCounts);
+                        addToRow(cellPieces_[p], places, at, lineCounts);
                     }
                 }
                 if (end == cell.size()) {
@@ -387,6 +432,26 @@ struct ListRepairer::State {
         }
     }
 
+    // The notes of the text that the row just repaired put on its first line.
+    void noteJoinedTexts(Notes& notes) {
+        for (const RepairNote& joined : joinedTexts_) {
+            notes.add(joined.line, joined.column,
+                      "the text " + joined.message +
+                          " does not begin with a digit, so it cannot be a data line: joined to "
+                          "the row's first line, " +
+                          quoted(pieces.front()));
+        }
+        joinedTextsNoted_ += joinedTexts_.size();
+        joinedTexts_.clear();
+    }
+
+    // The row is written as it was: nothing of its cells was joined.
+    void forgetJoinedTexts() { joinedTexts_.clear(); }
+
+    // Of the row repaired last; the caller's to change before they are written.
+    std::vector<std::u32string> pieces;
+
+  private:
     // A piece of a row's cells after its first: a data line below the row's first line when it
     // begins with a digit; else its text goes on that line, as on a line of its own it would
     // start a contract.
@@ -396,238 +461,253 @@ struct ListRepairer::State {
             return;
         }
         ++lineCounts.textJoins;
-        if (joinedTextsNoted + joinedTexts.size() < notedPerKind) {
-            joinedTexts.push_back(places.at(at));
-            joinedTexts.back().message = quoted(piece);
+        if (joinedTextsNoted_ + joinedTexts_.size() < notedPerKind) {
+            joinedTexts_.push_back(places.at(at));
+            joinedTexts_.back().message = quoted(piece);
         }
     }
 
-    // The notes of the text that the row just repaired put on its first line.
-    void noteJoinedTexts() {
-        for (const RepairNote& joined : joinedTexts) {
-            note(joined.line, joined.column,
-                 "the text " + joined.message +
-                     " does not begin with a digit, so it cannot be a data line: joined to the "
-                     "row's first line, " +
-                     quoted(pieces.front()));
-        }
-        joinedTextsNoted += joinedTexts.size();
-        joinedTexts.clear();
+    const RepairOptions options_;
+    std::vector<std::u32string> cellPieces_;  // of the cell being repaired
+    std::vector<std::size_t> cellStarts_;     // of the row being repaired
+    std::vector<RepairNote> joinedTexts_;     // of the row being repaired
+    std::uint64_t joinedTextsNoted_ = 0;
+};
+
+// The contracts file of the list as it was and as repaired. As it was, a line goes on over a
+// carriage return alone, as the encoder reads it.
+class Sizes {
+  public:
+    // The class of the encoder's line that line begins; none for one that goes on the line
+    // above.
+    LineClass classOfLine(std::u32string_view line) const {
+        return joined_ ? LineClass::empty : classOf(line);
     }
 
-    // The lines of a row, repaired; text is theirs, joined by line feeds.
-    void repair(std::span<const EditorLine> row, std::u32string_view text, bool header) {
-        const std::uint64_t rowLine = lineNumber + 1;
-        // A line that goes on the line above for the encoder has no class of its own.
-        const LineClass before = joined ? LineClass::empty : classOf(row.front().content);
-        for (const EditorLine& line : row) {
-            ++lineNumber;
-            if (joined) {
-                originalUnits += unitsOf(line.content);
-            } else {
-                originalClass = classOf(line.content);
-                originalUnits = unitsOf(line.content);
-            }
-            if (!columns && options.text) {  // for the tabs of a sheet, which change no size
-                sheet.add(line.content);
-            }
-            joined = line.end == LineEnd::carriageReturn;
-            if (!joined) {
-                original.add(originalClass, originalUnits);
-            }
-        }
-        const LineEnd end = row.back().end;
-        if (end == LineEnd::none && endOfFileMarkAt(text) < text.size()) {
-            withoutMark.assign(text);
-            removeEndOfFileMark(withoutMark);
-            text = withoutMark;
-        }
-        if (settled || text.empty()) {
-            // Counted straight into the list's counts: a line's own, a long table of
-            // zeros, are needed only until the list is settled, and only for a row that
-            // holds something.
-            repairRow(text, rowLine, header, counts);
-            repairLastRow(end, counts);
+    // The next line of the list as it was.
+    void addOriginal(const EditorLine& line) {
+        if (joined_) {
+            originalUnits_ += unitsOf(line.content);
         } else {
-            Counts lineCounts;
-            repairRow(text, rowLine, header, lineCounts);
-            repairLastRow(end, lineCounts);
-            if (settle(rowLine, asItWas(row, text), lineCounts)) {
-                joinedTexts.clear();
-            }
-            counts += lineCounts;
+            originalClass_ = classOf(line.content);
+            originalUnits_ = unitsOf(line.content);
         }
-        noteJoinedTexts();
-        std::u32string& to = !options.text ? unwritten : settled ? *out : held;
-        unwritten.clear();
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            const std::u32string& piece = pieces[k];
-            const LineClass after = classOf(piece);
-            repaired.add(after, unitsOf(piece));
-            if (k == 0 && before == LineClass::name && after == LineClass::data) {
-                note(rowLine, 1,
-                     "repaired, the line begins with a digit: it is now a data line of " +
-                         contractAbove());
-            }
-            if (k == 0 && before == LineClass::name && after == LineClass::empty) {
-                emptiedName = rowLine;
-            }
-            if (after == LineClass::data && emptiedName) {
-                note(*emptiedName, 1,
-                     "emptied, the line no longer starts a contract: the data lines below it, "
-                     "from line " +
-                         std::to_string(rowLine) + ", join " + contractAbove());
-                emptiedName.reset();
-            }
-            if (after == LineClass::name) {
-                // Assigned in place: most lines are names, and the name keeps its room.
-                if (!contract) {
-                    contract.emplace();
-                }
-                contract->line = rowLine;
-                contract->name.assign(piece);
-                emptiedName.reset();
-            }
-            to += piece;
-            if (options.innerTabs == InnerTabs::keep) {
-                repairedSheet.add(piece);
-            }
-            if (k + 1 < pieces.size()) {
-                to += U"\r\n";
-            }
-        }
-        if (!settled && rowLine == firstLine) {
-            firstEnd = held.size();
-        }
-        switch (end) {
-            case LineEnd::none:
-                break;
-            case LineEnd::lineFeed:
-                to += U'\n';
-                break;
-            case LineEnd::crLf:
-                to += U"\r\n";
-                break;
-            case LineEnd::carriageReturn:
-                carriageReturns += lineBreaks;
-                to += lineBreaks ? U"\r\n" : U"\r";
-                break;
+        joined_ = line.end == LineEnd::carriageReturn;
+        if (!joined_) {
+            original_.add(originalClass_, originalUnits_);
         }
     }
+
+    void addRepaired(LineClass lineClass, std::uint64_t units) { repaired_.add(lineClass, units); }
+
+    const Size& repaired() const { return repaired_; }
+
+    // Whether line breaks, where they are put in, make a list too large that fits without them.
+    bool tooLargeWithLineBreaks(bool lineBreaks) const {
+        return lineBreaks && original_.fits() && !repaired_.fits();
+    }
+
+  private:
+    bool joined_ = false;  // whether the encoder's line goes on from the editor's line above
+    LineClass originalClass_ = LineClass::empty;  // of the encoder's line
+    std::uint64_t originalUnits_ = 0;
+    Size original_;
+    Size repaired_;
+};
+
+// What a repair makes of the contracts, told: a name line that now begins with a digit is a
+// data line of the contract above, and so are the data lines below a name line emptied.
+class ContractChanges {
+  public:
+    // The k-th piece of the row at rowLine repaired, of class after; before is the class of
+    // the row as it was.
+    void add(std::size_t k, LineClass before, LineClass after, std::uint64_t rowLine,
+             const std::u32string& piece, Notes& notes) {
+        if (k == 0 && before == LineClass::name && after == LineClass::data) {
+            notes.add(rowLine, 1,
+                      "repaired, the line begins with a digit: it is now a data line of " +
+                          contractAbove());
+        }
+        if (k == 0 && before == LineClass::name && after == LineClass::empty) {
+            emptiedName_ = rowLine;
+        }
+        if (after == LineClass::data && emptiedName_) {
+            notes.add(*emptiedName_, 1,
+                      "emptied, the line no longer starts a contract: the data lines below it, "
+                      "from line " +
+                          std::to_string(rowLine) + ", join " + contractAbove());
+            emptiedName_.reset();
+        }
+        if (after == LineClass::name) {
+            // Assigned in place: most lines are names, and the name keeps its room.
+            if (!contract_) {
+                contract_.emplace();
+            }
+            contract_->line = rowLine;
+            contract_->name.assign(piece);
+            emptiedName_.reset();
+        }
+    }
+
+    // The contract of the name line at line, put back as it was.
+    void putBack(std::uint64_t line, std::u32string_view name) {
+        contract_ = {line, std::u32string(name)};
+        emptiedName_.reset();
+    }
+
+  private:
+    std::string contractAbove() const {
+        return contract_ ? "the contract of line " + std::to_string(contract_->line) + ", " +
+                               quoted(contract_->name)
+                         : std::string("no contract, as the lines above have no name");
+    }
+
+    struct Contract {
+        std::uint64_t line;
+        std::u32string name;
+    };
+    std::optional<Contract> contract_;
+    std::optional<std::uint64_t> emptiedName_;  // a blank name line emptied, before its data
+};
+
+// The start of the list, held back until the first row that holds anything repaired is
+// written: repaired, the list must not begin with a data line where it did not, and the first
+// row that held anything may have to be put back as it was.
+class HeldStart {
+  public:
+    enum class Settled {
+        notYet,           // nothing of the list is written yet
+        asRepaired,       // the start is written repaired
+        rowAsItWas,       // this row, the first that held anything, is written as it was
+        firstRowAsItWas,  // the first row that held anything is put back as it was
+    };
+
+    bool settled() const { return settled_; }
+
+    // Where the rows repaired go until the start is written.
+    std::u32string& text() { return held_; }
 
     // The row as the list has it, its lines with their line ends between them, without an
     // end-of-file mark that text leaves out; needed for the first row that holds anything.
     std::u32string_view asItWas(std::span<const EditorLine> row, std::u32string_view text) {
-        if (row.size() == 1 || firstLine) {
+        if (row.size() == 1 || firstLine_) {
             return text;
         }
-        rowAsItWas.clear();
+        rowAsItWas_.clear();
         for (const EditorLine& line : row.first(row.size() - 1)) {
-            rowAsItWas += line.content;
-            rowAsItWas += line.end == LineEnd::lineFeed ? U"\n"
-                          : line.end == LineEnd::crLf   ? U"\r\n"
-                                                        : U"\r";
+            rowAsItWas_ += line.content;
+            rowAsItWas_ += line.end == LineEnd::lineFeed ? U"\n"
+                           : line.end == LineEnd::crLf   ? U"\r\n"
+                                                         : U"\r";
         }
-        rowAsItWas += text.substr(text.rfind(U'\n') + 1);
-        return rowAsItWas;
+        rowAsItWas_ += text.substr(text.rfind(U'\n') + 1);
+        return rowAsItWas_;
     }
 
-    // Takes the end-of-file mark, all its U+001A, out of text, the list's last line or what
-    // its repair ends in; whether there was one. What looks blank among them stays for the
-    // repair of the line, which counts it.
-    bool removeEndOfFileMark(std::u32string& text) {
-        const auto at = text.begin() + static_cast<std::ptrdiff_t>(endOfFileMarkAt(text));
-        const auto kept = std::remove(at, text.end(), endOfFileMark);
-        const auto removed = static_cast<std::uint64_t>(text.end() - kept);
-        endOfFileMarks += removed;
-        text.erase(kept, text.end());
-        return removed > 0;
-    }
-
-    // The repair of the list's last row, which ends as end says, may end in an end-of-file
-    // mark that it did not: a quoted cell's, once unquoted.
-    void repairLastRow(LineEnd end, Counts& lineCounts) {
-        if (end == LineEnd::none && removeEndOfFileMark(pieces.back())) {
-            repairShape(pieces.back(), lineCounts);
-        }
-    }
-
-    // Until the first line that holds anything repaired is written, the lines before it are
-    // held back: repaired, the list must not begin with a data line where it did not, and
-    // the first line that held anything may have to be put back as it was.
-    // Whether the row, at rowLine, is written as it was.
-    bool settle(std::uint64_t rowLine, std::u32string_view asItWas, Counts& lineCounts) {
-        if (!firstLine) {
-            firstLine = rowLine;
-            firstContent = asItWas;
-            firstClass = classOf(asItWas);
+    // The row at rowLine, which holds something, repaired into pieces with lineCounts. The
+    // counts of the first row that held anything wait until the start is written.
+    Settled settle(std::uint64_t rowLine, std::u32string_view asItWas,
+                   const std::vector<std::u32string>& pieces, Counts& lineCounts) {
+        if (!firstLine_) {
+            firstLine_ = rowLine;
+            firstContent_ = asItWas;
+            firstClass_ = classOf(asItWas);
         }
         const auto written = std::find_if(pieces.begin(), pieces.end(),
                                           [](const std::u32string& p) { return !p.empty(); });
         if (written == pieces.end()) {
-            if (rowLine == *firstLine) {
-                firstAt = held.size();
-                firstCounts = lineCounts;
+            if (rowLine == *firstLine_) {
+                firstAt_ = held_.size();
+                firstCounts_ = lineCounts;
                 lineCounts = {};
             }
-            return false;
+            return Settled::notYet;
         }
-        settled = true;
-        const bool refused = classOf(*written) == LineClass::data && firstClass == LineClass::name;
-        if (refused && rowLine == *firstLine) {
-            pieces = {std::u32string(asItWas)};
-            lineCounts = {};
-        } else if (refused) {
-            if (options.text) {
-                held.replace(firstAt, firstEnd - firstAt, firstContent);
-            }
-            repaired.add(LineClass::name, unitsOf(firstContent));
-            contract = {*firstLine, firstContent};
-            emptiedName.reset();
-        } else {
-            counts += firstCounts;
+        settled_ = true;
+        if (classOf(*written) != LineClass::data || firstClass_ != LineClass::name) {
+            return Settled::asRepaired;
         }
-        if (refused) {
-            note(*firstLine, 1,
-                 "left as it is: repaired, the list would begin with a data line, and "
-                 "contract-encoder would refuse it");
-        }
-        if (options.text) {
-            *out += held;
-            held.clear();
-        }
-        return refused && rowLine == *firstLine;
+        return rowLine == *firstLine_ ? Settled::rowAsItWas : Settled::firstRowAsItWas;
     }
 
-    std::string contractAbove() const {
-        return contract ? "the contract of line " + std::to_string(contract->line) + ", " +
-                              quoted(contract->name)
-                        : std::string("no contract, as the lines above have no name");
-    }
-
-    void note(std::uint64_t line, std::uint64_t column, std::string message) {
-        if (options.text) {
-            notes.push_back({line, column, std::move(message)});
+    // After the row at rowLine is written to text().
+    void written(std::uint64_t rowLine) {
+        if (!settled_ && rowLine == firstLine_) {
+            firstEnd_ = held_.size();
         }
     }
 
-    RepairSummary finish(std::u32string& to) {
-        out = &to;
-        lines.finish();
-        if (!rowLines.empty() && !tooLongLine) {
-            takeRowLines(false);  // a quoted cell that does not end: its lines are rows
+    // Puts the first row that held anything back in text() as it was.
+    void putBackFirst() { held_.replace(firstAt_, firstEnd_ - firstAt_, firstContent_); }
+
+    std::uint64_t firstLine() const { return *firstLine_; }
+    std::u32string_view firstContent() const { return firstContent_; }
+    // The repairs of the first row that held anything, once the start is written repaired.
+    const Counts& firstCounts() const { return firstCounts_; }
+
+  private:
+    bool settled_ = false;
+    std::u32string held_;
+    std::u32string rowAsItWas_;
+    std::optional<std::uint64_t> firstLine_;  // the first line that held anything
+    std::u32string firstContent_;
+    LineClass firstClass_ = LineClass::empty;
+    std::size_t firstAt_ = 0;  // where in held_ what was made of it stands
+    std::size_t firstEnd_ = 0;
+    Counts firstCounts_;
+};
+
+// Whether the tabs of the list repaired are as they should be: a sheet whose cells tabs
+// separate keeps them for --fix --columns. The list's lines tell before the repair, the lines
+// repaired after it.
+class SheetTabs {
+  public:
+    explicit SheetTabs(RepairOptions options) : options_(options) {}
+
+    // A line of the list as it was.
+    void addLine(std::u32string_view line) {
+        if (!options_.columns && options_.text) {  // for the tabs of a sheet, which change no size
+            sheet_.add(line);
         }
-        if (header.open() && !tooLongLine) {
-            repairWaiting();  // no row below told: no header
+    }
+
+    void addRepaired(std::u32string_view line) {
+        if (options_.innerTabs == InnerTabs::keep) {
+            repairedSheet_.add(line);
         }
-        sheet.finish();
-        repairedSheet.finish();
-        if (!settled) {
-            counts += firstCounts;
+    }
+
+    void finish(RepairSummary& summary) {
+        sheet_.finish();
+        repairedSheet_.finish();
+        const auto isSheetOfTabs = [](const ColumnGuess& guess) {
+            const auto sheet = guess.sheet();
+            return sheet && sheet->separator == U'\t';
+        };
+        if (options_.innerTabs == InnerTabs::keep && isSheetOfTabs(repairedSheet_)) {
+            summary.lines.push_back(
+                "tabs between the cells of a sheet left as they are, for --fix --columns");
+        } else if (options_.innerTabs == InnerTabs::keep) {
+            summary.tabsAgain = InnerTabs::spaces;
+        } else if (options_.innerTabs == InnerTabs::spacesUnlessSheet && !options_.columns &&
+                   isSheetOfTabs(sheet_)) {
+            summary.tabsAgain = InnerTabs::keep;
         }
-        to += held;
-        held.clear();
-        RepairSummary summary;
+    }
+
+  private:
+    const RepairOptions options_;
+    ColumnGuess sheet_;          // of the list's lines, without --columns
+    ColumnGuess repairedSheet_;  // of the lines repaired, keeping the inner tabs
+};
+
+// What the repairs did, counted for the summary.
+struct Tally {
+    Counts counts;
+    std::uint64_t carriageReturns = 0;
+    std::uint64_t endOfFileMarks = 0;  // removed at the end of the list
+
+    void summarise(RepairSummary& summary) const {
         for (std::size_t i = 0; i < counts.characters.size(); ++i) {
             if (counts.characters[i] > 0) {
                 summary.repairs.push_back({lookAlikes[i].ch, counts.characters[i]});
@@ -658,76 +738,185 @@ struct ListRepairer::State {
                 summary.lines.push_back(std::to_string(count) + " x " + what);
             }
         }
-        const auto isSheetOfTabs = [](const ColumnGuess& guess) {
-            const auto sheet = guess.sheet();
-            return sheet && sheet->separator == U'\t';
-        };
-        if (options.innerTabs == InnerTabs::keep && isSheetOfTabs(repairedSheet)) {
-            summary.lines.push_back(
-                "tabs between the cells of a sheet left as they are, for --fix --columns");
-        } else if (options.innerTabs == InnerTabs::keep) {
-            summary.tabsAgain = InnerTabs::spaces;
-        } else if (options.innerTabs == InnerTabs::spacesUnlessSheet && !columns &&
-                   isSheetOfTabs(sheet)) {
-            summary.tabsAgain = InnerTabs::keep;
+    }
+};
+
+}  // namespace
+
+// The repair of a list, row by row: each row repaired into pieces and written, the start of the
+// list held back until it is settled, and what was done counted and told.
+struct ListRepairer::State {
+    explicit State(RepairOptions repairOptions)
+        : options(repairOptions), rowRepair(options), tabs(options) {
+        notes.wanted = options.text;
+    }
+
+    // A line of the list; a sheet's row is repaired once it is read whole.
+    void take(const EditorLine& line) {
+        ++linesTaken;
+        // A line held only in part cannot be written repaired, nor is anything after it.
+        if (tooLongLine || line.length > line.content.size()) {
+            tooLongLine = tooLongLine.value_or(linesTaken);
+            return;
         }
-        std::stable_sort(notes.begin(), notes.end(),
+        if (options.columns) {
+            sheetRows.add(line);
+        } else {
+            repair({&line, 1}, line.content, false);
+        }
+    }
+
+    // The lines of a row, repaired; text is theirs, joined by line feeds.
+    void repair(std::span<const EditorLine> row, std::u32string_view text, bool header) {
+        const std::uint64_t rowLine = lineNumber + 1;
+        const LineClass before = sizes.classOfLine(row.front().content);
+        for (const EditorLine& line : row) {
+            ++lineNumber;
+            sizes.addOriginal(line);
+            tabs.addLine(line.content);
+        }
+        const LineEnd end = row.back().end;
+        if (end == LineEnd::none && endOfFileMarkAt(text) < text.size()) {
+            withoutMark.assign(text);
+            tally.endOfFileMarks += removeEndOfFileMark(withoutMark);
+            text = withoutMark;
+        }
+        if (start.settled() || text.empty()) {
+            // Counted straight into the list's counts: a line's own, a long table of
+            // zeros, are needed only until the list is settled, and only for a row that
+            // holds something.
+            repairRow(text, rowLine, header, end, tally.counts);
+        } else {
+            Counts lineCounts;
+            repairRow(text, rowLine, header, end, lineCounts);
+            if (settle(rowLine, start.asItWas(row, text), lineCounts)) {
+                rowRepair.forgetJoinedTexts();
+            }
+            tally.counts += lineCounts;
+        }
+        rowRepair.noteJoinedTexts(notes);
+        write(rowLine, before, end);
+    }
+
+    void repairRow(std::u32string_view text, std::uint64_t rowLine, bool header, LineEnd end,
+                   Counts& lineCounts) {
+        rowRepair.repair(text, rowLine, header, sheetRows.separator(), lineCounts, notes);
+        // The repair of the list's last row may end in an end-of-file mark that it did not: a
+        // quoted cell's, once unquoted.
+        if (end == LineEnd::none) {
+            if (const std::uint64_t removed = removeEndOfFileMark(rowRepair.pieces.back())) {
+                tally.endOfFileMarks += removed;
+                repairShape(rowRepair.pieces.back(), lineCounts);
+            }
+        }
+    }
+
+    // Whether the row, at rowLine, is written as it was.
+    bool settle(std::uint64_t rowLine, std::u32string_view asItWas, Counts& lineCounts) {
+        const HeldStart::Settled settled =
+            start.settle(rowLine, asItWas, rowRepair.pieces, lineCounts);
+        if (settled == HeldStart::Settled::notYet) {
+            return false;
+        }
+        if (settled == HeldStart::Settled::asRepaired) {
+            tally.counts += start.firstCounts();
+        } else if (settled == HeldStart::Settled::rowAsItWas) {
+            rowRepair.pieces = {std::u32string(asItWas)};
+            lineCounts = {};
+        } else {
+            if (options.text) {
+                start.putBackFirst();
+            }
+            sizes.addRepaired(LineClass::name, unitsOf(start.firstContent()));
+            changes.putBack(start.firstLine(), start.firstContent());
+        }
+        if (settled != HeldStart::Settled::asRepaired) {
+            notes.add(start.firstLine(), 1,
+                      "left as it is: repaired, the list would begin with a data line, and "
+                      "contract-encoder would refuse it");
+        }
+        if (options.text) {
+            *out += start.text();
+            start.text().clear();
+        }
+        return settled == HeldStart::Settled::rowAsItWas;
+    }
+
+    // Writes the pieces of the row at rowLine, which ends as end says; before is its class as it
+    // was.
+    void write(std::uint64_t rowLine, LineClass before, LineEnd end) {
+        std::u32string& to = !options.text ? unwritten : start.settled() ? *out : start.text();
+        unwritten.clear();
+        const std::vector<std::u32string>& pieces = rowRepair.pieces;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const std::u32string& piece = pieces[k];
+            const LineClass after = classOf(piece);
+            sizes.addRepaired(after, unitsOf(piece));
+            changes.add(k, before, after, rowLine, piece, notes);
+            to += piece;
+            tabs.addRepaired(piece);
+            if (k + 1 < pieces.size()) {
+                to += U"\r\n";
+            }
+        }
+        start.written(rowLine);
+        switch (end) {
+            case LineEnd::none:
+                break;
+            case LineEnd::lineFeed:
+                to += U'\n';
+                break;
+            case LineEnd::crLf:
+                to += U"\r\n";
+                break;
+            case LineEnd::carriageReturn:
+                tally.carriageReturns += options.lineBreaks;
+                to += options.lineBreaks ? U"\r\n" : U"\r";
+                break;
+        }
+    }
+
+    RepairSummary finish(std::u32string& to) {
+        out = &to;
+        lines.finish();
+        if (!tooLongLine) {
+            sheetRows.finish();
+        }
+        if (!start.settled()) {
+            tally.counts += start.firstCounts();
+        }
+        to += start.text();
+        start.text().clear();
+        RepairSummary summary;
+        tally.summarise(summary);
+        tabs.finish(summary);
+        std::stable_sort(notes.list.begin(), notes.list.end(),
                          [](const RepairNote& a, const RepairNote& b) { return a.line < b.line; });
-        summary.notes = std::move(notes);
-        summary.tooLargeWithLineBreaks = lineBreaks && original.fits() && !repaired.fits();
-        summary.contracts = repaired.contracts;
-        summary.fileSize = repaired.bytes;
+        summary.notes = std::move(notes.list);
+        summary.tooLargeWithLineBreaks = sizes.tooLargeWithLineBreaks(options.lineBreaks);
+        summary.contracts = sizes.repaired().contracts;
+        summary.fileSize = sizes.repaired().bytes;
         summary.tooLongLine = tooLongLine;
         return summary;
     }
 
     const RepairOptions options;
-    const bool lineBreaks;
-    const bool columns;
-    std::optional<char32_t> separator;  // of the sheet's cells, from its first row
-    RowEnds rowEnds;
-    std::vector<HeldLine> rowLines;  // of a row that goes on past a line break
-    HeaderGuess header;
-    std::vector<HeldRow> waiting;         // a first row that may be a header, and the rows below it
-    std::vector<std::size_t> cellStarts;  // of the row being repaired
-    std::vector<RepairNote> joinedTexts;  // of the row being repaired
-    std::uint64_t joinedTextsNoted = 0;
-    std::u32string rowAsItWas;
     std::u32string* out = nullptr;  // where add writes
     EditorLines lines{[this](const EditorLine& line) { take(line); }};
+    SheetRows sheetRows{[this](std::span<const EditorLine> row, std::u32string_view text,
+                               bool header) { repair(row, text, header); }};
     std::uint64_t linesTaken = 0;  // from EditorLines, some of them held still
     std::uint64_t lineNumber = 0;  // of the last line repaired
-    bool joined = false;  // whether the encoder's line goes on from the editor's line above
-    LineClass originalClass = LineClass::empty;  // of the encoder's line
-    std::uint64_t originalUnits = 0;
-    Size original;
-    Size repaired;
-    Counts counts;
-    std::uint64_t carriageReturns = 0;
-    std::uint64_t endOfFileMarks = 0;  // removed at the end of the list
-    std::u32string withoutMark;        // the last row, its end-of-file mark removed
-    ColumnGuess sheet;                 // of the list's lines, without --columns
-    ColumnGuess repairedSheet;         // of the lines repaired, keeping the inner tabs
-    struct Contract {
-        std::uint64_t line;
-        std::u32string name;
-    };
-    std::optional<Contract> contract;
-    std::optional<std::uint64_t> emptiedName;  // a blank name line emptied, before its data
     std::optional<std::uint64_t> tooLongLine;
-    std::vector<RepairNote> notes;
-    // Until the first line that holds anything repaired is written.
-    bool settled = false;
-    std::u32string held;
-    std::u32string unwritten;                // a line repaired, where only the size is wanted
-    std::vector<std::u32string> pieces;      // of the line being repaired
-    std::vector<std::u32string> cellPieces;  // of the cell being repaired
-    std::optional<std::uint64_t> firstLine;  // the first line that held anything
-    std::u32string firstContent;
-    LineClass firstClass = LineClass::empty;
-    std::size_t firstAt = 0;  // where in held what was made of it stands
-    std::size_t firstEnd = 0;
-    Counts firstCounts;
+    std::u32string withoutMark;  // the last row, its end-of-file mark removed
+    RowRepair rowRepair;
+    HeldStart start;
+    Sizes sizes;
+    ContractChanges changes;
+    SheetTabs tabs;
+    Tally tally;
+    Notes notes;
+    std::u32string unwritten;  // a row repaired, where only the size is wanted
 };
 
 ListRepairer::ListRepairer(RepairOptions options) : state_(std::make_unique<State>(options)) {}
