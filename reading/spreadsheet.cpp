@@ -239,6 +239,104 @@ std::optional<ColumnGuess::Sheet> ColumnGuess::sheet() const {
     return std::nullopt;
 }
 
+std::vector<EditorLine> SheetRows::viewsOf(const std::vector<HeldLine>& lines) {
+    std::vector<EditorLine> views;
+    for (const HeldLine& line : lines) {
+        views.push_back({line.content, line.end, line.content.size()});
+    }
+    return views;
+}
+
+SheetRows::HeldRow SheetRows::heldRow(std::span<const EditorLine> row, std::u32string_view text) {
+    HeldRow held{{}, std::u32string(text)};
+    for (const EditorLine& line : row) {
+        held.lines.push_back({std::u32string(line.content), line.end});
+    }
+    return held;
+}
+
+void SheetRows::add(const EditorLine& line) {
+    const RowEnds::After after = rowEnds_.add(line.content);
+    if (after == RowEnds::After::rowEnds && lines_.empty()) {
+        takeRow({&line, 1}, line.content);  // most rows: one line, read where it stands
+        return;
+    }
+    lines_.push_back({std::u32string(line.content), line.end});
+    if (after != RowEnds::After::rowGoesOn) {
+        takeLines(after == RowEnds::After::rowEnds);
+    }
+}
+
+void SheetRows::finish() {
+    if (!lines_.empty()) {
+        takeLines(false);
+    }
+    if (header_.open()) {
+        takeWaiting();
+    }
+}
+
+void SheetRows::takeLines(bool ended) {
+    const std::vector<EditorLine> row = viewsOf(lines_);
+    if (ended) {
+        std::u32string text;
+        for (const EditorLine& line : row) {
+            text += line.content;
+            text += U'\n';
+        }
+        text.pop_back();
+        takeRow(row, text);
+    } else {
+        for (const EditorLine& line : row) {
+            takeRow({&line, 1}, line.content);
+        }
+    }
+    lines_.clear();
+}
+
+void SheetRows::takeRow(std::span<const EditorLine> row, std::u32string_view text) {
+    if (row.size() > 1 && !splitsInCells(text)) {
+        for (const EditorLine& line : row) {
+            takeRow({&line, 1}, line.content);
+        }
+        return;
+    }
+    if (header_.open()) {
+        waiting_.push_back(heldRow(row, text));
+        if (!text.empty()) {
+            header_.below(cellsOf(text, *separator_));
+            if (!header_.open()) {
+                takeWaiting();
+            }
+        }
+        return;
+    }
+    if (!separator_ && !text.empty()) {
+        separator_ = separatorOf(text).value_or(U'\t');
+        header_.first(cellsOf(text, *separator_));
+        if (header_.open()) {
+            waiting_.push_back(heldRow(row, text));
+            return;
+        }
+    }
+    take_(row, text, false);
+}
+
+bool SheetRows::splitsInCells(std::u32string_view text) const {
+    const std::optional<char32_t> by = separator_ ? separator_ : separatorOf(text);
+    const auto cells = by ? cellsOf(text, *by) : std::nullopt;
+    return cells && cells->size() > 1;
+}
+
+void SheetRows::takeWaiting() {
+    const std::vector<HeldRow> rows = std::move(waiting_);
+    waiting_.clear();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::vector<EditorLine> row = viewsOf(rows[k].lines);
+        take_(row, rows[k].text, k == 0 && header_.header());
+    }
+}
+
 RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines) {
     if (piece.empty()) {
         return RowPiece::left;  // a cell of blanks, emptied

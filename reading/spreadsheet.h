@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "reading/list_text.h"
 
 namespace ce {
 
@@ -112,6 +116,56 @@ class ColumnGuess {
     std::size_t rows_ = 0;
     RowEnds rowEnds_;
     std::u32string row_;  // the lines of a row that goes on past a line break, each ending in LF
+};
+
+// The rows of a sheet, from its lines as editors count them: a row goes on past the line
+// breaks of a quoted cell, as RowEnds reads it, and the first row that holds anything and may
+// be a header waits, with the rows below it, until they tell. Each row goes to take whole: its
+// lines, its text (the lines joined by line feeds) and whether it is the sheet's header.
+class SheetRows {
+  public:
+    using Take =
+        std::function<void(std::span<const EditorLine> row, std::u32string_view text, bool header)>;
+
+    explicit SheetRows(Take take) : take_(std::move(take)) {}
+
+    void add(const EditorLine& line);
+
+    // After the last line: the lines of a quoted cell that does not end are rows of their own,
+    // and a first row that no row below told of is no header.
+    void finish();
+
+    // Of the sheet's cells, from its first row that holds anything.
+    std::optional<char32_t> separator() const { return separator_; }
+
+  private:
+    // A line held, with its own copy of its characters.
+    struct HeldLine {
+        std::u32string content;
+        LineEnd end;
+    };
+    // A row held: its lines, and their text joined by line feeds.
+    struct HeldRow {
+        std::vector<HeldLine> lines;
+        std::u32string text;
+    };
+
+    static std::vector<EditorLine> viewsOf(const std::vector<HeldLine>& lines);
+    static HeldRow heldRow(std::span<const EditorLine> row, std::u32string_view text);
+    // The lines held of a row: one row when it ended, else rows of their own.
+    void takeLines(bool ended);
+    void takeRow(std::span<const EditorLine> row, std::u32string_view text);
+    // Whether text, a row of several lines, is one of several cells: else its lines are rows of
+    // their own, as no line break of a cell stands in them.
+    bool splitsInCells(std::u32string_view text) const;
+    void takeWaiting();
+
+    Take take_;
+    std::optional<char32_t> separator_;
+    RowEnds rowEnds_;
+    std::vector<HeldLine> lines_;  // of a row that goes on past a line break
+    HeaderGuess header_;
+    std::vector<HeldRow> waiting_;  // a first row that may be a header, and the rows below it
 };
 
 // Where a piece of a sheet's row goes after the row's first line, as --fix --columns writes a
