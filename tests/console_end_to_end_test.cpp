@@ -13,6 +13,7 @@
 #include "support/encoder_under_test.h"
 #include "support/files.h"
 #include "support/model.h"
+#include "support/process.h"
 #include "support/terminal.h"
 #include "support/ucs2.h"
 
@@ -149,6 +150,45 @@ TEST(Console, PromptSkipsEmptyLinesAndTakesAQuotedPath) {
                 << shown;
             EXPECT_EQ(test::listDirectory(at.folder), "list.txt");
         }
+    }
+}
+
+// contract-dump double-clicked says what to do, dropped on shows the contracts; either way
+// its window of its own waits for a key. From a command prompt, and on Linux, it does not.
+TEST(Console, ContractDumpInAWindowOfItsOwnSaysWhatToDoAndWaits) {
+    const auto& tools = encoderUnderTest();
+    const SpacedFolder at;
+    ASSERT_EQ(tools.run({tools.native(at.folder / "list.txt")}, at.dir.path()).exitStatus, 0);
+    const std::string bin = tools.native(at.folder / "contracts.bin");
+    const std::string contracts =
+        test::runProcess({CE_DUMP_PATH, (at.folder / "contracts.bin").string()}).out;
+    std::vector<std::string> fromAPrompt = tools.launcher;
+    if (tools.windows) {
+        fromAPrompt.insert(fromAPrompt.end(), {"cmd", "/c"});
+    }
+    fromAPrompt.insert(fromAPrompt.end(), {tools.native(tools.dump), bin});
+    const struct {
+        const char* what;
+        std::vector<std::string> command;
+        std::string shown;
+        bool waits;
+    } cases[] = {
+        {"double-clicked", tools.command({}, tools.dump),
+         tools.windows ? "Drop a contracts.bin on contract-dump.exe to see what it holds.\n"
+                       : "usage: contract-dump [--info] FILE",
+         tools.windows},
+        {"a contracts.bin dropped on it", tools.command({bin}, tools.dump), contracts,
+         tools.windows},
+        {"from a command prompt", fromAPrompt, contracts, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TerminalRun run = test::runOnTerminalToTheWait(
+            c.command, [](const std::string&, int, pid_t) { return std::string(); });
+        EXPECT_NE(run.shown.find(c.shown + (c.waits ? "Press any key" : "")), std::string::npos)
+            << run.shown;
+        EXPECT_EQ(run.shown.find("Press any key") != std::string::npos, c.waits) << run.shown;
+        EXPECT_EQ(run.waited, c.waits) << run.shown;
     }
 }
 

@@ -44,4 +44,14 @@ using TerminalKeys =
     std::function<std::string(const std::string& shown, int master, pid_t program)>;
 std::string runOnTerminal(const std::vector<std::string>& argv, const TerminalKeys& keys);
 
+// What a run on a terminal showed, and whether its final wait held: the program still ran
+// half a second after "Press any key" showed, until the key was typed.
+struct TerminalRun {
+    std::string shown;
+    bool waited = false;
+};
+
+// As runOnTerminal with keys, watching the wait.
+TerminalRun runOnTerminalToTheWait(const std::vector<std::string>& argv, const TerminalKeys& keys);
+
 }  // namespace ce::test
