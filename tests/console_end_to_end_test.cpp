@@ -22,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::encoderUnderTest;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 // A list large enough that writing what is made of it takes a while.
 std::u16string largeList() {
@@ -45,6 +47,37 @@ bool hasTemporaryOf(const fs::path& directory, const std::string& target) {
     }
     return false;
 }
+
+// A program held (SIGSTOP) while keys go in, and let go (SIGCONT) a while later, so that it
+// meets them at the moment it was held.
+class Hold {
+  public:
+    // Holds program from now on; stoppedAlready when something else has stopped it.
+    void start(pid_t program, bool stoppedAlready = false) {
+        if (!stoppedAlready) {
+            kill(program, SIGSTOP);
+        }
+        program_ = program;
+        since_ = Clock::now();
+    }
+
+    bool started() const { return program_ > 0; }
+
+    Clock::duration length() const { return Clock::now() - since_; }
+
+    // Lets the program go once it has been held for at least wait; call it on every round.
+    void releaseAfter(Clock::duration wait) {
+        if (started() && !released_ && length() >= wait) {
+            kill(program_, SIGCONT);
+            released_ = true;
+        }
+    }
+
+  private:
+    pid_t program_ = -1;
+    Clock::time_point since_;
+    bool released_ = false;
+};
 
 struct WritingTool {
     const char* what;
@@ -76,31 +109,60 @@ TEST(Console, CtrlCWhileWritingRemovesTheTemporaryFileAndKeepsTheOldOne) {
 
             // The program is held while the key goes in, so that it meets Ctrl-C with the
             // temporary file still open.
-            bool pressed = false;
-            bool resumed = false;
-            std::chrono::steady_clock::time_point pressedAt;
-            const std::string shown =
-                test::runOnTerminal(tools.command(args, writer.program),
-                                    [&](const std::string&, int, pid_t program) -> std::string {
-                                        if (!pressed && hasTemporaryOf(dir.path(), writer.target)) {
-                                            kill(program, SIGSTOP);
-                                            pressed = true;
-                                            pressedAt = std::chrono::steady_clock::now();
-                                            return "\x03";
-                                        }
-                                        if (pressed && !resumed &&
-                                            std::chrono::steady_clock::now() - pressedAt >
-                                                std::chrono::milliseconds(300)) {
-                                            kill(program, SIGCONT);
-                                            resumed = true;
-                                        }
-                                        return "";
-                                    });
-            EXPECT_TRUE(pressed) << "no temporary file appeared: " << shown;
+            Hold hold;
+            const std::string shown = test::runOnTerminal(
+                tools.command(args, writer.program),
+                [&](const std::string&, int, pid_t program) -> std::string {
+                    if (!hold.started() && hasTemporaryOf(dir.path(), writer.target)) {
+                        hold.start(program);
+                        return "\x03";
+                    }
+                    hold.releaseAfter(300ms);
+                    return "";
+                });
+            EXPECT_TRUE(hold.started()) << "no temporary file appeared: " << shown;
             EXPECT_EQ(shown.find(" Done."), std::string::npos) << shown;
             EXPECT_EQ(test::readFile(dir / writer.target), "old");
             EXPECT_EQ(test::listDirectory(dir.path()), before);
         }
+    }
+}
+
+// Keys typed while a large list is encoded (the program held meanwhile, so that they come
+// during the run) answer nothing: the final wait waits for a key pressed once it shows,
+// whether the list came as an argument or was typed at the prompt.
+TEST(Console, KeysTypedDuringTheRunDoNotEndTheWait) {
+    const auto& tools = encoderUnderTest();
+    const std::string list = test::ucs2File(largeList());
+    for (const bool prompted : {false, true}) {
+        SCOPED_TRACE(prompted ? "the list typed at the prompt" : "the list as an argument");
+        const test::ScratchDirectory dir;
+        test::writeFile(dir / "list.txt", list);
+        const std::string path = tools.native(dir / "list.txt");
+        bool typedPath = !prompted;
+        Hold hold;
+        const test::TerminalRun run = test::runOnTerminalToTheWait(
+            tools.command(prompted ? std::vector<std::string>{} : std::vector{path}),
+            [&](const std::string& shown, int master, pid_t program) -> std::string {
+                const std::string plain = test::withoutEscapes(shown);
+                if (!typedPath) {
+                    if (plain.find("Enter file name: ") == std::string::npos ||
+                        (tools.windows && !test::readsKeys(master))) {
+                        return "";
+                    }
+                    typedPath = true;
+                    return path + "\r";
+                }
+                if (!hold.started() && plain.find(" Encoding ") != std::string::npos) {
+                    hold.start(program);
+                    return "a\r";
+                }
+                hold.releaseAfter(300ms);
+                return "";
+            });
+        EXPECT_TRUE(hold.started()) << run.shown;
+        EXPECT_NE(run.shown.find(" Done.\n"), std::string::npos) << run.shown;
+        EXPECT_TRUE(run.waited) << run.shown;
     }
 }
 

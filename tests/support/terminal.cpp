@@ -55,15 +55,10 @@ std::string withoutEscapes(const std::string& text) {
     return plain;
 }
 
-namespace {
-
-// Whether the terminal at fd reads key by key.
 bool readsKeys(int fd) {
     termios settings{};
     return tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ICANON) == 0;
 }
-
-}  // namespace
 
 std::string runOnTerminal(const std::vector<std::string>& argv, const std::string& typed,
                           bool typeWhenReadingKeys, const std::string& prompt) {

@@ -28,6 +28,10 @@ TerminalProcess startOnTerminal(const std::vector<std::string>& argv);
 // between the characters), a move of the cursor to the right taken as spaces.
 std::string withoutEscapes(const std::string& text);
 
+// Whether the terminal whose master side is fd reads key by key, as Wine's console sets it
+// once it has begun to read.
+bool readsKeys(int fd);
+
 // Runs argv on a new terminal; types typed once prompt shows (with typeWhenReadingKeys,
 // only once the terminal reads key by key, as Wine's console sets it when it starts reading)
 // and one key once "Press any key" shows or the program ends. Returns what the terminal
