@@ -9,6 +9,7 @@
 #include "common/line_end.h"
 #include "common/messages.h"
 #include "system/console_text.h"
+#include "system/finish_once_replaced.h"
 #include "system/key_wait.h"
 
 namespace ce {
@@ -68,9 +69,14 @@ int runConsole(int argc, const char* const argv[], std::istream& in, std::ostrea
     out << shown(message::encoding(inputPath));
     lineEnd(out);
 
-    const Status status = encoder.encodeFile(inputPath);
-    out << (status > 0 ? message::failed : message::done);
-    lineEnd(out);
+    Status status;
+    {
+        // Once contracts.bin is replaced, Ctrl-C lets the run say " Done.", as the disk does.
+        const FinishOnceReplaced finish;
+        status = encoder.encodeFile(inputPath);
+        out << (status > 0 ? message::failed : message::done);
+        lineEnd(out);
+    }
     lineEnd(out);
     out << " ";
     waitForKey(out);

@@ -3,11 +3,17 @@
 // runs of messages.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/encoder_under_test.h"
@@ -126,6 +132,110 @@ TEST(Console, CtrlCWhileWritingRemovesTheTemporaryFileAndKeepsTheOldOne) {
             EXPECT_EQ(test::listDirectory(dir.path()), before);
         }
     }
+}
+
+// Stops a program the moment a file named target is renamed into directory, as a
+// replacement puts its new file in place: a thread waits for the rename on inotify.
+class StopAtRename {
+  public:
+    StopAtRename(const fs::path& directory, std::string target)
+        : target_(std::move(target)), events_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        inotify_add_watch(events_, directory.c_str(), IN_MOVED_TO);
+    }
+    ~StopAtRename() {
+        done_ = true;
+        if (watcher_.joinable()) {
+            watcher_.join();
+        }
+        close(events_);
+    }
+    StopAtRename(const StopAtRename&) = delete;
+    StopAtRename& operator=(const StopAtRename&) = delete;
+
+    // Begins to watch for program, once.
+    void watch(pid_t program) {
+        if (!watcher_.joinable()) {
+            watcher_ = std::thread([this, program] { stopAtTheRename(program); });
+        }
+    }
+
+    bool stopped() const { return stopped_; }
+
+  private:
+    void stopAtTheRename(pid_t program) {
+        alignas(inotify_event) char buffer[4096];
+        while (!done_) {
+            pollfd fd{events_, POLLIN, 0};
+            if (poll(&fd, 1, 20) <= 0) {
+                continue;
+            }
+            const ssize_t count = read(events_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < count;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && target_ == event->name) {
+                    kill(program, SIGSTOP);
+                    stopped_ = true;
+                    return;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    std::string target_;
+    int events_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> stopped_{false};
+    std::thread watcher_;
+};
+
+// Ctrl-C pressed the moment the new contracts.bin has taken the old one's place, before the
+// run has said so: the run says " Done." and waits for its key, as for a run not stopped.
+// Where the program was held after it had said so, Ctrl-C comes too late to count.
+TEST(Console, CtrlCOnceTheNewFileIsInPlaceLetsTheRunSayDone) {
+    const auto& tools = encoderUnderTest();
+    const std::string list = test::ucs2File(largeList());
+    const std::string newFile = *test::modelContractsFile(largeList());
+    int heldBeforeDone = 0;
+    for (int run = 0; run < 6; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const test::ScratchDirectory dir;
+        test::writeFile(dir / "list.txt", list);
+        test::writeFile(dir / "contracts.bin", "old");
+        StopAtRename renamed(dir.path(), "contracts.bin");
+        Hold hold;
+        bool pressed = false;
+        bool doneBeforeCtrlC = false;
+        const test::TerminalRun shown = test::runOnTerminalToTheWait(
+            tools.command({tools.native(dir / "list.txt")}),
+            [&](const std::string& shownSoFar, int, pid_t program) -> std::string {
+                renamed.watch(program);
+                if (!renamed.stopped()) {
+                    return "";
+                }
+                if (!hold.started()) {
+                    hold.start(program, true);
+                }
+                // What it wrote before it was held has reached the terminal by then.
+                if (!pressed && hold.length() > 200ms) {
+                    doneBeforeCtrlC =
+                        test::withoutEscapes(shownSoFar).find(" Done.") != std::string::npos;
+                    pressed = true;
+                    return "\x03";
+                }
+                hold.releaseAfter(500ms);
+                return "";
+            });
+        ASSERT_TRUE(pressed) << shown.shown;
+        EXPECT_NE(shown.shown.find(" Done.\n"), std::string::npos) << shown.shown;
+        EXPECT_EQ(test::readFile(dir / "contracts.bin"), newFile);
+        EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin list.txt");
+        if (!doneBeforeCtrlC) {
+            ++heldBeforeDone;
+            EXPECT_TRUE(shown.waited) << shown.shown;
+        }
+    }
+    EXPECT_GT(heldBeforeDone, 0);
 }
 
 // Keys typed while a large list is encoded (the program held meanwhile, so that they come
