@@ -1,6 +1,7 @@
 // The tools in a console window, as a user at a terminal meets them (on Windows, Wine's
-// console on a pseudo-terminal): Ctrl-C during a write, the prompt, Hebrew text, and long
-// runs of messages.
+// console on a pseudo-terminal): Ctrl-C on either side of the replacement, keys typed during
+// a run, the prompt and the command line, contract-dump in a window of its own, Hebrew
+// text, and long runs of messages.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -323,6 +324,24 @@ TEST(Console, PromptSkipsEmptyLinesAndTakesAQuotedPath) {
             EXPECT_EQ(test::listDirectory(at.folder), "list.txt");
         }
     }
+}
+
+// An unquoted path with spaces comes as several arguments: the notice of the prompt says
+// so, before the banner, and the run takes the first.
+TEST(Console, UnquotedPathWithSpacesOnTheCommandLineGetsTheNotice) {
+    const auto& tools = encoderUnderTest();
+    const SpacedFolder at;
+    const std::string list = tools.native(at.folder / "list.txt");
+    const std::size_t space = list.find(' ');
+    const std::string taken = list.substr(0, space);
+    const std::string shown = test::runOnTerminal(tools.command({taken, list.substr(space + 1)}));
+    EXPECT_NE(shown.find(" Only the first word was taken as the file name; put a path with "
+                         "spaces in quotes.\n Encoding " +
+                         taken + "...\n Could not open file " + taken + "\n Encoding failed"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find(" Encoding "), shown.find(" Encoding " + taken)) << shown;
+    EXPECT_EQ(test::listDirectory(at.folder), "list.txt");
 }
 
 // contract-dump double-clicked says what to do, dropped on shows the contracts; either way
