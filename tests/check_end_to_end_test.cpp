@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -435,32 +436,53 @@ TEST_F(CheckEndToEnd, WaitsForAKeyOnlyInAWindowOfItsOwn) {
 }
 
 // Dropped on the .exe, after the report of a list that --fix would repair, Enter writes the
-// repaired list beside it; the window then waits for a key as always.
+// repaired list beside it, and the offer says when that replaces an earlier one; the window
+// then waits for a key as always.
 TEST_F(CheckEndToEnd, OffersTheRepairInAWindowOfItsOwn) {
     const auto& tools = encoderUnderTest();
-    test::writeFile(dir / "l.txt", spoiledList);
     const std::string offer = "Press Enter to write it, any other key not to: ";
-    std::string shown = test::runOnTerminal(
-        tools.command({tools.native(dir / "l.txt")}, tools.check), "\r", true, offer);
-    // The console breaks long lines at its width.
-    std::erase(shown, '\r');
-    std::erase(shown, '\n');
-    if (!tools.windows) {
-        EXPECT_EQ(shown.find(offer), std::string::npos) << shown;
-        EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
-        return;
+    const struct {
+        const char* what;
+        std::optional<std::string> earlier;
+        std::string offered;
+    } cases[] = {
+        {"no earlier repair", std::nullopt,
+         "--fix can write the list repaired beside it, as "
+         "l.fixed.txt." +
+             offer},
+        {"an earlier repair", "earlier",
+         "--fix can write the list repaired beside it, as l.fixed.txt, replacing the "
+         "l.fixed.txt already there." +
+             offer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "l.fixed.txt");
+        if (c.earlier) {
+            test::writeFile(dir / "l.fixed.txt", *c.earlier);
+        }
+        test::writeFile(dir / "l.txt", spoiledList);
+        std::string shown = test::runOnTerminal(
+            tools.command({tools.native(dir / "l.txt")}, tools.check), "\r", true, offer);
+        // The console breaks long lines at its width.
+        std::erase(shown, '\r');
+        std::erase(shown, '\n');
+        if (!tools.windows) {
+            EXPECT_EQ(shown.find(offer), std::string::npos) << shown;
+            EXPECT_EQ(test::listDirectory(dir.path()), c.earlier ? "l.fixed.txt l.txt" : "l.txt");
+            EXPECT_EQ(test::readFile(dir / "l.fixed.txt"), c.earlier);
+            continue;
+        }
+        const std::string fixed = tools.native(dir / "l.fixed.txt");
+        EXPECT_NE(shown.find(c.offered), std::string::npos) << shown;
+        EXPECT_NE(shown.find(fixed + ": 3 contracts, 2 data lines, 0 errors, 0 warnings"),
+                  std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("Press any key"), std::string::npos) << shown;
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.fixed.txt l.txt");
+        EXPECT_EQ(test::readFile(dir / "l.fixed.txt"), test::ucs2File(repairedList));
+        EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
     }
-    const std::string fixed = tools.native(dir / "l.fixed.txt");
-    EXPECT_NE(shown.find("--fix can write the list repaired beside it, as l.fixed.txt." + offer),
-              std::string::npos)
-        << shown;
-    EXPECT_NE(shown.find(fixed + ": 3 contracts, 2 data lines, 0 errors, 0 warnings"),
-              std::string::npos)
-        << shown;
-    EXPECT_NE(shown.find("Press any key"), std::string::npos) << shown;
-    EXPECT_EQ(test::listDirectory(dir.path()), "l.fixed.txt l.txt");
-    EXPECT_EQ(test::readFile(dir / "l.fixed.txt"), test::ucs2File(repairedList));
-    EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
 }
 
 }  // namespace
