@@ -7,6 +7,7 @@ const words = {
   he: {
     title: "בדיקת רשימת חוזים והכנת contracts.bin",
     switchTo: "English",
+    guide: "מדריך לתוכנות",
     private: "הכול קורה כאן, בדפדפן: הרשימה לא יוצאת מהמחשב ושום דבר לא נשלח לרשת.",
     drop: "גררו לכאן רשימת חוזים או קובץ contracts.bin",
     dropKinds: "רשימה בקידוד UCS-2, UTF-16, UTF-8 או Windows-1255 (ANSI) נבדקת; מקובץ contracts.bin מוצג מה שבתוכו.",
@@ -51,6 +52,7 @@ const words = {
   en: {
     title: "Check a contracts list and make contracts.bin",
     switchTo: "עברית",
+    guide: "Guide to the programs, in Hebrew",
     private: "Everything happens here, in the browser: the list never leaves this computer and nothing is sent over the network.",
     drop: "Drop a contracts list or a contracts.bin here",
     dropKinds: "A list in UCS-2, UTF-16, UTF-8 or Hebrew ANSI (Windows-1255, as Notepad and Excel's CSV save it) is checked; a contracts.bin shows what it holds.",
