@@ -1,7 +1,11 @@
 // Microbenchmarks of the stages on a generated list of 6,000 contracts with 50 data lines
 // each (about 11 MB): decoding in characters per second, splitting and grouping in lines
-// per second, writing in bytes per second.
+// per second, writing in bytes per second. Then the cost of the disk interface: one call
+// through it beside the same system call made straight, and the writing of the same
+// contracts with a counting layer more, which says how many calls a run makes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +13,9 @@
 #include <string>
 
 #include "app/contract_encoder.h"
+#include "support/fake_disks.h"
 #include "support/list_generator.h"
+#include "system/disk.h"
 
 namespace {
 
@@ -105,10 +111,49 @@ void writeContracts(benchmark::State& state) {
                             static_cast<std::int64_t>(std::filesystem::file_size(f.outputPath)));
 }
 
+void writeContractsThroughACountingDisk(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::size_t calls = 0;
+    for (auto _ : state) {
+        ce::test::FaultyDisk counting;
+        const ce::disk::DiskSwap swap(counting);
+        ce::ContractEncoder encoder(f.quiet);
+        benchmark::DoNotOptimize(encoder.writeContracts(f.groupedCodes, f.contracts, f.outputPath));
+        calls = counting.calls().size();
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(std::filesystem::file_size(f.outputPath)));
+    state.counters["disk calls"] = static_cast<double>(calls);
+}
+
+// The cheapest call there is, a byte written to /dev/null, so that the interface's own cost
+// shows beside the system's.
+template <typename Write>
+void writeAByte(benchmark::State& state, const Write& write) {
+    const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const ce::Code byte = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(write(fd, &byte));
+    }
+    ::close(fd);
+}
+
+void writeAByteThroughTheDisk(benchmark::State& state) {
+    writeAByte(state,
+               [](int fd, const ce::Code* byte) { return ce::disk::inUse().write(fd, byte, 1); });
+}
+
+void writeAByteStraight(benchmark::State& state) {
+    writeAByte(state, [](int fd, const ce::Code* byte) { return ::write(fd, byte, 1); });
+}
+
 BENCHMARK(readCodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(splitLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(groupContracts)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeContracts)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeContractsThroughACountingDisk)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeAByteThroughTheDisk);
+BENCHMARK(writeAByteStraight);
 
 }  // namespace
 

@@ -46,6 +46,7 @@ constexpr Rule endOfFileMarkRule{"end-of-file-mark", true};
 constexpr Rule emptyList{"empty-list", false};
 constexpr Rule lostLetters{"lost-letters", false};
 constexpr Rule notInTable{"not-in-table", false};
+constexpr Rule lineTooLong{"line-too-long", false};
 
 // The message of a run of characters outside the table that --fix leaves, named as one.
 std::string runNotInTable(std::string_view what, std::u32string_view run, std::string_view advice) {
@@ -95,6 +96,16 @@ class Recorder {
             kinds_.push_back({kind, severity});
         }
         return ++counted->second <= listedPerKind;
+    }
+
+    // Counts n more findings of kind, beyond those listed.
+    void countUnlisted(Severity severity, const std::string& kind, std::uint64_t n) {
+        (severity == Severity::error ? report_.errors : report_.warnings) += n;
+        auto [counted, first] = counts_.try_emplace(kind, 0);
+        if (first) {
+            kinds_.push_back({kind, severity});
+        }
+        counted->second += n;
     }
 
     void list(Position at, Severity severity, Rule rule, std::string message) {
@@ -213,9 +224,66 @@ class VisualOrder {
     Position first_{1, 1};
 };
 
+constexpr std::string_view indentedMessage =
+    "spaces or invisible characters before the first digit: contract-encoder takes the line as a "
+    "name line, a contract named by its digits; --fix removes them, and the line becomes a data "
+    "line of the contract above";
+constexpr std::string_view trailingMessage =
+    "spaces at the end of the line: contract-encoder keeps them as part of it; --fix removes "
+    "them";
+
+// A warning whose place depends on whether the list is a sheet of tabs, which its end tells:
+// there, a tab that begins or ends a line stands beside an empty cell, and --fix leaves it, so
+// only the spaces beyond the tabs are at the end of the line. Held until then: the first
+// listedPerKind places both ways, and the counts.
+class SheetOfTabsWarning {
+  public:
+    SheetOfTabsWarning(std::string kind, Rule rule, std::string_view message)
+        : kind_(std::move(kind)), rule_(rule), message_(message) {}
+
+    void add(std::optional<Position> inList, std::optional<Position> inSheet) {
+        list_.add(inList);
+        sheet_.add(inSheet);
+    }
+
+    void record(bool sheetOfTabs, Recorder& recorder) const {
+        const Places& places = sheetOfTabs ? sheet_ : list_;
+        for (const Position at : places.listed) {
+            recorder.add(at, Severity::warning, kind_, rule_, std::string(message_));
+        }
+        if (places.count > places.listed.size()) {
+            recorder.countUnlisted(Severity::warning, kind_, places.count - places.listed.size());
+        }
+    }
+
+  private:
+    struct Places {
+        std::vector<Position> listed;
+        std::uint64_t count = 0;
+
+        void add(std::optional<Position> at) {
+            count += at.has_value();
+            if (at && listed.size() < listedPerKind) {
+                listed.push_back(*at);
+            }
+        }
+    };
+    std::string kind_;
+    Rule rule_;
+    std::string_view message_;
+    Places list_;
+    Places sheet_;
+};
+
+struct AtEdgeTabs {
+    SheetOfTabsWarning indented{"indented data line", indentedDataLine, indentedMessage};
+    SheetOfTabsWarning trailing{"trailing space", trailingSpace, trailingMessage};
+};
+
 // The warnings about the shape of one line as an editor shows it, which are the same for
-// the line that --fix makes of it.
-void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder) {
+// the line that --fix makes of it; those at a tab that begins or ends the line go to atTabs.
+void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder,
+                AtEdgeTabs& atTabs) {
     if (line.empty()) {
         return;
     }
@@ -238,23 +306,34 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         ++lead;
     }
     if (lead > 0 && isDigitLike(line[lead])) {
-        recorder.add(start, Severity::warning, "indented data line", indentedDataLine,
-                     "spaces or invisible characters before the first digit: contract-encoder "
-                     "takes the line as a name line, a contract named by its digits; --fix "
-                     "removes them, and the line becomes a data line of the contract above");
+        if (std::find(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(lead), U'\t') ==
+            line.begin() + static_cast<std::ptrdiff_t>(lead)) {
+            recorder.add(start, Severity::warning, "indented data line", indentedDataLine,
+                         std::string(indentedMessage));
+        } else {
+            atTabs.indented.add(start, std::nullopt);  // the digit begins a further cell
+        }
     }
     std::size_t trail = line.size();
     std::optional<std::size_t> firstSpace;
+    std::optional<std::size_t> firstBeyondTabs;
+    bool tab = false;
     while (trail > 0 && looksBlank(line[trail - 1])) {
-        if (isSpace(line[--trail])) {
+        const char32_t c = line[--trail];
+        tab = tab || c == U'\t';
+        if (isSpace(c)) {
             firstSpace = trail;
+            firstBeyondTabs = tab ? firstBeyondTabs : trail;
         }
     }
-    if (firstSpace) {
-        recorder.add({lineNumber, *firstSpace + 1}, Severity::warning, "trailing space",
-                     trailingSpace,
-                     "spaces at the end of the line: contract-encoder keeps them as part of "
-                     "it; --fix removes them");
+    const auto at = [lineNumber](std::optional<std::size_t> i) {
+        return i ? std::optional<Position>({lineNumber, *i + 1}) : std::nullopt;
+    };
+    if (tab) {
+        atTabs.trailing.add(at(firstSpace), at(firstBeyondTabs));
+    } else if (firstSpace) {
+        recorder.add(*at(firstSpace), Severity::warning, "trailing space", trailingSpace,
+                     std::string(trailingMessage));
     }
     if (isDigit(line[0])) {
         // One or two digits, then a word of Hebrew letters, more words and no more digits: a
@@ -316,23 +395,19 @@ bool isWordOfQuestionMarks(std::u32string_view line, std::size_t i, std::size_t 
            (from == 0 || line[from - 1] == U' ') && (end == line.size() || line[end] == U' ');
 }
 
-// The findings of the characters outside the table in line, whose codes it appends to codes;
-// last says whether line ends the list; lostAt is set at the first word of question marks.
+// The code contract-encoder writes for c; a surrogate pair's halves each get unmappedCode.
+Code codeOfCharacter(char32_t c) {
+    return c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
+}
+
+// The findings of the characters outside the table in line; last says whether line ends the
+// list; lostAt is set at the first word of question marks.
 void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool last,
-                     CodeString& codes, Recorder& recorder, std::optional<Position>& lostAt) {
-    // Room for the most the line can take, a surrogate pair for every character, cut after:
-    // codes leaves new room unwritten, so this costs less than a push_back for each.
-    std::size_t used = codes.size();
-    codes.resize(used + 2 * line.size());
+                     Recorder& recorder, std::optional<Position>& lostAt) {
     std::size_t questionRunEnd = 0;  // past the last run of question marks found
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char32_t c = line[i];
-        const Code code = c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
-        // Each half of a surrogate pair is a code of its own.
-        for (std::size_t n = unitCount(c); n > 0; --n) {
-            codes[used++] = code;
-        }
-        if (code != unmappedCode) {
+        if (codeOfCharacter(c) != unmappedCode) {
             continue;
         }
         const Position at{lineNumber, i + 1};
@@ -397,7 +472,6 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool la
             recorder.list(at, Severity::warning, characterRule(row), characterMessage(c, row));
         }
     }
-    codes.resize(used);
 }
 
 constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 BE\"";
@@ -424,12 +498,32 @@ struct ListChecker::State {
         if (!joined) {
             encoderLineStart = {lineNumber, 1};
         }
-        checkCharacters(line.content, lineNumber, line.end == LineEnd::none, codes, recorder,
+        const bool tooLong = line.length > line.content.size();
+        if (tooLong) {
+            recorder.add({lineNumber, maxLineLength + 1}, Severity::error, "line too long",
+                         lineTooLong,
+                         "the line has " + std::to_string(line.length) + " characters, more than " +
+                             std::to_string(maxLineLength) +
+                             ": no contracts list has a line that long; only its first " +
+                             std::to_string(maxLineLength) +
+                             " are checked, and --fix writes no list with it; check that it is "
+                             "the right file");
+        }
+        // Of a line too long, the characters held are checked; its shape is not known.
+        checkCharacters(line.content, lineNumber, line.end == LineEnd::none && !tooLong, recorder,
                         lostLettersAt);
-        checkShape(line.content, lineNumber, recorder);
+        if (!tooLong) {
+            checkShape(line.content, lineNumber, recorder, atTabs);
+            columns.add(line.content);
+        }
         visual.add(line.content, lineNumber);
-        columns.add(line.content);
-        end = {lineNumber, line.content.size() + 1};
+        // The encoder's line, which goes on over a carriage return alone: its first code makes
+        // it a name or a data line.
+        if (codes.empty() && !line.content.empty()) {
+            codes.push_back(codeOfCharacter(line.content.front()));
+        }
+        units += unitsOf(line.content) + (line.length - line.content.size());
+        end = {lineNumber, line.length + 1};
         joined = line.end == LineEnd::carriageReturn;
         if (joined) {
             recorder.add(end, Severity::warning, "carriage return", loneCarriageReturn,
@@ -440,7 +534,7 @@ struct ListChecker::State {
         }
         if (isNameLine(codes)) {
             ++report.contracts;
-            fileSize += lineBytes(codes.size()) + terminatorBytes;
+            fileSize += lineBytes(units) + terminatorBytes;
             if (report.contracts == maxContracts + 1) {
                 tooManyAt = encoderLineStart;
             }
@@ -452,12 +546,13 @@ struct ListChecker::State {
                 dataFirstAt = encoderLineStart;
             }
             ++report.dataLines;
-            fileSize += lineBytes(codes.size());
+            fileSize += lineBytes(units);
         }
         if (fileSize > maxFileSize && !tooLargeAt) {
             tooLargeAt = encoderLineStart;
         }
         codes.clear();
+        units = 0;
     }
 
     // The tabs of a sheet separate its cells: --fix leaves them for --columns.
@@ -490,17 +585,22 @@ struct ListChecker::State {
             refused.fixable = emptyList.fixable;
         }
         visual.report(recorder);
-        if (const auto sheet = columns.sheet()) {
+        columns.finish();
+        const auto sheet = columns.sheet();
+        const bool sheetOfTabs = sheet && sheet->separator == U'\t';
+        atTabs.indented.record(sheetOfTabs, recorder);
+        atTabs.trailing.record(sheetOfTabs, recorder);
+        if (sheet) {
             recorder.add({1, 1}, Severity::error, "sheet", sheetColumns,
                          "the list looks like a sheet saved as CSV (a guess from its shape): " +
                              std::to_string(sheet->columns) + " cells in every row, separated by " +
                              std::string(separatorName(sheet->separator)) +
                              "; contract-encoder reads each row as one line, its first cell with "
                              "the others. --fix --columns writes each row's first cell as a name "
-                             "line and each further cell that is not empty as a data line below "
-                             "it" +
+                             "line and each further cell that begins with a digit as a data line "
+                             "below it; a further cell of text goes on the name line" +
                              (sheet->header ? "; the first row, a header, is left out" : ""));
-            if (sheet->separator == U'\t') {
+            if (sheetOfTabs) {
                 keepSeparatingTabs();
             }
         }
@@ -563,7 +663,9 @@ struct ListChecker::State {
     std::optional<Position> firstNameAt;
     VisualOrder visual;
     ColumnGuess columns;
-    CodeString codes;              // the codes of the current line, as the encoder keeps them
+    AtEdgeTabs atTabs;
+    CodeString codes;              // the first code of the encoder's current line, if any
+    std::uint64_t units = 0;       // the 16-bit units of that line, a code each
     std::uint64_t lineNumber = 0;  // of the last line, as editors count them
     Position encoderLineStart{1, 1};
     bool joined = false;  // whether the encoder's line goes on from the editor's line above
@@ -571,18 +673,41 @@ struct ListChecker::State {
     EditorLines lines{[this](const EditorLine& line) { checkEditorLine(line); }};
 };
 
-ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName)
+ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName,
+                         const EncodingClue& clue)
     : state_(std::make_unique<State>(encoding, listName)) {
     State& state = *state_;
     const std::string encoderRefuses = encoderStops(message::notUcs2(state.name));
     if (!encoding) {
         state.report.contentAccepted = false;
+    }
+    if (!encoding && clue.unread) {
+        state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
+                           "the list is " + std::string(encodingName(*clue.unread)) +
+                               ", which contract-check does not read: " + encoderRefuses +
+                               "; open it in the program that made it and save it as UTF-16 BE (" +
+                               std::string(saveAsUcs2) + "); --fix cannot read it");
+    } else if (!encoding && clue.notHebrew) {
+        const HebrewWords& words = *clue.notHebrew;
+        state.recorder.add(
+            {std::max<std::uint64_t>(words.line, 1), std::max<std::uint64_t>(words.column, 1)},
+            Severity::error, "encoding", unknownEncoding,
+            "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not Hebrew "
+            "text in Windows-1255: words spelt there as no Hebrew word is (a point after no "
+            "letter, a final letter inside a word, a plain one at its end): " +
+                std::to_string(words.misspelt) + " of " + std::to_string(words.words) +
+                ", the first here; it seems in another code page, such as Arabic or Russian. "
+                "Open it in the program that made it and save it as Unicode (" +
+                std::string(saveAsUcs2) +
+                "); if it is Windows-1255 all the same, --from windows-1255 reads it so and --fix "
+                "converts it");
+    } else if (!encoding) {
         state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
                            "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, "
                            "and not Hebrew text in Windows-1255; open it in the program that "
                            "made it and save it as Unicode (" +
                                std::string(saveAsUcs2) + "); --fix cannot read it");
-    } else if (*encoding == Encoding::windows1255) {
+    } else if (*encoding == Encoding::windows1255 && !clue.named) {
         state.recorder.add({1, 1}, Severity::error, "encoding", hebrewAnsi,
                            "no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI), a guess "
                            "from the bytes; if the letters of the report are wrong, the list "
@@ -590,8 +715,10 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
                                encoderRefuses + "; --fix converts it, or " +
                                std::string(saveAsUcs2));
     } else if (*encoding != Encoding::ucs2BigEndian) {
-        state.recorder.add({1, 1}, Severity::error, "encoding", notUcs2,
-                           "the list is " + std::string(encodingName(*encoding)) + ", not " +
+        state.recorder.add({1, 1}, Severity::error, "encoding",
+                           *encoding == Encoding::windows1255 ? hebrewAnsi : notUcs2,
+                           "the list is " + std::string(encodingName(*encoding)) +
+                               (clue.named ? ", as --from names it, not " : ", not ") +
                                std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
                                encoderRefuses + "; --fix converts it, or " +
                                std::string(saveAsUcs2));
@@ -612,7 +739,7 @@ Report ListChecker::finish(bool oddByte) {
 }
 
 Report checkList(const ListText& list, std::string_view listName) {
-    ListChecker checker(list.encoding, listName);
+    ListChecker checker(list.encoding, listName, list.clue);
     checker.add(list.text);
     return checker.finish(list.oddByte);
 }

@@ -54,9 +54,10 @@ inline constexpr std::size_t listedPerKind = 100;
 // only the line being read is held.
 class ListChecker {
   public:
-    // encoding is the list's (nothing when it has none known); listName goes into the quoted
-    // messages of contract-encoder.
-    ListChecker(std::optional<Encoding> encoding, std::string_view listName);
+    // encoding is the list's (nothing when it has none known), and clue how it was found;
+    // listName goes into the quoted messages of contract-encoder.
+    ListChecker(std::optional<Encoding> encoding, std::string_view listName,
+                const EncodingClue& clue = {});
     ListChecker(const ListChecker&) = delete;
     ListChecker& operator=(const ListChecker&) = delete;
     ~ListChecker();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,8 +31,8 @@ namespace ce {
 namespace {
 
 constexpr std::string_view usage =
-    "usage: contract-check [--quiet] [--format text|json] LIST... [--fix OUT [--columns]] | "
-    "contract-check --help | contract-check --version";
+    "usage: contract-check [--quiet] [--format text|json] [--from windows-1255] LIST... "
+    "[--fix OUT [--columns]] | contract-check --help | contract-check --version";
 
 constexpr std::string_view help =
     "Finds what is wrong in contracts lists, with its line and column.\n"
@@ -43,15 +44,20 @@ constexpr std::string_view help =
     "                                 output), says what it changed, and reports what is left\n"
     "  --columns                      with --fix, for a sheet saved as CSV: each row becomes\n"
     "                                 its first cell as a name line, then a data line for\n"
-    "                                 each further cell that is not empty\n"
+    "                                 each further cell that begins with a digit; the text\n"
+    "                                 of the others goes on the name line\n"
     "  --quiet                        lists only the errors, which alone set the status 1\n"
     "  --format json                  one JSON object per line for each finding: file, line,\n"
-    "                                 column, severity, rule, message and fixable\n"
+    "                                 column, severity, rule, message and fixable; then the\n"
+    "                                 summary's: file, contracts, dataLines, errors, warnings\n"
+    "                                 and summary\n"
+    "  --from windows-1255            reads LIST as Windows-1255 (Hebrew ANSI), with no guess\n"
+    "                                 from its bytes\n"
     "  contract-check --help | --version\n"
     "\n"
     "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-8 or\n"
-    "Windows-1255 (Hebrew ANSI), of at most 4 GiB. -- ends the options, for a LIST whose\n"
-    "name begins with a dash.\n"
+    "Windows-1255 (Hebrew ANSI), of at most 4 GiB, a file or a pipe. -- ends the options, for\n"
+    "a LIST whose name begins with a dash.\n"
     "\n"
     "Exit status: 0 when there is nothing to report, 1 when there are findings, 2 for wrong\n"
     "arguments, a list that cannot be read, an OUT or a report that cannot be written.\n";
@@ -59,6 +65,7 @@ constexpr std::string_view help =
 struct Options {
     std::vector<std::string> lists;
     std::optional<std::string> fixTo;
+    std::optional<Encoding> from;  // --from: the lists' encoding, named
     bool quiet = false;
     bool columns = false;  // --columns: with --fix, the rows are a sheet's
     bool json = false;
@@ -90,6 +97,14 @@ std::string jsonString(std::string_view text) {
     return json + "\"";
 }
 
+// The last line of a list's report: what it holds, and how many findings of each severity.
+std::string summaryOf(const Report& report) {
+    return plural(report.contracts, "contract", "contracts") + ", " +
+           plural(report.dataLines, "data line", "data lines") + ", " +
+           plural(report.errors, "error", "errors") + ", " +
+           plural(report.warnings, "warning", "warnings");
+}
+
 void printReport(const Report& report, const std::string& name, const Options& options,
                  std::ostream& out) {
     for (const Finding& finding : report.findings) {
@@ -109,6 +124,12 @@ void printReport(const Report& report, const std::string& name, const Options& o
         }
     }
     if (options.json) {
+        if (!options.quiet) {
+            out << "{\"file\":" << jsonString(name) << ",\"contracts\":" << report.contracts
+                << ",\"dataLines\":" << report.dataLines << ",\"errors\":" << report.errors
+                << ",\"warnings\":" << report.warnings
+                << ",\"summary\":" << jsonString(summaryOf(report)) << "}\n";
+        }
         return;
     }
     for (const Unlisted& more : report.unlisted) {
@@ -118,10 +139,7 @@ void printReport(const Report& report, const std::string& name, const Options& o
         }
     }
     if (!options.quiet) {
-        out << shown(name) << ": " << plural(report.contracts, "contract", "contracts") << ", "
-            << plural(report.dataLines, "data line", "data lines") << ", "
-            << plural(report.errors, "error", "errors") << ", "
-            << plural(report.warnings, "warning", "warnings") << "\n";
+        out << shown(name) << ": " << summaryOf(report) << "\n";
     }
 }
 
@@ -135,14 +153,18 @@ bool repairsSomething(const Report& report) {
                        [](const Finding& finding) { return finding.fixable; });
 }
 
-// Whether the list is a sheet of several columns, which --fix repairs only with --columns.
-bool isSheet(const Report& report) {
+bool hasRule(const Report& report, std::string_view rule) {
     return std::any_of(report.findings.begin(), report.findings.end(),
-                       [](const Finding& finding) { return finding.rule == "csv-columns"; });
+                       [&](const Finding& finding) { return finding.rule == rule; });
 }
 
-void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
-                  const std::string& name, std::ostream& out) {
+// Whether the list is a sheet of several columns, which --fix repairs only with --columns.
+bool isSheet(const Report& report) {
+    return hasRule(report, "csv-columns");
+}
+
+void printRepairs(const ListFile& list, const RepairSummary& summary, const std::string& name,
+                  std::ostream& out) {
     for (const Repair& repair : summary.repairs) {
         const LookAlike& row = *findLookAlike(repair.ch);
         out << shown(name) << ": " << repair.count << " x " << codePointName(row.ch) << " "
@@ -160,11 +182,17 @@ void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
         out << shown(name) << ":" << note.line << ":" << note.column << ": note: " << note.message
             << "\n";
     }
+    const Encoding encoding = *list.encoding();
     if (encoding != Encoding::ucs2BigEndian) {
         out << shown(name) << ": converted from " << encodingName(encoding) << " to "
-            << encodingName(Encoding::ucs2BigEndian) << "\n";
+            << encodingName(Encoding::ucs2BigEndian);
+        if (encoding == Encoding::windows1255 && !list.clue().named) {
+            out << "; Windows-1255 is a guess from the bytes: if the letters are wrong, the list "
+                   "is in another code page";
+        }
+        out << "\n";
     }
-    if (oddByte) {
+    if (list.oddByte()) {
         out << shown(name) << ": removed the odd last byte\n";
     }
 }
@@ -172,6 +200,45 @@ void printRepairs(Encoding encoding, bool oddByte, const RepairSummary& summary,
 int cannotRead(const std::string& path, const std::string& reason, std::ostream& err) {
     err << "contract-check: cannot read " << shown(path) << ": " << reason << "\n";
     return exitTrouble;
+}
+
+// Checks list and prints the report; nothing when the list cannot be read, which err is told.
+std::optional<Report> checkAndReport(ListFile& list, const std::string& path,
+                                     const Options& options, std::ostream& reportOut,
+                                     std::ostream& err) {
+    ListChecker checker(list.encoding(), path, list.clue());
+    if (!list.read([&](std::u32string_view piece) { checker.add(piece); })) {
+        cannotRead(path, list.failure(), err);
+        return std::nullopt;
+    }
+    Report report = checker.finish(list.oddByte());
+    printReport(report, path, options, reportOut);
+    return report;
+}
+
+// Reports list, with a line too long to repair at line, as a check does, and what of it was
+// written: nothing to a file, the lines before that line to standard output.
+int reportTooLong(ListFile& list, const std::string& name, const std::string& outPath,
+                  std::uint64_t line, const Options& options, std::ostream& reportOut,
+                  std::ostream& err) {
+    const std::optional<Report> report = checkAndReport(list, name, options, reportOut, err);
+    if (!report) {
+        return exitTrouble;
+    }
+    const std::string tooLong = "line " + std::to_string(line) + " is longer than " +
+                                std::to_string(maxLineLength) + " characters, too long to repair";
+    if (outPath == "-") {
+        if (!options.quiet && !options.json) {
+            reportOut << shown(name) << ": standard output holds the lines before line " << line
+                      << " only: " << tooLong << "\n";
+        }
+        return exitTrouble;
+    }
+    if (!options.quiet && !options.json) {
+        reportOut << shown(name) << ": nothing written to " << shown(outPath) << ": " << tooLong
+                  << "\n";
+    }
+    return statusOf(*report, options);
 }
 
 // Writes list, read in a known encoding, repaired to outPath ("-" for standard output) with
@@ -190,6 +257,10 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
         return exitTrouble;
     };
     ReplacementFile out;
+    // Redirected into the list, the repaired list would be read as the list goes on.
+    if (toStandardOutput && standardOutputIs(name)) {
+        return cannotWrite("it is the list being read");
+    }
     if (toStandardOutput) {
         out.openDescriptor(1);
     } else if (!out.open(outPath)) {
@@ -219,6 +290,10 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     }
     const RepairSummary summary = repairer.finish(repaired);
     write();
+    if (summary.tooLongLine && !toStandardOutput) {
+        out.discard();
+        return reportTooLong(list, name, outPath, *summary.tooLongLine, options, reportOut, err);
+    }
     if ((summary.tooLargeWithLineBreaks || summary.tabsAgain) && !toStandardOutput) {
         out.discard();
         repairOptions.lineBreaks = repairOptions.lineBreaks && !summary.tooLargeWithLineBreaks;
@@ -230,10 +305,13 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
         out.discard();
         return cannotWrite(reason);
     }
+    if (summary.tooLongLine) {
+        return reportTooLong(list, name, outPath, *summary.tooLongLine, options, reportOut, err);
+    }
     left.add(readBack.finish());
     const Report report = left.finish(false);
     if (!options.quiet && !options.json) {
-        printRepairs(*list.encoding(), list.oddByte(), summary, name, reportOut);
+        printRepairs(list, summary, name, reportOut);
     }
     printReport(report, outPath, options, reportOut);
     return statusOf(report, options);
@@ -258,11 +336,14 @@ std::string pathText(const std::filesystem::path& part) {
     return {text.begin(), text.end()};
 }
 
-// NAME.fixed.txt beside the list NAME.txt.
+}  // namespace
+
 std::string fixedName(const std::string& path) {
     const std::string extension = pathText(nativePath(path).extension());
     return path.substr(0, path.size() - extension.size()) + ".fixed.txt";
 }
+
+namespace {
 
 // In a window of its own, offers to write the list repaired beside it, saying so when that
 // replaces an earlier repair; a sheet's rows split into their cells, as --fix --columns
@@ -285,7 +366,7 @@ int offerFix(const std::string& path, Options options, std::ostream& out, std::o
         return -1;
     }
     ListFile again;
-    if (!again.open(path)) {
+    if (!again.open(path, {options.from, true})) {
         return cannotRead(path, again.failure(), err);
     }
     return fix(again, path, fixedPath, options, out, err);
@@ -295,7 +376,8 @@ int offerFix(const std::string& path, Options options, std::ostream& out, std::o
 int checkOneList(const std::string& path, const Options& options, std::ostream& out,
                  std::ostream& err, const ReadKey& readKey) {
     ListFile list;
-    if (!list.open(path)) {
+    // --fix may read the list twice, when its first repair is to be done again.
+    if (!list.open(path, {options.from, options.fixTo.has_value()})) {
         return cannotRead(path, list.failure(), err);
     }
     // With the repaired list on standard output, the report goes beside it.
@@ -303,19 +385,19 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
     if (options.fixTo && list.encoding()) {
         return fix(list, path, *options.fixTo, options, reportOut, err);
     }
-    ListChecker checker(list.encoding(), path);
-    if (!list.read([&](std::u32string_view piece) { checker.add(piece); })) {
-        return cannotRead(path, list.failure(), err);
+    const std::optional<Report> checked = checkAndReport(list, path, options, reportOut, err);
+    if (!checked) {
+        return exitTrouble;
     }
-    const Report report = checker.finish(list.oddByte());
-    printReport(report, path, options, reportOut);
+    const Report& report = *checked;
     if (options.fixTo && !options.quiet && !options.json) {
         reportOut << shown(path) << ": nothing written to " << shown(*options.fixTo)
                   << ": the list is in no known encoding\n";
     }
     const int status = statusOf(report, options);
     const bool sheet = isSheet(report);
-    if (readKey && !options.fixTo && list.encoding() && (sheet || repairsSomething(report))) {
+    if (readKey && !options.fixTo && list.encoding() && !hasRule(report, "line-too-long") &&
+        (sheet || repairsSomething(report))) {
         Options offered = options;
         offered.columns = sheet;
         const int fixed = offerFix(path, offered, out, err, readKey);
@@ -343,6 +425,10 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
                    (std::string_view(argv[i + 1]) == "json" ||
                     std::string_view(argv[i + 1]) == "text")) {
             options.json = std::string_view(argv[++i]) == "json";
+        } else if (arg == "--from" && !options.from && hasValue &&
+                   std::string_view(argv[i + 1]) == "windows-1255") {
+            options.from = Encoding::windows1255;
+            ++i;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "--columns") {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
 
 namespace ce {
 
@@ -20,5 +21,9 @@ using ReadKey = std::function<int()>;
 // repaired list beside it.
 int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
              const ReadKey& readKey = nullptr);
+
+// The name of the repaired list that a drop on contract-check's window writes beside the
+// list at path, and the page offers: NAME.fixed.txt beside NAME.txt.
+std::string fixedName(const std::string& path);
 
 }  // namespace ce

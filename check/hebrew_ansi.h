@@ -31,23 +31,73 @@ inline constexpr std::array<char16_t, 128> windows1255High{
     0x05E8, 0x05E9, 0x05EA, 0,      0,      0x200E, 0x200F, 0,       // F8
 };
 
-// Whether bytes look like Hebrew text in Windows-1255: no NUL, every byte defined, and most
-// bytes above 7F letters (E0 to FA). A guess all the same, as any bytes are text in some code
-// page. Fed piece by piece, as a list is read.
+// What reading bytes as Windows-1255 finds of Hebrew words.
+struct HebrewWords {
+    std::uint64_t words = 0;
+    // The words spelt as no Hebrew word is, read in logical order: a point that follows no
+    // letter, a final form inside a word, the plain form of a final letter at a word's end.
+    std::uint64_t misspelt = 0;
+    // Where the first of them begins, as editors count lines and columns; 0 when none does.
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+};
+
+// Whether bytes look like Hebrew text in Windows-1255: no NUL, every byte defined, most bytes
+// above 7F letters or their points, and hardly a word spelt as no Hebrew word is, read in
+// logical order or, for Hebrew stored in visual order, each word backwards. A guess all the
+// same, as any bytes are text in some code page; but in other code pages that put letters on
+// these bytes (Arabic, Cyrillic, Greek) most words break those rules. Fed piece by piece, as
+// a list is read.
 class HebrewAnsiGuess {
   public:
     void add(std::span<const unsigned char> bytes);
 
+    // Ends the last word, once all the bytes are added.
+    void finish();
+
     // Whether the bytes so far leave it possible.
     bool possible() const { return possible_; }
 
-    // Whether all the bytes, added, look like it.
-    bool looksHebrew() const { return possible_ && 2 * letters_ > high_; }
+    // After finish: whether all the bytes look like it.
+    bool looksHebrew() const;
+
+    // After finish: whether the bytes are mostly letters in it, whatever their words.
+    bool mostlyLetters() const { return possible_ && 2 * hebrew_ > high_; }
+
+    // After finish.
+    const HebrewWords& words() const { return words_; }
 
   private:
+    // The word being read: a run of letters, their points and the quotation marks inside it.
+    struct Word {
+        bool started = false;
+        std::uint64_t letters = 0;
+        unsigned char first = 0;
+        unsigned char last = 0;  // 0 after a quotation mark, or before the first letter
+        bool vowel = false;      // whether the last letter has its vowel point
+        bool quoteBeforeLast = false;
+        bool quoteAfterFirst = false;
+        bool misspelt = false;           // read in logical order
+        bool misspeltBackwards = false;  // read backwards, as visual order stores it
+        std::uint64_t line = 0;
+        std::uint64_t column = 0;
+    };
+
+    void addByte(unsigned char byte);
+    void startWord();
+    // Marks the word misspelt in both readings, where wrong.
+    void misspell(bool wrong);
+    void endWord();
+
     bool possible_ = true;
     std::uint64_t high_ = 0;
-    std::uint64_t letters_ = 0;
+    std::uint64_t hebrew_ = 0;  // letters, and points after a letter
+    Word word_;
+    HebrewWords words_;
+    std::uint64_t misspeltBackwards_ = 0;
+    std::uint64_t line_ = 1;
+    std::uint64_t column_ = 1;
+    bool afterCarriageReturn_ = false;
 };
 
 // Appends the characters of bytes in Windows-1255; a byte it does not define as U+FFFD.

@@ -131,11 +131,21 @@ std::string_view encodingName(Encoding encoding) {
             return "UTF-8 without a mark";
         case Encoding::windows1255:
             return "Windows-1255 (Hebrew ANSI)";
+        case Encoding::utf32LittleEndian:
+            return "UTF-32 little-endian with the mark FF FE 00 00";
+        case Encoding::utf32BigEndian:
+            return "UTF-32 big-endian with the mark 00 00 FE FF";
     }
     return "";
 }
 
 Mark markOf(std::span<const unsigned char> bytes) {
+    if (startsWith(bytes, {0xFF, 0xFE, 0x00, 0x00})) {
+        return {Encoding::utf32LittleEndian, 4};
+    }
+    if (startsWith(bytes, {0x00, 0x00, 0xFE, 0xFF})) {
+        return {Encoding::utf32BigEndian, 4};
+    }
     if (startsWith(bytes, {0xFE, 0xFF})) {
         return {Encoding::ucs2BigEndian, 2};
     }
@@ -195,21 +205,47 @@ bool ListDecoder::decode(std::span<const unsigned char> bytes, bool last, std::u
     return true;
 }
 
+std::optional<Encoding> recognise(Mark mark, bool valid, const HebrewAnsiGuess& guess,
+                                  EncodingClue& clue) {
+    if (!isRead(mark.encoding)) {
+        clue.unread = mark.encoding;
+        return std::nullopt;
+    }
+    if (valid) {
+        return mark.encoding;
+    }
+    if (mark.size > 0) {
+        return std::nullopt;
+    }
+    if (guess.looksHebrew()) {
+        return Encoding::windows1255;
+    }
+    if (guess.mostlyLetters()) {
+        clue.notHebrew = guess.words();
+    }
+    return std::nullopt;
+}
+
 ListText decodeList(std::span<const unsigned char> bytes) {
     const Mark mark = markOf(bytes);
-    ListDecoder decoder(mark.encoding);
     ListText list;
-    if (decoder.add(bytes.subspan(mark.size), list.text) && decoder.finish(list.text)) {
-        list.encoding = mark.encoding;
-        list.oddByte = decoder.oddByte();
-        return list;
+    bool valid = false;
+    if (isRead(mark.encoding)) {
+        ListDecoder decoder(mark.encoding);
+        valid = decoder.add(bytes.subspan(mark.size), list.text) && decoder.finish(list.text);
+        list.oddByte = valid && decoder.oddByte();
     }
-    list.text.clear();
     HebrewAnsiGuess guess;
-    guess.add(bytes);
-    if (mark.size == 0 && guess.looksHebrew()) {
-        list.encoding = Encoding::windows1255;
+    if (!valid && mark.size == 0) {
+        guess.add(bytes);
+        guess.finish();
+    }
+    list.encoding = recognise(mark, valid, guess, list.clue);
+    if (list.encoding == Encoding::windows1255) {
+        list.text.clear();
         appendHebrewAnsi(bytes, list.text);
+    } else if (!list.encoding) {
+        list.text.clear();
     }
     return list;
 }
@@ -295,29 +331,52 @@ std::string utf8Of(std::u32string_view text) {
 }
 
 void EditorLines::add(std::u32string_view piece) {
-    const std::size_t end = piece.rfind(U'\n') + 1;  // 0 when the piece has no line feed
-    if (end > 0 && pending_.empty()) {
-        visitLines(piece.substr(0, end), false);
-    } else if (end > 0) {
-        pending_ += piece.substr(0, end);
-        visitLines(pending_, false);
-        pending_.clear();
+    if (piece.empty()) {
+        return;
     }
-    pending_ += piece.substr(end);
+    if (carriageReturnKept_) {
+        carriageReturnKept_ = false;
+        const bool lineFeed = piece.front() == U'\n';
+        visitKept(lineFeed ? LineEnd::crLf : LineEnd::carriageReturn);
+        piece.remove_prefix(lineFeed ? 1 : 0);
+    }
+    carriageReturnKept_ = piece.ends_with(U'\r');
+    if (carriageReturnKept_) {
+        piece.remove_suffix(1);
+    }
+    forEachEditorLine(piece, [&](const EditorLine& line) {
+        if (line.end == LineEnd::none) {
+            keep(line.content);
+        } else if (keptLength_ == 0) {
+            visit(line.content, line.end, line.length);  // most lines: straight from the piece
+        } else {
+            keep(line.content);  // the end of the line kept
+            visitKept(line.end);
+        }
+    });
 }
 
 void EditorLines::finish() {
-    visitLines(pending_, true);
-    pending_.clear();
+    if (carriageReturnKept_) {
+        carriageReturnKept_ = false;
+        visitKept(LineEnd::carriageReturn);
+    }
+    visitKept(LineEnd::none);
 }
 
-void EditorLines::visitLines(std::u32string_view text, bool last) {
-    forEachEditorLine(text, [&](const EditorLine& line) {
-        // The line after the last feed is the start of the next piece's.
-        if (last || line.end != LineEnd::none) {
-            visit_(line);
-        }
-    });
+void EditorLines::visit(std::u32string_view content, LineEnd end, std::uint64_t length) {
+    visit_(EditorLine{content.substr(0, maxLineLength), end, length});
+}
+
+void EditorLines::keep(std::u32string_view part) {
+    kept_ += part.substr(0, maxLineLength - kept_.size());
+    keptLength_ += part.size();
+}
+
+void EditorLines::visitKept(LineEnd end) {
+    visit(kept_, end, keptLength_);
+    kept_.clear();
+    keptLength_ = 0;
 }
 
 }  // namespace ce

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -10,35 +11,65 @@
 #include <utility>
 #include <vector>
 
+#include "check/hebrew_ansi.h"
+
 namespace ce {
 
-// The encodings a list is recognised in. Only the first is what contract-encoder reads.
-enum class Encoding { ucs2BigEndian, utf16LittleEndian, utf8WithMark, utf8, windows1255 };
+// The encodings a list is recognised in. Only the first is what contract-encoder reads; the
+// last two, named by their marks, neither tool reads.
+enum class Encoding {
+    ucs2BigEndian,
+    utf16LittleEndian,
+    utf8WithMark,
+    utf8,
+    windows1255,
+    utf32LittleEndian,
+    utf32BigEndian,
+};
+
+// Whether contract-check reads a list in encoding: all but UTF-32.
+constexpr bool isRead(Encoding encoding) {
+    return encoding != Encoding::utf32LittleEndian && encoding != Encoding::utf32BigEndian;
+}
 
 // The encoding's name for a message.
 std::string_view encodingName(Encoding encoding);
 
+// How a list's encoding was found, or why none was, beyond the encoding itself.
+struct EncodingClue {
+    // The encoding named with --from, not found from the bytes: Windows-1255 no guess.
+    bool named = false;
+    // In no known encoding: UTF-32, which its mark names.
+    std::optional<Encoding> unread;
+    // In no known encoding, though its bytes are mostly letters in Windows-1255: its words,
+    // too many of them spelt as no Hebrew word is.
+    std::optional<HebrewWords> notHebrew;
+};
+
 struct ListText {
-    // Nothing when the bytes are in none of the encodings above.
+    // Nothing when the bytes are in none of the encodings read.
     std::optional<Encoding> encoding;
     // Every character once; a surrogate pair is one character, a lone surrogate stays as it
     // is. The mark that names the encoding is not part of it.
     std::u32string text;
     // Whether the file ended in half a 16-bit unit, which text leaves out.
     bool oddByte = false;
+    EncodingClue clue;
 };
 
 // The encoding that a list's mark names, and the mark's size in bytes. A list without a mark
-// can only be UTF-8; a UTF-8 list is one only if all its bytes are valid.
+// can only be UTF-8; a UTF-8 list is one only if all its bytes are valid. UTF-32's marks
+// begin with UTF-16's, FF FE, and with a NUL, which no list has.
 struct Mark {
     Encoding encoding;
     std::size_t size;
 };
 
-// The mark at the start of bytes, which needs to hold no more than the first three.
+// The mark at the start of bytes, which needs to hold no more than the first four.
 Mark markOf(std::span<const unsigned char> bytes);
 
 // Decodes a list's bytes after its mark piece by piece, as they are read, in little memory.
+// Not for UTF-32.
 class ListDecoder {
   public:
     explicit ListDecoder(Encoding encoding) : encoding_(encoding) {}
@@ -64,9 +95,14 @@ class ListDecoder {
     bool oddByte_ = false;
 };
 
-// Recognises the encoding of bytes by their mark, or as UTF-8 when they have none and are
-// valid UTF-8, or else as Windows-1255 when they look like Hebrew text in it, and decodes
-// them.
+// The encoding of a list, once its bytes are seen, with clue saying how it was found: the
+// encoding its mark names where they are valid in it (UTF-32 is not read), or else, with no
+// mark, Windows-1255 where they look like Hebrew text in it. valid and guess are for all the
+// bytes, or as many as rule them out.
+std::optional<Encoding> recognise(Mark mark, bool valid, const HebrewAnsiGuess& guess,
+                                  EncodingClue& clue);
+
+// Recognises the encoding of bytes as above, and decodes them.
 ListText decodeList(std::span<const unsigned char> bytes);
 
 // Appends text to bytes as contract-encoder reads it: 16-bit units high byte first, a
@@ -98,10 +134,16 @@ class ReadBack {
 // every carriage return, so for it a carriage return alone joins two lines.
 enum class LineEnd { none, lineFeed, crLf, carriageReturn };
 
+// The most characters of one line that the checks and the repairs hold. No contracts list
+// has a longer line; of one, only the first maxLineLength characters are kept, so that a
+// file of one endless line is read in little memory all the same.
+inline constexpr std::size_t maxLineLength = std::size_t{1} << 20;
+
 struct EditorLine {
-    std::u32string_view content;  // without its line end
-    std::size_t begin;            // where content starts in the text
+    // Without its line end; of a line longer than maxLineLength characters, its first ones.
+    std::u32string_view content;
     LineEnd end;
+    std::uint64_t length;  // the whole line's characters
 };
 
 // Calls visit with each line of text as editors count them, at LF, CR LF and a carriage
@@ -115,19 +157,20 @@ void forEachEditorLine(std::u32string_view text, Visit visit) {
             ++stop;
         }
         if (stop == text.size()) {
-            visit(EditorLine{text.substr(begin), begin, LineEnd::none});
+            visit(EditorLine{text.substr(begin), LineEnd::none, text.size() - begin});
             return;
         }
         const bool crLf = text[stop] == U'\r' && stop + 1 < text.size() && text[stop + 1] == U'\n';
         const LineEnd end = crLf                  ? LineEnd::crLf
                             : text[stop] == U'\n' ? LineEnd::lineFeed
                                                   : LineEnd::carriageReturn;
-        visit(EditorLine{text.substr(begin, stop - begin), begin, end});
+        visit(EditorLine{text.substr(begin, stop - begin), end, stop - begin});
         begin = stop + (crLf ? 2 : 1);
     }
 }
 
-// Hands the lines of a text that comes in pieces, as editors count them, each whole to visit.
+// Hands the lines of a text that comes in pieces of any length, as editors count them, each
+// whole to visit; of a line longer than maxLineLength characters, only its first ones.
 class EditorLines {
   public:
     explicit EditorLines(std::function<void(const EditorLine&)> visit) : visit_(std::move(visit)) {}
@@ -139,17 +182,33 @@ class EditorLines {
     void finish();
 
   private:
-    // The lines of text, which ends in a line feed unless last says it is the text's end.
-    void visitLines(std::u32string_view text, bool last);
+    void visit(std::u32string_view content, LineEnd end, std::uint64_t length);
+    // Keeps the next characters of the line that goes on in the next piece.
+    void keep(std::u32string_view part);
+    // Hands on the line kept, ended by end.
+    void visitKept(LineEnd end);
 
     std::function<void(const EditorLine&)> visit_;
-    std::u32string pending_;
+    std::u32string kept_;  // the start of the line that goes on, at most maxLineLength of it
+    std::uint64_t keptLength_ = 0;  // the characters of that line so far
+    // Whether the line kept ended in a carriage return that ended the piece: a line feed
+    // at the start of the next one makes it a CR LF.
+    bool carriageReturnKept_ = false;
 };
 
 // The 16-bit units of c as contract-encoder reads it: a character outside the 16 bits is two,
 // a surrogate pair.
 constexpr std::size_t unitCount(char32_t c) {
     return c > 0xFFFF ? 2 : 1;
+}
+
+// The 16-bit units of text, as contract-encoder counts them: a code each.
+constexpr std::uint64_t unitsOf(std::u32string_view text) {
+    std::uint64_t units = 0;
+    for (const char32_t c : text) {
+        units += unitCount(c);
+    }
+    return units;
 }
 
 // text in UTF-16, a character outside the 16 bits as a surrogate pair.

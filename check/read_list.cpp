@@ -31,7 +31,7 @@ bool ListFile::fail(const std::string& reason) {
     return false;
 }
 
-bool ListFile::open(const std::string& path) {
+bool ListFile::open(const std::string& path, const ListReading& reading) {
     std::error_code error;
     const std::filesystem::path native = nativePath(path);
     if (std::filesystem::is_directory(native, error)) {
@@ -48,60 +48,101 @@ bool ListFile::open(const std::string& path) {
     if (!in_) {
         return fail(errno ? std::strerror(errno) : "cannot be opened");
     }
-    block_.resize(blockSize);
+    // A pipe cannot go back to its start: what is read of it is kept until its encoding is
+    // found, and all of it when it is to be read again.
+    seekable_ = in_.tellg() != std::streampos(-1);
+    keeping_ = !seekable_;
+    if (reading.named) {
+        encoding_ = reading.named;
+        clue_.named = true;
+        keeping_ = keeping_ && reading.again;
+        return true;
+    }
     if (!readBlock() && !failure_.empty()) {
         return false;
     }
     const Mark mark = markOf(bytesOf(block_));
     markSize_ = mark.size;
-    if (mark.encoding != Encoding::utf8 && mark.encoding != Encoding::utf8WithMark) {
-        encoding_ = mark.encoding;
-        return rewind(markSize_);
-    }
-    // Only all of its bytes tell UTF-8 from Windows-1255 and from no known encoding.
-    ListDecoder decoder(mark.encoding);
     HebrewAnsiGuess ansi;
-    std::u32string text;
-    bool valid = decoder.add(bytesOf(block_).subspan(std::min(markSize_, block_.size())), text);
-    ansi.add(bytesOf(block_));
-    while ((valid || (markSize_ == 0 && ansi.possible())) && readBlock()) {
-        text.clear();
-        valid = valid && decoder.add(bytesOf(block_), text);
+    bool valid = true;
+    if (mark.encoding == Encoding::utf8 || mark.encoding == Encoding::utf8WithMark) {
+        // Only all of its bytes tell UTF-8 from Windows-1255 and from no known encoding.
+        ListDecoder decoder(mark.encoding);
+        std::u32string text;
+        valid = decoder.add(bytesOf(block_).subspan(std::min(markSize_, block_.size())), text);
         ansi.add(bytesOf(block_));
+        while ((valid || (markSize_ == 0 && ansi.possible())) && readBlock()) {
+            text.clear();
+            valid = valid && decoder.add(bytesOf(block_), text);
+            ansi.add(bytesOf(block_));
+        }
+        if (!failure_.empty()) {
+            return false;
+        }
+        valid = valid && decoder.finish(text);
+        ansi.finish();
     }
-    if (!failure_.empty()) {
-        return false;
-    }
-    if (valid && decoder.finish(text)) {
-        encoding_ = mark.encoding;
-    } else if (markSize_ == 0 && ansi.looksHebrew()) {
-        encoding_ = Encoding::windows1255;
-    }
+    encoding_ = recognise(mark, valid, ansi, clue_);
+    keeping_ = keeping_ && reading.again;
     return rewind(markSize_);
 }
 
 bool ListFile::rewind(std::uint64_t offset) {
+    read_ = offset;
+    if (!seekable_) {
+        // A pipe is read again from the bytes kept of it.
+        if (dropped_) {
+            return fail("cannot be read again from its start");
+        }
+        nextKept_ = 0;
+        skip_ = static_cast<std::size_t>(offset);
+        return true;
+    }
     in_.clear();
     if (!in_.seekg(static_cast<std::streamoff>(offset))) {
         return fail("cannot be read again from its start");
     }
-    read_ = offset;
     return true;
 }
 
 bool ListFile::readBlock() {
-    block_.resize(blockSize);
+    while (nextKept_ < kept_.size()) {
+        block_ = kept_[nextKept_++];
+        const std::size_t skipped = std::min(skip_, block_.size());
+        block_.remove_prefix(skipped);
+        skip_ -= skipped;
+        read_ += block_.size();
+        if (!block_.empty()) {
+            return true;
+        }
+    }
+    block_ = {};
+    if (!in_.is_open()) {
+        return false;
+    }
+    buffer_.resize(blockSize);
     errno = 0;
-    in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
-    block_.resize(static_cast<std::size_t>(in_.gcount()));
-    read_ += block_.size();
+    in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.resize(static_cast<std::size_t>(in_.gcount()));
+    read_ += buffer_.size();
     if (in_.bad()) {
         return fail(errno ? std::strerror(errno) : "read error");
     }
     if (read_ > maxListSize) {
         return fail(tooLarge);
     }
-    return !block_.empty();
+    if (buffer_.empty()) {
+        return false;
+    }
+    if (keeping_) {
+        kept_.push_back(std::move(buffer_));
+        nextKept_ = kept_.size();
+        block_ = kept_.back();
+    } else {
+        dropped_ = !seekable_;
+        block_ = buffer_;
+    }
+    return true;
 }
 
 bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
@@ -109,30 +150,30 @@ bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
         return true;
     }
     // A second read starts from the start again.
-    if (!in_.is_open()) {
+    if (seekable_ && !in_.is_open()) {
         errno = 0;
         in_.open(nativePath(path_), std::ios::binary);
+        if (!in_) {
+            return fail("cannot be read again");
+        }
     }
-    if (!in_ || !rewind(markSize_)) {
-        return fail(failure_.empty() ? "cannot be read again" : failure_);
+    if (!rewind(markSize_)) {
+        return false;
     }
     ListDecoder decoder(*encoding_);
     std::u32string text;
     bool valid = true;
     while (valid && readBlock()) {
+        text.clear();
         valid = decoder.add(bytesOf(block_), text);
-        // The lines read whole go on; the start of the next one waits for the rest.
-        const std::size_t end = text.rfind(U'\n') + 1;
-        if (end > 0) {
-            take(std::u32string_view(text).substr(0, end));
-            text.erase(0, end);
-        }
+        take(text);
     }
     // Closed before a repaired list takes its place, which Windows refuses an open file.
     in_.close();
     if (!failure_.empty()) {
         return false;
     }
+    text.clear();
     if (!valid || !decoder.finish(text)) {
         return fail("changed while it was read");
     }

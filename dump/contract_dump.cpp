@@ -106,10 +106,13 @@ int showInfo(const ContractsSummary& summary, std::ostream& out, std::ostream& e
 int writeUcs2(std::span<const Code> file, const std::string& path, const std::string& outPath,
               std::ostream& err) {
     ReplacementFile out;
-    if (outPath == "-") {
+    const bool toStandardOutput = outPath == "-";
+    const std::string shownOut = toStandardOutput ? "standard output" : outPath;
+    if (toStandardOutput ? standardOutputIs(path) : isSameFile(outPath, path)) {
+        return cannotWrite(shownOut, err, "it is the contracts file being read");
+    }
+    if (toStandardOutput) {
         out.openDescriptor(1);
-    } else if (isSameFile(outPath, path)) {
-        return cannotWrite(outPath, err, "it is the contracts file being read");
     } else if (!out.open(outPath)) {
         return cannotWrite(outPath, err, out.failure());
     }
@@ -131,7 +134,7 @@ int writeUcs2(std::span<const Code> file, const std::string& path, const std::st
     if (!(written && out.write(text.data(), text.size()) && out.commit())) {
         const std::string reason = out.failure();
         out.discard();
-        return cannotWrite(outPath == "-" ? "standard output" : outPath, err, reason);
+        return cannotWrite(shownOut, err, reason);
     }
     return exitSuccess;
 }

@@ -12,6 +12,7 @@
 #include "system/disk_attributes_posix.h"
 #include "system/ending_signals_posix.h"
 #include "system/finish_once_replaced.h"
+#include "system/system_disk.h"
 
 namespace ce::disk {
 
@@ -84,9 +85,6 @@ class SignalsHeld {
     sigset_t saved_;
 };
 
-// The attribute that failed to carry over, named in lastError().
-std::string failedAttribute;
-
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -94,14 +92,21 @@ std::string directoryOf(const std::string& path) {
 
 }  // namespace
 
-bool sameFile(const std::string& path, const std::string& other) {
+bool SystemDisk::sameFile(const std::string& path, const std::string& other) {
     struct stat first {};
     struct stat second {};
     return stat(path.c_str(), &first) == 0 && stat(other.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-bool inspect(const std::string& path, Target& target) {
+bool SystemDisk::writesInto(int fd, const std::string& path) {
+    struct stat open {};
+    struct stat named {};
+    return fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool SystemDisk::inspect(const std::string& path, Target& target) {
     target = Target{};
     target.path = path;
     struct stat info {};
@@ -139,67 +144,52 @@ bool inspect(const std::string& path, Target& target) {
     return true;
 }
 
-int createTemporary(const std::string& path, const Target& target) {
-    if (path.size() > PATH_MAX) {
-        errno = ENAMETOOLONG;
-        return -1;
+bool SystemDisk::status(const std::string& path, FileStatus& status) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return false;
     }
-    installHandlers();
-    failedAttribute.clear();
-    const SignalsHeld held;
-    if (!holdPending(path)) {
-        errno = EMFILE;
-        return -1;
-    }
-    // Only the process may use the file until it carries the old one's attributes.
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    target.exists ? 0600 : 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd >= 0 && target.exists && !copyAttributes(target.path, fd, failedAttribute)) {
-        const int saved = errno;
-        ::close(fd);
-        unlink(path.c_str());
-        fd = -1;
-        errno = saved;
-    }
-    if (fd < 0) {
-        const int saved = errno;
-        releasePending(path);
-        errno = saved;
-        return -1;
-    }
-    if (target.exists) {
-        // Owner and group where the process may set them, then the mode, which a change of
-        // owner could alter. Neither failing stops the replacement.
-        if (fchown(fd, static_cast<uid_t>(target.owner), static_cast<gid_t>(target.group)) != 0) {
-            static_cast<void>(fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(target.group)));
-        }
-        static_cast<void>(fchmod(fd, static_cast<mode_t>(target.mode)));
-    }
-    return fd;
+    status.directory = S_ISDIR(info.st_mode);
+    status.regular = S_ISREG(info.st_mode);
+    status.size = static_cast<std::uint64_t>(info.st_size);
+    return true;
 }
 
-void useBinaryMode(int) {}
-
-int openInPlace(const std::string& path) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+int SystemDisk::create(const std::string& path, const Target& target) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  target.exists ? 0600 : 0666);
 }
 
-long writeSome(int fd, const Code* data, std::size_t size) {
-    ssize_t written;
-    do {
-        written = ::write(fd, data, size);
-    } while (written < 0 && errno == EINTR);
-    return written;
+bool SystemDisk::keepAttributes(int fd, const Target& target, std::string& failed) {
+    if (!copyAttributes(target.path, fd, failed)) {
+        return false;
+    }
+    // Owner and group where the process may set them, then the mode, which a change of
+    // owner could alter. Neither failing stops the replacement.
+    if (fchown(fd, static_cast<uid_t>(target.owner), static_cast<gid_t>(target.group)) != 0) {
+        static_cast<void>(fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(target.group)));
+    }
+    static_cast<void>(fchmod(fd, static_cast<mode_t>(target.mode)));
+    return true;
 }
 
-void startWriteback(int fd, std::uint64_t offset, std::size_t size) {
+int SystemDisk::openInPlace(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+}
+
+int SystemDisk::openToRead(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+long SystemDisk::read(int fd, Code* data, std::size_t size) {
+    return ::read(fd, data, size);
+}
+
+long SystemDisk::write(int fd, const Code* data, std::size_t size) {
+    return ::write(fd, data, size);
+}
+
+void SystemDisk::startWriteback(int fd, std::uint64_t offset, std::size_t size) {
 #ifdef __linux__
     // Only a hint: a pipe or a file system without it refuses, and fsync still follows.
     static_cast<void>(::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size),
@@ -211,17 +201,59 @@ void startWriteback(int fd, std::uint64_t offset, std::size_t size) {
 #endif
 }
 
-bool syncToDisk(int fd) {
+bool SystemDisk::sync(int fd) {
     return ::fsync(fd) == 0;
 }
 
-bool closeFile(int fd) {
+bool SystemDisk::close(int fd) {
     return ::close(fd) == 0;
+}
+
+bool SystemDisk::rename(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool SystemDisk::remove(const std::string& path) {
+    return unlink(path.c_str()) == 0;
+}
+
+void SystemDisk::syncDirectoryOf(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    const int fd =
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::string SystemDisk::lastError() {
+    return std::strerror(errno);
+}
+
+int createTemporary(const std::string& path, const Target& target) {
+    if (path.size() > PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    installHandlers();
+    const SignalsHeld held;
+    if (!holdPending(path)) {
+        errno = EMFILE;
+        return -1;
+    }
+    const int fd = inUse().create(path, target);
+    if (fd < 0) {
+        const int saved = errno;
+        releasePending(path);
+        errno = saved;
+    }
+    return fd;
 }
 
 bool replace(const std::string& temporary, const std::string& to) {
     const SignalsHeld held;
-    if (std::rename(temporary.c_str(), to.c_str()) != 0) {
+    if (!inUse().rename(temporary, to)) {
         return false;
     }
     releasePending(temporary);
@@ -232,26 +264,11 @@ bool replace(const std::string& temporary, const std::string& to) {
 void removeTemporary(const std::string& temporary) {
     const SignalsHeld held;
     const int saved = errno;
-    unlink(temporary.c_str());
+    inUse().remove(temporary);
     releasePending(temporary);
     errno = saved;
 }
 
-void syncDirectoryOf(const std::string& path) {
-    const std::string directory = directoryOf(path);
-    const int fd =
-        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        // The new file is complete and in place already; a file system that cannot sync a
-        // directory leaves only the rename's durability to its own schedule.
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-std::string lastError() {
-    const std::string reason = std::strerror(errno);
-    return failedAttribute.empty() ? reason : "cannot keep " + failedAttribute + ": " + reason;
-}
+void useBinaryMode(int) {}
 
 }  // namespace ce::disk

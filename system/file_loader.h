@@ -25,7 +25,8 @@ using EnoughBytes = std::function<std::uint64_t(std::span<const Code> bytesSoFar
 // Reads the file at path, never more than limit bytes of it. A larger regular file is
 // refused before reading, a longer stream (a pipe, /dev/zero) once limit bytes have come,
 // both with the failure "larger than LIMIT bytes". A stream is read in chunks, and reading
-// stops early once it holds what enough (where given) asks for.
+// stops early once it holds what enough (where given) asks for; room for that much is taken
+// once enough says it, so that a stream takes no more memory than a file of its size.
 LoadedFile loadFile(const std::string& path, std::uint64_t limit, const EnoughBytes& enough = {});
 
 }  // namespace ce

@@ -28,7 +28,7 @@ std::string randomSuffix() {
 
 bool writeAll(int fd, const Code* data, std::size_t size) {
     while (size > 0) {
-        const long written = disk::writeSome(fd, data, size);
+        const long written = disk::retried([&] { return disk::inUse().write(fd, data, size); });
         if (written <= 0) {
             if (written == 0) {
                 errno = EIO;
@@ -44,7 +44,11 @@ bool writeAll(int fd, const Code* data, std::size_t size) {
 }  // namespace
 
 bool isSameFile(const std::string& path, const std::string& other) {
-    return disk::sameFile(path, other);
+    return disk::inUse().sameFile(path, other);
+}
+
+bool standardOutputIs(const std::string& path) {
+    return disk::inUse().writesInto(1, path);
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -55,17 +59,17 @@ bool ReplacementFile::open(const std::string& targetPath, std::size_t expectedSi
     discard();
     failure_.clear();
     disk::Target target;
-    if (!disk::inspect(targetPath, target)) {
+    if (!disk::inUse().inspect(targetPath, target)) {
         return fail();
     }
     targetPath_ = target.path;
     inPlace_ = target.exists && !target.regular;
     if (inPlace_) {
-        fd_ = disk::openInPlace(targetPath_);
+        fd_ = disk::retried([&] { return disk::inUse().openInPlace(targetPath_); });
     } else {
         for (int attempt = 0; attempt < createAttempts && fd_ < 0; ++attempt) {
             temporaryPath_ = targetPath_ + "." + randomSuffix();
-            fd_ = disk::createTemporary(temporaryPath_, target);
+            fd_ = disk::retried([&] { return disk::createTemporary(temporaryPath_, target); });
             if (fd_ < 0 && errno != EEXIST) {
                 break;
             }
@@ -76,6 +80,14 @@ bool ReplacementFile::open(const std::string& targetPath, std::size_t expectedSi
         return fail();
     }
     ownsFd_ = true;
+    // The new file takes the old one's attributes before a byte is written to it.
+    std::string failed;
+    if (!inPlace_ && target.exists && !disk::inUse().keepAttributes(fd_, target, failed)) {
+        failure_ = "cannot keep " + failed + ": " + disk::inUse().lastError();
+        failed_ = true;
+        discard();
+        return false;
+    }
     allocateBuffer(expectedSize);
     return true;
 }
@@ -99,7 +111,7 @@ void ReplacementFile::allocateBuffer(std::size_t expectedSize) {
 }
 
 bool ReplacementFile::fail() {
-    failure_ = disk::lastError();
+    failure_ = disk::inUse().lastError();
     failed_ = true;
     return false;
 }
@@ -127,7 +139,7 @@ bool ReplacementFile::writeOut(const Code* data, std::size_t size) {
     // place (a pipe, a device, a descriptor handed in), the offsets are not the file's own,
     // and a pipe has no disk.
     if (!inPlace_) {
-        disk::startWriteback(fd_, written_, size);
+        disk::inUse().startWriteback(fd_, written_, size);
         written_ += size;
     }
     return true;
@@ -146,9 +158,9 @@ bool ReplacementFile::commit() {
         return false;
     }
     // A FIFO or a terminal cannot be synced, and a descriptor handed in stays open.
-    bool written = flushBuffer() && (inPlace_ || disk::syncToDisk(fd_) || fail());
+    bool written = flushBuffer() && (inPlace_ || disk::inUse().sync(fd_) || fail());
     // A failed close is reported only when nothing failed before it.
-    if (ownsFd_ && !disk::closeFile(fd_) && written) {
+    if (ownsFd_ && !disk::inUse().close(fd_) && written) {
         written = fail();
     }
     fd_ = -1;
@@ -164,14 +176,14 @@ bool ReplacementFile::commit() {
         return false;
     }
     temporaryPath_.clear();
-    disk::syncDirectoryOf(targetPath_);
+    disk::inUse().syncDirectoryOf(targetPath_);
     return true;
 }
 
 void ReplacementFile::discard() {
     if (fd_ >= 0) {
         if (ownsFd_) {
-            disk::closeFile(fd_);
+            disk::inUse().close(fd_);
         }
         fd_ = -1;
     }

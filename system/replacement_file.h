@@ -86,4 +86,8 @@ class ReplacementFile {
 // included): a file the caller reads is never to be replaced by what it writes.
 bool isSameFile(const std::string& path, const std::string& other);
 
+// Whether standard output is redirected into the file at path (by > or >>), told the same
+// way: what a run writes there must not go into the file it reads.
+bool standardOutputIs(const std::string& path);
+
 }  // namespace ce

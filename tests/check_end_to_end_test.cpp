@@ -210,7 +210,8 @@ TEST_F(CheckEndToEnd, AnExcelSheetInHebrewAnsiBecomesTheListItsAuthorMeant) {
               "list.csv: 4 x a row of a sheet written as a name line and its data lines",
               "list.csv:1:1: note: the first row is a header: left out, as it names no contract",
               "list.csv: converted from Windows-1255 (Hebrew ANSI) to UCS-2 big-endian with the "
-              "mark FE FF",
+              "mark FE FF; Windows-1255 is a guess from the bytes: if the letters are wrong, the "
+              "list is in another code page",
               "list.txt: 3 contracts, 4 data lines, 0 errors, 0 warnings"}));
     EXPECT_EQ(test::readFile(dir / "list.txt"),
               test::ucs2File(u"\r\nכהן משה\r\n4821-0051234\r\n1,200.50\r\nלוי \"שרה\"\r\n"
@@ -225,6 +226,215 @@ TEST_F(CheckEndToEnd, AnExcelSheetInHebrewAnsiBecomesTheListItsAuthorMeant) {
               test::ucs2File(u"כהן משה\r\n4821-0051234\r\n1,200.50\r\nלוי \"שרה\"\r\n"
                              u"8104-0009981\r\nברוך אליהו\r\n0312-7775510\r\n"));
     EXPECT_EQ(test::listDirectory(dir.path()), "back.txt contracts.bin list.csv list.txt");
+}
+
+// Sheets as Excel saves them: a cell of text beside the numbers, a first contract with an empty
+// cell, a name whose cell holds a line break, and "Unicode Text" whose last row ends in an empty
+// cell. --fix --columns keeps each cell and each contract, says where a cell's text went, and a
+// second run changes nothing.
+TEST_F(CheckEndToEnd, ColumnsKeepEveryCellOfASheetAndEveryContract) {
+    const std::string converted =
+        " converted from UTF-8 without a mark to UCS-2 big-endian with the mark FE FF";
+    const std::string rows = " x a row of a sheet written as a name line and its data lines";
+    const std::string joined =
+        ": 1 x text of a cell that does not begin with a digit joined to "
+        "its row's first line";
+    const std::string note =
+        " does not begin with a digit, so it cannot be a data line: joined "
+        "to the row's first line, ";
+    test::writeFile(dir / "city.csv", "כהן;תל אביב;4821\r\nלוי;;8104\r\n");
+    expectRun(
+        {"city.csv", "--fix", "city.txt", "--columns"}, 0,
+        {"city.csv: 2" + rows, "city.csv" + joined,
+         "city.csv:1:5: note: the text \"תל אביב\"" + note + "\"כהן תל אביב\"",
+         "city.csv:" + converted, "city.txt: 2 contracts, 2 data lines, 0 errors, 0 warnings"},
+        "");
+    EXPECT_EQ(test::readFile(dir / "city.txt"),
+              test::ucs2File(u"כהן תל אביב\r\n4821\r\nלוי\r\n8104\r\n"));
+
+    test::writeFile(dir / "first.csv", "כהן משה;\r\nלוי;4821\r\nכץ;8104\r\n");
+    expectRun({"first.csv", "--fix", "first.txt", "--columns"}, 0,
+              {"first.csv: 3" + rows, "first.csv:" + converted,
+               "first.txt: 3 contracts, 2 data lines, 0 errors, 0 warnings"},
+              "");
+    const std::string firstContracts = test::ucs2File(u"כהן משה\r\nלוי\r\n4821\r\nכץ\r\n8104\r\n");
+    EXPECT_EQ(test::readFile(dir / "first.txt"), firstContracts);
+    expectRun({"first.txt", "--fix", "first.txt", "--columns"}, 0,
+              {"first.txt: 3 contracts, 2 data lines, 0 errors, 0 warnings"}, "");
+    EXPECT_EQ(test::readFile(dir / "first.txt"), firstContracts);
+
+    test::writeFile(dir / "break.csv", "\"לוי\r\nשרה\";8104\r\nכהן;4821\r\n");
+    const test::ProcessResult checked = check({"break.csv"});
+    EXPECT_EQ(checked.exitStatus, 1);
+    EXPECT_NE(checked.out.find("break.csv:1:1: error: the list looks like a sheet saved as CSV (a "
+                               "guess from its shape): 2 cells in every row, separated by "
+                               "semicolons;"),
+              std::string::npos)
+        << checked.out;
+    expectRun(
+        {"break.csv", "--fix", "break.txt", "--columns"}, 0,
+        {"break.csv: 2" + rows, "break.csv" + joined,
+         "break.csv:2:1: note: the text \"שרה\"" + note + "\"לוי שרה\"", "break.csv:" + converted,
+         "break.txt: 2 contracts, 2 data lines, 0 errors, 0 warnings"},
+        "");
+    EXPECT_EQ(test::readFile(dir / "break.txt"),
+              test::ucs2File(u"לוי שרה\r\n8104\r\nכהן\r\n4821\r\n"));
+
+    test::writeFile(dir / "unicode.txt", "שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n");
+    const test::ProcessResult plain = check({"unicode.txt", "--fix", "u.txt"});
+    EXPECT_EQ(plain.exitStatus, 1);
+    EXPECT_TRUE(plain.out.starts_with(
+        text({"unicode.txt: tabs between the cells of a sheet left as they are, for --fix "
+              "--columns",
+              "unicode.txt:" + converted})))
+        << plain.out;
+    EXPECT_EQ(test::readFile(dir / "u.txt"), test::ucs2File(u"שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n"));
+    expectRun({"u.txt", "--fix", "columns.txt", "--columns"}, 0,
+              {"u.txt: 2" + rows,
+               "u.txt:1:1: note: the first row is a header: left out, as it names no contract",
+               "columns.txt: 2 contracts, 1 data line, 0 errors, 0 warnings"},
+              "");
+    EXPECT_EQ(test::readFile(dir / "columns.txt"), test::ucs2File(u"\r\nכהן\r\n4821\r\nלוי\r\n"));
+    EXPECT_EQ(test::listDirectory(dir.path()),
+              "break.csv break.txt city.csv city.txt columns.txt first.csv first.txt u.txt "
+              "unicode.txt");
+}
+
+// The issue's Arabic name in Windows-1256, whose bytes are letters and points in
+// Windows-1255 but not Hebrew words.
+const std::string arabicList = "\xD3\xE1\xE3\xC7\xE4 \xE3\xCD\xE3\xCF\r\n1234-5678\r\n";
+
+// A list in another code page is not taken for Hebrew in Windows-1255, so --fix writes
+// nothing; named with --from, that reading is no guess, and --fix writes it.
+TEST_F(CheckEndToEnd, ListsInOtherCodePagesAreNotConvertedAsHebrew) {
+    const std::string notHebrew =
+        "1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not "
+        "Hebrew text in Windows-1255: words spelt there as no Hebrew word is (a point after no "
+        "letter, a final letter inside a word, a plain one at its end): ";
+    const std::string advice =
+        ", the first here; it seems in another code page, such as Arabic or Russian. Open it in "
+        "the program that made it and save it as Unicode (in Notepad: Save As, encoding "
+        "\"UTF-16 BE\"); if it is Windows-1255 all the same, --from windows-1255 reads it so and "
+        "--fix converts it [unknown-encoding]";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string misspelt;
+    };
+    const std::vector<Case> cases = {
+        {"Arabic in Windows-1256", arabicList, "1 of 2"},
+        {"Russian in Windows-1251", "\xC8\xE2\xE0\xED\xEE\xE2 \xCF\xE5\xF2\xF0\r\n1234\r\n",
+         "2 of 2"},
+        {"Russian in KOI8-R capitals", "\xE9\xF7\xE1\xEE\xEF\xF7 \xF0\xE5\xF4\xF2\r\n1234\r\n",
+         "1 of 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(dir / "l.txt", c.bytes);
+        for (const std::string out : {"l.fixed.txt", "l.txt"}) {
+            expectRun({"l.txt", "--fix", out}, 1,
+                      {"l.txt:" + notHebrew + c.misspelt + advice,
+                       "l.txt: 0 contracts, 0 data lines, 1 error, 0 warnings",
+                       "l.txt: nothing written to " + out + ": the list is in no known encoding"},
+                      "");
+            EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+            EXPECT_EQ(test::readFile(dir / "l.txt"), c.bytes);
+        }
+    }
+
+    test::writeFile(dir / "ar.txt", arabicList);
+    expectRun({"--from", "windows-1255", "ar.txt"}, 1,
+              {"ar.txt:1:1: error: the list is Windows-1255 (Hebrew ANSI), as --from names it, not "
+               "UCS-2 big-endian with the mark FE FF: contract-encoder stops with \"ar.txt is not "
+               "it UC2-BE-BOM format\"; --fix converts it, or in Notepad: Save As, encoding "
+               "\"UTF-16 BE\" [hebrew-ansi]",
+               "ar.txt:1:1: warning: U+05C3 hebrew punctuation sof pasuq is not in the table: "
+               "remove it; --fix does [hebrew-point]",
+               "ar.txt:1:4: warning: U+05B7 hebrew point patah is not in the table: remove it; "
+               "--fix does [hebrew-point]",
+               "ar.txt:1:8: warning: U+05BD hebrew point meteg is not in the table: remove it; "
+               "--fix does [hebrew-point]",
+               "ar.txt:1:10: warning: U+05BF hebrew point rafe is not in the table: remove it; "
+               "--fix does [hebrew-point]",
+               "ar.txt: 1 contract, 1 data line, 1 error, 4 warnings"},
+              "");
+    expectRun(
+        {"ar.txt", "--from", "windows-1255", "--fix", "ar.fixed.txt"}, 0,
+        {"ar.txt: 1 x U+05B7 hebrew point patah removed",
+         "ar.txt: 1 x U+05BD hebrew point meteg removed",
+         "ar.txt: 1 x U+05BF hebrew point rafe removed",
+         "ar.txt: 1 x U+05C3 hebrew punctuation sof pasuq removed",
+         "ar.txt: converted from Windows-1255 (Hebrew ANSI) to UCS-2 big-endian with the mark "
+         "FE FF",
+         "ar.fixed.txt: 1 contract, 1 data line, 0 errors, 0 warnings"},
+        "");
+    EXPECT_EQ(test::readFile(dir / "ar.fixed.txt"), test::ucs2File(u"בדה דד\r\n1234-5678\r\n"));
+}
+
+// A pipe and a FIFO are read once, and give what the same list gives from a file: the check,
+// --fix to a file (a sheet of tabs is repaired twice, so a pipe's bytes are kept for it) and
+// --fix to standard output.
+TEST_F(CheckEndToEnd, ReadsAPipeAndAFifoAsAFile) {
+    const auto& tools = encoderUnderTest();
+    if (tools.windows) {
+        GTEST_SKIP() << "pipes and FIFOs of a POSIX shell";
+    }
+    struct List {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<List> lists = {
+        {"UCS-2", test::ucs2File(u"כהן\u2013משה\r\n1\r\n")},
+        {"UTF-8", spoiledList},
+        {"Windows-1255", test::windows1255<char16_t>(u"כהן משה\r\n4821\r\n")},
+        {"a sheet of tabs", test::ucs2File(u"שם\tחשבון\r\nכהן\t4821\r\nלוי\t8104\r\n")},
+        {"no known encoding", arabicList},
+        {"empty", ""},
+    };
+    // Each way names the list alike from a file and from a stream. The writer of the FIFO is
+    // ended with the run, whether or not it opened the FIFO.
+    struct Way {
+        const char* name;
+        std::string fromFile;
+        std::string fromStream;
+    };
+    const Way ways[] = {
+        {"a FIFO", "\"$0\" l.txt \"$@\"",
+         "rm l.txt && mkfifo l.txt && { { exec cat list >l.txt; } >/dev/null 2>&1 & } && "
+         "\"$0\" l.txt \"$@\"; status=$?; kill $! 2>/dev/null; exit $status"},
+        {"a pipe", "\"$0\" /dev/stdin \"$@\" <list", "cat list | \"$0\" /dev/stdin \"$@\""},
+    };
+    const std::vector<std::string> runs[] = {{}, {"--fix", "out.txt"}, {"--fix", "-"}};
+    struct Outcome {
+        test::ProcessResult run;
+        std::optional<std::string> written;
+    };
+    const auto outcome = [&](const std::string& bytes, const std::string& script,
+                             const std::vector<std::string>& args) {
+        fs::remove(dir / "l.txt");
+        fs::remove(dir / "out.txt");
+        test::writeFile(dir / "l.txt", bytes);
+        test::writeFile(dir / "list", bytes);
+        std::vector<std::string> argv = {"sh", "-c", script, tools.check};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return Outcome{test::runProcess(argv, {.workingDirectory = dir.path()}),
+                       test::readFile(dir / "out.txt")};
+    };
+    for (const List& list : lists) {
+        for (const Way& way : ways) {
+            for (const std::vector<std::string>& args : runs) {
+                SCOPED_TRACE(std::string(list.name) + " from " + way.name + ", " +
+                             testing::PrintToString(args));
+                const Outcome file = outcome(list.bytes, way.fromFile, args);
+                const Outcome stream = outcome(list.bytes, way.fromStream, args);
+                EXPECT_EQ(stream.run.exitStatus, file.run.exitStatus);
+                EXPECT_EQ(stream.run.out, file.run.out);
+                EXPECT_EQ(stream.run.err, file.run.err);
+                EXPECT_EQ(stream.written, file.written);
+                EXPECT_LT(file.run.exitStatus, 2) << file.run.err;
+            }
+        }
+    }
 }
 
 TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
@@ -242,11 +452,24 @@ TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
     EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"12-\u20AC\n"));
 }
 
+TEST_F(CheckEndToEnd, FixOfAListInNoKnownEncodingWritesNothingAndSaysSo) {
+    test::writeFile(dir / "l.txt", "\xFE\x80\x81");
+    expectRun({"l.txt", "--fix", "f.txt"}, 1,
+              {"l.txt:1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not "
+               "UTF-8, and not Hebrew text in Windows-1255; open it in the program that made it "
+               "and save it as Unicode (in Notepad: Save As, encoding \"UTF-16 BE\"); --fix "
+               "cannot read it [unknown-encoding]",
+               "l.txt: 0 contracts, 0 data lines, 1 error, 0 warnings",
+               "l.txt: nothing written to f.txt: the list is in no known encoding"},
+              "");
+    EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+}
+
 TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
     fs::create_directory(dir / "sub");
     test::writeFile(dir / "l.txt", test::ucs2File(u"א\n"));
     const std::string usage =
-        text({"usage: contract-check [--quiet] [--format text|json] "
+        text({"usage: contract-check [--quiet] [--format text|json] [--from windows-1255] "
               "LIST... [--fix OUT [--columns]] | contract-check --help | "
               "contract-check --version"});
     struct Case {
@@ -261,6 +484,8 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
         {"an unknown option", {"--loud", "l.txt"}, usage},
         {"an unknown format", {"--format", "xml", "l.txt"}, usage},
         {"--format without a format", {"l.txt", "--format"}, usage},
+        {"an encoding --from does not name", {"--from", "utf-8", "l.txt"}, usage},
+        {"--from without an encoding", {"l.txt", "--from"}, usage},
         {"--help with a list", {"--help", "l.txt"}, usage},
         {"a missing list",
          {"missing.txt"},
@@ -354,8 +579,9 @@ TEST_F(CheckEndToEnd, QuietListsOnlyTheErrors) {
     EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"12-\n"));
 }
 
-// Non-ASCII characters are escaped, so that the objects pass any code page unchanged.
-TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
+// Non-ASCII characters are escaped, so that the objects pass any code page unchanged. The
+// summary, with its counts, is the last object, as its line is in text; --quiet leaves it out.
+TEST_F(CheckEndToEnd, JsonHasOneObjectPerFindingThenTheSummary) {
     test::writeFile(dir / "ש.txt", "א\u2013\n1\n");
     const std::string notUcs2 =
         R"j({"file":"\u05E9.txt","line":1,"column":1,"severity":"error","rule":"not-ucs2",)j"
@@ -367,9 +593,12 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
         R"j({"file":"\u05E9.txt","line":1,"column":2,"severity":"warning",)j"
         R"j("rule":"look-alike","message":"\u2013 U+2013 en dash is not in the table: write )j"
         R"j(- (U+002D) instead; --fix does","fixable":true})j";
+    const std::string summary =
+        R"j({"file":"\u05E9.txt","contracts":1,"dataLines":1,"errors":1,"warnings":1,)j"
+        R"j("summary":"1 contract, 1 data line, 1 error, 1 warning"})j";
     const test::ProcessResult run = check({"--format", "json", "ש.txt"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, text({notUcs2, dash}));
+    EXPECT_EQ(run.out, text({notUcs2, dash, summary}));
     EXPECT_EQ(run.err, "");
 
     const test::ProcessResult quiet = check({"--format", "json", "--quiet", "ש.txt"});
@@ -380,17 +609,44 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFinding) {
 TEST_F(CheckEndToEnd, AReportThatCannotBeWrittenIsTrouble) {
     const auto& tools = encoderUnderTest();
     test::writeFile(dir / "l.txt", test::ucs2File(repairedList));
-    std::string command = "exec";
-    for (const std::string& word : tools.command({"l.txt"}, tools.check)) {
-        command += " '" + word + "'";
-    }
     const test::ProcessResult run =
-        test::runProcess({"sh", "-c", command + " >/dev/full"}, {.workingDirectory = dir.path()});
+        test::runProcess({"sh", "-c", tools.shellCommand({"l.txt"}, tools.check) + " >/dev/full"},
+                         {.workingDirectory = dir.path()});
     EXPECT_EQ(run.exitStatus, 2);
     // Wine's C library gives no reason.
     EXPECT_EQ(run.err,
               text({"contract-check: cannot write the report: " +
                     std::string(tools.windows ? "write error" : "No space left on device")}));
+}
+
+// Standard output redirected into the list, by any of its names, would be read back as the
+// list goes on (a list of 90 MB grew to 4 GB): refused before a byte is written.
+TEST_F(CheckEndToEnd, FixToStandardOutputThatIsTheListIsRefused) {
+    const auto& tools = encoderUnderTest();
+    const struct {
+        std::string redirection;
+        std::string listAfter;  // what the shell leaves of it
+    } cases[] = {
+        {">>l.txt", spoiledList},
+        {">>hard.txt", spoiledList},
+        {">l.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        fs::remove_all(dir / "hard.txt");
+        test::writeFile(dir / "l.txt", spoiledList);
+        fs::create_hard_link(dir / "l.txt", dir / "hard.txt");
+        const test::ProcessResult run =
+            test::runProcess(tools.redirected({"l.txt", "--fix", "-"}, tools.check, c.redirection),
+                             {.workingDirectory = dir.path()});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(
+            run.err,
+            text({"contract-check: cannot write standard output: it is the list being read"}));
+        EXPECT_EQ(test::readFile(dir / "l.txt"), c.listAfter);
+        EXPECT_EQ(test::listDirectory(dir.path()), "hard.txt l.txt");
+    }
 }
 
 // A list larger than any list can be is refused: a file before it is read, an endless
@@ -413,6 +669,38 @@ TEST_F(CheckEndToEnd, RefusesMoreThanFourGiB) {
                   text({"contract-check: cannot read " + list +
                         ": larger than 4294967296 bytes (4 GiB), the most contract-check reads"}));
     }
+}
+
+// A line one character longer than the 1048576 that the checks hold is an error; --fix
+// writes no list with it: nothing to a file, the lines before it to standard output.
+TEST_F(CheckEndToEnd, ALineTooLongToHoldIsAnErrorAndFixWritesNoListWithIt) {
+    const std::u16string longLine((std::size_t{1} << 20) + 1, u'א');
+    const std::string list = test::ucs2File(u"כהן\r\n" + longLine + u"\r\n1\u200F");
+    const std::vector<std::string> report = {
+        "l.txt:2:1048577: error: the line has 1048577 characters, more than 1048576: no "
+        "contracts list has a line that long; only its first 1048576 are checked, and --fix "
+        "writes no list with it; check that it is the right file [line-too-long]",
+        "l.txt:3:2: warning: U+200F right-to-left mark is not in the table: remove it; --fix "
+        "does [invisible-character]",
+        "l.txt: 2 contracts, 1 data line, 1 error, 1 warning",
+    };
+    const std::string tooLong = "line 2 is longer than 1048576 characters, too long to repair";
+    test::writeFile(dir / "l.txt", list);
+    expectRun({"l.txt"}, 1, report, "");
+    for (const std::string out : {"f.txt", "l.txt"}) {
+        SCOPED_TRACE(out);
+        std::vector<std::string> expected = report;
+        expected.push_back("l.txt: nothing written to " + out + ": " + tooLong);
+        expectRun({"l.txt", "--fix", out}, 1, expected, "");
+        EXPECT_EQ(test::readFile(dir / "l.txt"), list);
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+    }
+    std::vector<std::string> expected = report;
+    expected.push_back("l.txt: standard output holds the lines before line 2 only: " + tooLong);
+    const test::ProcessResult run = check({"l.txt", "--fix", "-"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.out, test::ucs2File(u"כהן\r\n"));
+    EXPECT_EQ(run.err, text(expected));
 }
 
 // In a console window of its own, as a double-click or a drop on the .exe opens, it waits

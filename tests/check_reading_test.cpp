@@ -89,6 +89,44 @@ TEST(ReadBack, GivesWhatTheBytesWrittenAreReadAs) {
     }
 }
 
+// The lines that EditorLines hands on, with their ends and lengths.
+std::string linesOf(const std::vector<std::u32string_view>& pieces) {
+    std::string lines;
+    EditorLines editorLines([&](const EditorLine& line) {
+        lines += utf8Of(line.content) + "|" + std::to_string(static_cast<int>(line.end)) + "|" +
+                 std::to_string(line.length) + " ";
+    });
+    for (const std::u32string_view piece : pieces) {
+        editorLines.add(piece);
+    }
+    editorLines.finish();
+    return lines;
+}
+
+TEST(EditorLines, HandsOnTheSameLinesWhereverThePiecesAreCut) {
+    const std::vector<std::u32string> cases = {
+        U"כהן\r\n12\n\rא\r\r\n\n",
+        U"\r",
+        U"אב\rג",
+        U"",
+    };
+    for (const std::u32string& text : cases) {
+        const std::string whole = linesOf({text});
+        // In three pieces, so that a carriage return can wait through an empty one.
+        for (std::size_t first = 0; first <= text.size(); ++first) {
+            for (std::size_t second = first; second <= text.size(); ++second) {
+                SCOPED_TRACE(whole + "cut at " + std::to_string(first) + " and " +
+                             std::to_string(second));
+                const std::u32string_view view = text;
+                EXPECT_EQ(linesOf({view.substr(0, first), view.substr(first, second - first),
+                                   view.substr(second)}),
+                          whole);
+            }
+        }
+    }
+    EXPECT_EQ(linesOf({U"כהן\r\n12\n\rא\r\r\n\n"}), "כהן|2|3 12|1|2 |3|0 א|3|1 |2|0 |1|0 |0|0 ");
+}
+
 std::vector<std::string> shown(const Report& report) {
     std::vector<std::string> lines;
     for (const Finding& f : report.findings) {
@@ -104,9 +142,9 @@ std::vector<std::string> shown(const Report& report) {
 
 TEST(ListChecker, ChecksInPiecesAsInOne) {
     const std::vector<ListText> cases = {
-        {Encoding::ucs2BigEndian, U"12\r\nכהן\u2013\r\n  3\rא\n\n4\u00A0\r", true},
-        {Encoding::utf8, U"\r\n\u200Fא\n12\u05F4\n", false},
-        {Encoding::ucs2BigEndian, U"", true},
+        {Encoding::ucs2BigEndian, U"12\r\nכהן\u2013\r\n  3\rא\n\n4\u00A0\r", true, {}},
+        {Encoding::utf8, U"\r\n\u200Fא\n12\u05F4\n", false, {}},
+        {Encoding::ucs2BigEndian, U"", true, {}},
     };
     for (const ListText& list : cases) {
         const std::vector<std::string> whole = shown(checkList(list, "l.txt"));

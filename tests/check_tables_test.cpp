@@ -1,5 +1,6 @@
 // contract-check's tables against what they stand for: the code page against the system's
-// iconv, the look-alikes against the tables people read in the README and the man page.
+// iconv, and its guess against lists that iconv writes in other code pages; the look-alikes
+// against the tables people read in the README and the man page.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "check/hebrew_ansi.h"
+#include "check/list_text.h"
 #include "check/look_alikes.h"
 #include "support/files.h"
 
@@ -43,6 +45,70 @@ TEST(HebrewAnsi, EveryByteIsWhatIconvMakesOfIt) {
         const std::optional<char16_t> expected = iconvWindows1255(static_cast<unsigned char>(byte));
         const char16_t ours = byte < 0x80 ? char16_t(byte) : windows1255High[byte - 0x80];
         EXPECT_EQ(ours == 0 && byte != 0 ? std::nullopt : std::optional(ours), expected);
+    }
+}
+
+// utf8 in codePage, as iconv writes it.
+std::string iconvTo(const char* codePage, std::string_view utf8) {
+    const iconv_t convert = iconv_open(codePage, "UTF-8");
+    EXPECT_NE(convert, iconv_t(-1)) << "no " << codePage << " in iconv";
+    std::string in(utf8);
+    std::string out(4 * in.size(), '\0');
+    char* inAt = in.data();
+    char* outAt = out.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = out.size();
+    EXPECT_NE(iconv(convert, &inAt, &inLeft, &outAt, &outLeft), std::size_t(-1)) << codePage;
+    iconv_close(convert);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// Lists in the code pages of other languages, which put their letters on the bytes of
+// Windows-1255's letters and points, are not taken for Hebrew; Hebrew lists are.
+TEST(HebrewAnsi, IsGuessedForHebrewListsAndNoOthers) {
+    const std::string_view hebrew =
+        "כהן משה\r\n4821-0051234 ש\"ח\r\nלוי שרה ורחל\r\n3310-0042007\r\n"
+        "אגודת \"הגפן\" בע\"מ\r\n5502-0031100\r\n";
+    const std::string_view russian =
+        "Иванов Петр\r\n1234-5678\r\nСмирнов Олег\r\n2345-6789\r\nООО Ромашка\r\n";
+    const std::string_view russianCapitals =
+        "ИВАНОВ ПЕТР\r\n1234-5678\r\nСМИРНОВ ОЛЕГ\r\n2345-6789\r\nПОПОВ\r\n";
+    struct Case {
+        const char* codePage;
+        const char* language;
+        std::string_view text;
+        bool hebrew;
+    };
+    const Case cases[] = {
+        {"WINDOWS-1255", "Hebrew", hebrew, true},
+        {"ISO-8859-8", "Hebrew", hebrew, true},
+        {"WINDOWS-1255", "Hebrew with points", "בָּרוּךְ אֵלִיָּהוּ\r\n0312-7775510\r\nמֹשֶׁה כֹּהֵן\r\n4821\r\n",
+         true},
+        {"WINDOWS-1256", "Arabic",
+         "سلمان محمد\r\n1234-5678\r\nأحمد حسن\r\n2345-6789\r\nمريم ماجد\r\n", false},
+        {"WINDOWS-1256", "Arabic, a name", "سلمان محمد\r\n1234-5678\r\n", false},
+        {"WINDOWS-1251", "Russian", russian, false},
+        {"WINDOWS-1251", "Russian in capitals", russianCapitals, false},
+        {"KOI8-R", "Russian", russian, false},
+        {"KOI8-R", "Russian in capitals", russianCapitals, false},
+        {"WINDOWS-1253", "Greek", "Παπαδόπουλος Γιώργος\r\n1234-5678\r\n", false},
+        {"WINDOWS-1253", "Greek in capitals", "ΑΘΗΝΑ ΠΕΤΡΟΣ\r\n1234-5678\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " in " + c.codePage);
+        const std::string bytes = iconvTo(c.codePage, c.text);
+        const std::span<const unsigned char> span(
+            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        HebrewAnsiGuess guess;
+        guess.add(span);
+        guess.finish();
+        EXPECT_EQ(guess.looksHebrew(), c.hebrew);
+        const ListText list = decodeList(span);
+        EXPECT_EQ(list.encoding == Encoding::windows1255, c.hebrew);
+        if (c.hebrew) {
+            EXPECT_EQ(utf8Of(list.text), c.text);
+        }
     }
 }
 

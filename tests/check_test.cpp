@@ -95,7 +95,116 @@ TEST(DecodeList, KeepsLoneSurrogatesAndTheOddByte) {
     EXPECT_TRUE(list.oddByte);
 }
 
+// UTF-32 begins with the mark of UTF-16 little-endian, FF FE, and then a NUL: it is named, not
+// read as UTF-16.
+TEST(DecodeList, NamesUtf32AndDoesNotReadIt) {
+    const std::pair<std::string, Encoding> cases[] = {
+        {"\xFF\xFE\x00\x00\xD0\x05\x00\x00\x0A\x00\x00\x00"s, Encoding::utf32LittleEndian},
+        {"\x00\x00\xFE\xFF\x00\x00\x05\xD0\x00\x00\x00\x0A"s, Encoding::utf32BigEndian},
+    };
+    for (const auto& [bytes, encoding] : cases) {
+        SCOPED_TRACE(encodingName(encoding));
+        EXPECT_EQ(markOf(bytesOf(bytes)).encoding, encoding);
+        const ListText list = decodeList(bytesOf(bytes));
+        EXPECT_FALSE(list.encoding);
+        EXPECT_EQ(list.clue.unread, encoding);
+        EXPECT_EQ(list.text, U"");
+    }
+    // UTF-16 little-endian whose first character is not U+0000 is still UTF-16.
+    EXPECT_EQ(decodeList(bytesOf("\xFF\xFE\xD0\x05\x00\x00"s)).encoding,
+              Encoding::utf16LittleEndian);
+}
+
+std::string hebrewAnsi(std::u16string_view text) {
+    return test::windows1255(text);
+}
+
+// Windows-1255 is guessed only where the bytes read as Hebrew words. Other code pages put
+// their letters on the same bytes, and every byte of these is defined in Windows-1255, most of
+// them as letters and points; but their words break the spelling of Hebrew at once.
+TEST(HebrewAnsiGuess, TakesHebrewWordsAndNoOtherCodePage) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool hebrew;
+    };
+    std::u16string twentyWords;
+    for (int i = 0; i < 19; ++i) {
+        twentyWords += u"כהן ";
+    }
+    const std::vector<Case> cases = {
+        {"one word", hebrewAnsi(u"כהן"), true},
+        {"a list", hebrewAnsi(u"כהן משה\r\n4821-0051234 ש\"ח\r\nלוי שרה\r\n"), true},
+        {"points", hebrewAnsi(u"בָּרוּךְ מֹשֶׁה שׂרה\r\n1\r\n"), true},
+        {"abbreviations, initials, prefixes and geresh",
+         hebrewAnsi(u"אגודת \"הגפן\" בע\"מ, מ. לוי\r\nעמ' 3 כ-100 צ'רלי ג\u05F3ורג\u05F3\r\n"),
+         true},
+        {"visual order, each line reversed", hebrewAnsi(u"ןהכ השמ\r\nמ\"עב\r\n"), true},
+        {"a slip in one word of twenty", hebrewAnsi(twentyWords + u"כהןמשה"), true},
+        {"a slip in one word of two", hebrewAnsi(u"כהןמשה לוי"), false},
+        {"a plain form at a word's end", hebrewAnsi(u"כהנ"), false},
+        {"a point after no letter", hebrewAnsi(u"\u05B8כהן"), false},
+        {"gershayim after no letter", hebrewAnsi(u"\u05F4כהן"), false},
+        {"two vowels on a letter", hebrewAnsi(u"כ\u05B8\u05B7הן"), false},
+        {"a shin dot on another letter", hebrewAnsi(u"כ\u05C1הן"), false},
+        {"Arabic in Windows-1256: سلمان محمد",
+         "\xD3\xE1\xE3\xC7\xE4 \xE3\xCD\xE3\xCF\r\n1234-5678\r\n", false},
+        {"Arabic in Windows-1256: محمود حسين", "\xE3\xCD\xE3\xE6\xCF \xCD\xD3\xED\xE4\r\n", false},
+        {"Russian in Windows-1251: Иванов Петр", "\xC8\xE2\xE0\xED\xEE\xE2 \xCF\xE5\xF2\xF0\r\n",
+         false},
+        {"Russian in Windows-1251: иванов петр", "\xE8\xE2\xE0\xED\xEE\xE2 \xEF\xE5\xF2\xF0\r\n",
+         false},
+        {"Russian in KOI8-R: ИВАНОВ ПЕТР", "\xE9\xF7\xE1\xEE\xEF\xF7 \xF0\xE5\xF4\xF2\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Fed in two pieces, cut anywhere, as a list is read.
+        for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            HebrewAnsiGuess guess;
+            guess.add(bytesOf(c.bytes).first(cut));
+            guess.add(bytesOf(c.bytes).subspan(cut));
+            guess.finish();
+            EXPECT_TRUE(guess.possible());
+            EXPECT_EQ(guess.looksHebrew(), c.hebrew) << "cut at " << cut;
+        }
+    }
+}
+
+TEST(HebrewAnsiGuess, CountsTheWordsAndFindsTheFirstMisspelt) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        HebrewWords words;
+    };
+    const std::vector<Case> cases = {
+        {"Arabic", "\xD3\xE1\xE3\xC7\xE4 \xE3\xCD\xE3\xCF\r\n1234-5678\r\n", {2, 1, 1, 1}},
+        {"after CR LF, LF and a CR alone",
+         hebrewAnsi(u"כהן\r\nלוי\nשרה\rמשה כהןמשה"),
+         {5, 1, 4, 5}},
+        {"none", hebrewAnsi(u"כהן משה"), {2, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HebrewAnsiGuess guess;
+        guess.add(bytesOf(c.bytes));
+        guess.finish();
+        const HebrewWords& words = guess.words();
+        EXPECT_EQ(words.words, c.words.words);
+        EXPECT_EQ(words.misspelt, c.words.misspelt);
+        EXPECT_EQ(words.line, c.words.line);
+        EXPECT_EQ(words.column, c.words.column);
+    }
+}
+
 TEST(CheckList, OneCasePerFinding) {
+    const std::string notHebrewWords =
+        "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not Hebrew text "
+        "in Windows-1255: words spelt there as no Hebrew word is (a point after no letter, a "
+        "final letter inside a word, a plain one at its end): 1 of 2, the first here; it seems "
+        "in another code page, such as Arabic or Russian. Open it in the program that made it "
+        "and save it as Unicode (in Notepad: Save As, encoding \"UTF-16 BE\"); if it is "
+        "Windows-1255 all the same, --from windows-1255 reads it so and --fix converts it "
+        "[unknown-encoding]";
     struct Case {
         const char* name;
         std::string bytes;
@@ -136,6 +245,24 @@ TEST(CheckList, OneCasePerFinding) {
           "2:3: warning: ₪ U+20AA new sheqel sign is not in the table: contract-encoder writes "
           "code 255 in its place; write it another way or remove it (--fix leaves it) "
           "[not-in-table]"}},
+        {"Arabic in Windows-1256, whose bytes are mostly letters and points in Windows-1255",
+         "\xD3\xE1\xE3\xC7\xE4 \xE3\xCD\xE3\xCF\r\n1234-5678\r\n"s,
+         {"1:1: error: " + notHebrewWords}},
+        {"Russian in Windows-1251, the first misspelt word on line 2",
+         "\xEB\xE5\xE2\r\n1\r\n\xC8\xE2\xE0\xED\xEE\xE2\r\n"s,
+         {"3:1: error: " + notHebrewWords}},
+        {"UTF-32 little-endian",
+         "\xFF\xFE\x00\x00\xD0\x05\x00\x00"s,
+         {"1:1: error: the list is UTF-32 little-endian with the mark FF FE 00 00, which "
+          "contract-check does not read: contract-encoder stops with \"l.txt is not it UC2-BE-BOM "
+          "format\"; open it in the program that made it and save it as UTF-16 BE (in Notepad: "
+          "Save As, encoding \"UTF-16 BE\"); --fix cannot read it [unknown-encoding]"}},
+        {"UTF-32 big-endian",
+         "\x00\x00\xFE\xFF\x00\x00\x05\xD0"s,
+         {"1:1: error: the list is UTF-32 big-endian with the mark 00 00 FE FF, which "
+          "contract-check does not read: contract-encoder stops with \"l.txt is not it UC2-BE-BOM "
+          "format\"; open it in the program that made it and save it as UTF-16 BE (in Notepad: "
+          "Save As, encoding \"UTF-16 BE\"); --fix cannot read it [unknown-encoding]"}},
         {"more other bytes than letters",
          "\xA4\xA4\xEB\n1\n"s,
          {"1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not "
@@ -382,8 +509,8 @@ TEST(CheckList, OneCasePerFinding) {
          {"1:1: error: the list looks like a sheet saved as CSV (a guess from its shape): 2 cells "
           "in every row, separated by tabs; contract-encoder reads each row as one line, its "
           "first cell with the others. --fix --columns writes each row's first cell as a name line "
-          "and each further cell that is not empty as a data line below it; the first row, a "
-          "header, is left out [csv-columns]",
+          "and each further cell that begins with a digit as a data line below it; a further cell "
+          "of text goes on the name line [csv-columns]",
           "1:1: warning: the list has names and no data lines: each line is a contract of its own "
           "with no data; a data line begins with a digit [no-data-lines]",
           "1:3: warning: U+0009 character tabulation between the cells of a sheet: --fix leaves "
@@ -395,8 +522,8 @@ TEST(CheckList, OneCasePerFinding) {
          {"1:1: error: the list looks like a sheet saved as CSV (a guess from its shape): 2 cells "
           "in every row, separated by semicolons; contract-encoder reads each row as one line, its "
           "first cell with the others. --fix --columns writes each row's first cell as a name line "
-          "and each further cell that is not empty as a data line below it; the first row, a "
-          "header, is left out [csv-columns]",
+          "and each further cell that begins with a digit as a data line below it; a further cell "
+          "of text goes on the name line; the first row, a header, is left out [csv-columns]",
           "1:1: warning: the list has names and no data lines: each line is a contract of its own "
           "with no data; a data line begins with a digit [no-data-lines]",
           "1:3: warning: ; U+003B is not in the table: contract-encoder writes code 255 in its "
@@ -745,23 +872,45 @@ TEST(RepairList, ASheetOfTabsKeepsItsTabsForColumns) {
     EXPECT_EQ(repairList(plain.text).text, plain.text);
     EXPECT_EQ(repairList(plain.text, true).text, repairList(sheet, true).text);
     EXPECT_EQ(repairList(sheet, true).text, U"\r\nכהן-משה\r\n4821-0051234\r\nלוי שרה\r\n8104\r\n");
+    // Excel writes a tab beside an empty cell too: it stays where the sheet would be none
+    // without it, and a check of the repaired list finds nothing that --fix would mend.
     struct Case {
         const char* name;
         std::u32string text;
         std::u32string repaired;
+        bool sheet;  // whether the repair leaves a sheet of tabs
     };
     const std::vector<Case> cases = {
-        {"a tab the row ends with goes, the others stay", U"שם\tמספר\t\r\nכהן\t4821\t\r\n",
-         U"שם\tמספר\r\nכהן\t4821\r\n"},
+        {"a tab the row ends with, beside an empty cell, stays", U"שם\tמספר\t\r\nכהן\t4821\t\r\n",
+         U"שם\tמספר\t\r\nכהן\t4821\t\r\n", true},
+        {"an empty last cell in one row", U"שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n",
+         U"שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n", true},
+        {"an empty first cell", U"שם\tמספר\r\n\t4821\r\nכהן\t8104\r\n",
+         U"שם\tמספר\r\n\t4821\r\nכהן\t8104\r\n", true},
+        {"spaces beyond the last tab go", U"שם\tמספר\r\nכהן \t\u00A0\r\n",
+         U"שם\tמספר\r\nכהן \t\r\n", true},
+        {"a row of an empty cell and blanks is emptied", U"שם\tמספר\r\n\t \r\nכהן\t4821\r\n",
+         U"שם\tמספר\r\n\r\nכהן\t4821\r\n", true},
         {"no tab stays where the repair leaves no sheet", U"שם\tמספר\r\nכהן\u2028לוי\t4821\r\n",
-         U"שם מספר\r\nכהן\r\nלוי\t4821\r\n"},
+         U"שם מספר\r\nכהן\r\nלוי\t4821\r\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RepairedText repaired = repairList(c.text);
         EXPECT_EQ(repaired.text, c.repaired);
         EXPECT_EQ(repairList(repaired.text).text, repaired.text);
+        for (const Finding& finding : checkText(repaired.text).findings) {
+            EXPECT_FALSE(finding.fixable) << finding.message;
+        }
+        if (c.sheet) {
+            ASSERT_FALSE(repaired.summary.lines.empty());
+            EXPECT_EQ(repaired.summary.lines.back(),
+                      "tabs between the cells of a sheet left as they are, for --fix --columns");
+            EXPECT_EQ(repairList(repaired.text, true).text, repairList(c.text, true).text);
+        }
     }
+    EXPECT_EQ(repairList(U"שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n", true).text,
+              U"\r\nכהן\r\n4821\r\nלוי\r\n");
 }
 
 TEST(RepairList, RepairsInPiecesAsInOne) {

@@ -119,6 +119,25 @@ TEST_F(Dump, Ucs2OutputThatIsTheFileReadIsRefusedAndTheFileKept) {
     EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin hard.bin in.txt soft.bin");
 }
 
+TEST_F(Dump, Ucs2OutputThatCannotBeCreatedSaysWhyAndWritesNothing) {
+    const std::string path = encode(u"אבג\r\n01");
+    const struct {
+        std::string out;
+        std::string reason;
+    } cases[] = {
+        {(dir / "absent" / "out.txt").string(), "No such file or directory"},
+        {(dir / "in.txt" / "out.txt").string(), "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        const DumpRun run = dump({"--ucs2", c.out, path});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "contract-dump: cannot write " + c.out + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin in.txt");
+}
+
 TEST_F(Dump, UnreadableInputsSayWhy) {
     test::writeFile(dir / "huge.bin", "pb");
     std::filesystem::resize_file(dir / "huge.bin", std::uintmax_t{1} << 32);

@@ -60,8 +60,10 @@ TEST(Fault, FullDiskFailsTheRunAndKeepsTheEarlierFile) {
         unsigned long fileSizeLimit;
     } cases[] = {
         {"AtTheCommit", generatedList(300, 20), 64 * 1024},
-        // About 2.8 MB: writing out the second full buffer passes the limit.
+        // About 2.8 MB: writing out the second full buffer passes the limit, which a
+        // contract's name fills here and a data line in the next.
         {"WhileStreaming", generatedList(30000, 5), 1536 * 1024},
+        {"WhileStreamingAtADataLine", generatedList(30000, 6), 1536 * 1024},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <sstream>
 #include <string>
@@ -118,6 +120,25 @@ TEST_F(ReadCodes, DeviceErrorIsAReadErrorNotAShortText) {
     const Decoded result = decode("/proc/self/mem");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.printed, " Error while reading /proc/self/mem\n");
+}
+
+TEST_F(ReadCodes, ListFromAPipeWhoseSizeIsUnknownIsDecodedWhole) {
+    std::u16string list;
+    for (int line = 0; line < 40000; ++line) {
+        list += line % 5 == 0 ? u"כהן משה A\r\n" : u"4821-0051234\r\n";
+    }
+    const std::string bytes = test::ucs2File(list);
+    const Decoded fromFile = decodeBytes(bytes);
+    const std::filesystem::path fifo = dir / "list.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto writer =
+        std::async(std::launch::async, [&] { std::ofstream(fifo, std::ios::binary) << bytes; });
+    const Decoded fromPipe = decode(fifo.string());
+    writer.get();
+    EXPECT_EQ(fromPipe.status, 0);
+    EXPECT_EQ(fromPipe.codes, fromFile.codes);
+    EXPECT_EQ(fromPipe.codes.shape, fromFile.codes.shape);
+    EXPECT_EQ(fromPipe.printed, fromFile.printed);
 }
 
 TEST_F(ReadCodes, AgreesWithTheReferenceDecoderAcrossBlockBoundaries) {

@@ -1,6 +1,7 @@
 // Times the browser page in headless Chromium on the bundled example and on generated lists
-// of about 10 MB and 100 MB: from the file chosen to the findings drawn, and from the press
-// of "Make contracts.bin" to the download ready. Prints figures; asserts nothing.
+// of about 10 MB and 100 MB: from the file chosen to the findings drawn, from the press of
+// "Repair" to the changed lines drawn, and from the press of "Make contracts.bin" to the
+// download ready. Prints figures; asserts nothing.
 //
 //   node web/bench.js [ROUNDS]    (after a build in build/; CE_PAGE_DIR and CE_TOOLS_DIR as
 //                                  for the tests)
@@ -18,9 +19,19 @@ const pageDir = path.resolve(process.env.CE_PAGE_DIR ?? path.join(root, "build",
 const toolsDir = path.resolve(process.env.CE_TOOLS_DIR ?? path.join(root, "build"));
 const rounds = Number(process.argv[2] ?? 3);
 
-// One run: the page opened afresh, the file chosen, the findings awaited, then the encoder.
+// One run: the page opened afresh, the file chosen, the findings awaited, the repair, then
+// the encoder.
 async function time(browser, list) {
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1366, height: 768 } });
+  // The tools' module, kept as the page makes it, for its WebAssembly memory.
+  await context.addInitScript(() => {
+    let create;
+    Object.defineProperty(window, "createTools", {
+      configurable: true,
+      get: () => create && (async (settings) => (window.benchTools = await create(settings))),
+      set: (made) => { create = made; },
+    });
+  });
   const page = await context.newPage();
   await page.goto(pathToFileURL(path.join(pageDir, "index.html")).href);
   await page.waitForSelector("body[data-ready]");
@@ -28,6 +39,7 @@ async function time(browser, list) {
   await page.evaluate(() => {
     window.marks = {};
     document.addEventListener("change", () => { window.marks.chosen = performance.now(); }, true);
+    document.querySelector("#repair").addEventListener("click", () => { window.marks.repairPressed = performance.now(); }, true);
     document.querySelector("#encode").addEventListener("click", () => { window.marks.pressed = performance.now(); }, true);
     const watch = (selector, mark) => new MutationObserver((_, observer) => {
       if (!document.querySelector(selector).hidden) {
@@ -36,17 +48,21 @@ async function time(browser, list) {
       }
     }).observe(document.querySelector(selector), { attributes: true });
     watch("#list-view", "findings");
+    watch("#repair-view", "repaired");
     watch("#encode-view", "encoded");
   });
   await page.setInputFiles("#file", list);
   await page.waitForFunction(() => window.marks.findings);
+  await page.click("#repair");
+  await page.waitForFunction(() => window.marks.repaired, null, { timeout: 120000 });
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#encode")]);
   await page.waitForFunction(() => window.marks.encoded);
   const marks = await page.evaluate(() => window.marks);
-  const memory = await page.evaluate(() => tools.HEAP8.length);
+  const memory = await page.evaluate(() => window.benchTools.HEAP8.length);
   const size = fs.statSync(await download.path()).size;
   await context.close();
-  return { findings: marks.findings - marks.chosen, encoded: marks.encoded - marks.pressed, memory, size };
+  return { findings: marks.findings - marks.chosen, repaired: marks.repaired - marks.repairPressed,
+           encoded: marks.encoded - marks.pressed, memory, size };
 }
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -64,16 +80,18 @@ async function main() {
     }
     const browser = await launchBrowser();
     console.log(`${os.cpus().length} x ${os.cpus()[0].model}; ${rounds} rounds, medians`);
-    console.log("list                   bytes        findings shown   contracts.bin ready   drop to download   wasm memory");
+    console.log("list                   bytes        findings shown   repair shown   contracts.bin ready   drop to download   wasm memory");
     for (const [label, list] of lists) {
       const runs = [];
       for (let round = 0; round < rounds; ++round) {
         runs.push(await time(browser, list));
       }
       const findings = median(runs.map((run) => run.findings));
+      const repaired = median(runs.map((run) => run.repaired));
       const encoded = median(runs.map((run) => run.encoded));
       console.log(`${label.padEnd(22)} ${String(fs.statSync(list).size).padStart(10)}   ` +
-                  `${findings.toFixed(0).padStart(10)} ms    ${encoded.toFixed(0).padStart(12)} ms     ` +
+                  `${findings.toFixed(0).padStart(10)} ms  ${repaired.toFixed(0).padStart(10)} ms  ` +
+                  `${encoded.toFixed(0).padStart(15)} ms     ` +
                   `${(findings + encoded).toFixed(0).padStart(10)} ms   ` +
                   `${(Math.max(...runs.map((run) => run.memory)) / 2 ** 20).toFixed(0).padStart(6)} MiB`);
     }

@@ -1,17 +1,27 @@
 // The page's way into the tools: runs contract-encoder, contract-check or contract-dump on
 // files of the in-memory file system with an argument vector, as their command lines would,
-// and keeps what they printed for the page to read back as bytes.
+// and keeps what they printed for the page to read back as bytes. It also answers what the
+// page would otherwise have to know of the tools' rules: which line is a data line, which
+// file is a contracts file, how a list reads as lines and what --fix changed in them.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <array>
+#include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/console.h"
 #include "check/contract_check.h"
+#include "check/list_text.h"
+#include "contracts/line_class.h"
 #include "dump/contract_dump.h"
+#include "format/contracts_format.h"
+#include "list_lines.h"
+#include "system/native_path.h"
 
 namespace {
 
@@ -57,6 +67,59 @@ emscripten::val errors() {
     return emscripten::val(emscripten::typed_memory_view(complaints.size(), complaints.data()));
 }
 
+// Whether line, a line of contract-dump's text, is a data line as the encoder classes it.
+bool isDataLine(const std::u16string& line) {
+    const std::array<ce::Code, 1> first = {line.empty() ? ce::Code{} : ce::codeOf(line.front())};
+    return ce::isDataLine(std::span<const ce::Code>(first).first(line.empty() ? 0 : 1));
+}
+
+// Whether the file at path begins as a contracts file does.
+bool startsAsContracts(const std::string& path) {
+    std::ifstream in(ce::nativePath(path), std::ios::binary);
+    std::array<char, ce::magic.size()> start{};
+    in.read(start.data(), start.size());
+    return in &&
+           std::equal(start.begin(), start.end(), ce::magic.begin(),
+                      [](char byte, ce::Code code) { return static_cast<ce::Code>(byte) == code; });
+}
+
+emscripten::val textOf(std::u32string_view text) {
+    return emscripten::val(ce::utf16Of(text));
+}
+
+// The lines of the list at path numbered in numbers, an array: a Map from number to text.
+emscripten::val listLines(const std::string& path, const emscripten::val& numbers) {
+    std::set<std::uint64_t> wanted;
+    for (const double number : emscripten::vecFromJSArray<double>(numbers)) {
+        wanted.insert(static_cast<std::uint64_t>(number));
+    }
+    emscripten::val lines = emscripten::val::global("Map").new_();
+    for (const auto& [number, text] : ce::linesOf(path, wanted)) {
+        lines.call<void>("set", static_cast<double>(number), textOf(text));
+    }
+    return lines;
+}
+
+// What --fix changed from the list at listPath to repairedPath: {count, first: [{number,
+// before, after}]}, the first most lines in full.
+emscripten::val repairedLines(const std::string& listPath, const std::string& repairedPath,
+                              double most) {
+    const ce::ChangedLines changed =
+        ce::changedLines(listPath, repairedPath, static_cast<std::size_t>(most));
+    emscripten::val first = emscripten::val::array();
+    for (const ce::ChangedLine& line : changed.first) {
+        emscripten::val row = emscripten::val::object();
+        row.set("number", static_cast<double>(line.number));
+        row.set("before", textOf(line.before));
+        row.set("after", textOf(line.after));
+        first.call<void>("push", row);
+    }
+    emscripten::val result = emscripten::val::object();
+    result.set("count", static_cast<double>(changed.count));
+    result.set("first", first);
+    return result;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tools) {
@@ -64,4 +127,9 @@ EMSCRIPTEN_BINDINGS(tools) {
     emscripten::function("run", &run);
     emscripten::function("output", &output);
     emscripten::function("errors", &errors);
+    emscripten::function("isDataLine", &isDataLine);
+    emscripten::function("startsAsContracts", &startsAsContracts);
+    emscripten::function("fixedName", &ce::fixedName);
+    emscripten::function("listLines", &listLines);
+    emscripten::function("repairedLines", &repairedLines);
 }

@@ -116,6 +116,33 @@ struct EncoderUnderTest {
         return argv;
     }
 
+    // The command line of program with args for sh, each word quoted, to add redirections to.
+    std::string shellCommand(const std::vector<std::string>& args,
+                             const std::string& program) const {
+        std::string line = "exec";
+        for (const std::string& word : command(args, program)) {
+            line += " '" + word + "'";
+        }
+        return line;
+    }
+
+    // program with args, its standard output redirected (">>l.txt") by the platform's shell:
+    // on Windows the command processor, which hands the program a handle of the file itself.
+    std::vector<std::string> redirected(const std::vector<std::string>& args,
+                                        const std::string& program,
+                                        const std::string& redirection) const {
+        if (!windows) {
+            return {"sh", "-c", shellCommand(args, program) + " " + redirection};
+        }
+        std::string line = native(program);
+        for (const std::string& word : args) {
+            line += " " + word;
+        }
+        std::vector<std::string> argv = launcher;
+        argv.insert(argv.end(), {"cmd", "/c", line + " " + redirection});
+        return argv;
+    }
+
     // lines, each ended as the platform ends lines on standard output; redirected, the tools'
     // own text is UTF-8 on every platform.
     std::string text(const std::vector<std::string>& lines) const {

@@ -68,7 +68,8 @@ function linux(list) {
       encode: tool("contract-encoder", [list.name]),
       fixed,
     };
-    result.repaired = fs.readFileSync(path.join(dir, fixed));
+    const repaired = path.join(dir, fixed);
+    result.repaired = fs.existsSync(repaired) ? fs.readFileSync(repaired) : null;
     const bin = path.join(dir, "contracts.bin");
     result.bin = fs.existsSync(bin) ? fs.readFileSync(bin) : null;
     if (result.bin) {
@@ -197,6 +198,14 @@ test("the marked character of a finding is the one at its column, invisible ones
   await context.close();
 });
 
+// Repairs the list shown; the rows of changed lines: the line's number, before and after.
+async function repairedRows(page) {
+  await page.click("#repair");
+  await page.waitForSelector("#repair-view:not([hidden])");
+  return page.$$eval(".changes tbody tr", (trs) =>
+    trs.map((tr) => [".number", ".before", ".after"].map((cell) => tr.querySelector(cell).textContent)));
+}
+
 test("a carriage return alone ends a line, as contract-check counts lines, in the findings and the repair", async () => {
   const { page, context } = await openPage();
   // Line 1 ends in a carriage return alone, line 2 in CR LF, line 3 in LF.
@@ -207,10 +216,7 @@ test("a carriage return alone ends a line, as contract-check counts lines, in th
   assert.deepEqual(rows, [["1", "כהן משה  "], ["1", "כהן משה  "], ["3", "לויU+00A0שרה"]]);
 
   // Only the two lines --fix changed, each beside itself; a changed line end by its codes.
-  await page.click("#repair");
-  await page.waitForSelector("#repair-view:not([hidden])");
-  const changed = await page.$$eval(".changes tbody tr", (trs) =>
-    trs.map((tr) => [".number", ".before", ".after"].map((cell) => tr.querySelector(cell).textContent)));
+  const changed = await repairedRows(page);
   assert.deepEqual(changed, [["1", "כהן משה  U+000D", "כהן משהU+000DU+000A"], ["3", "לויU+00A0שרה", "לוי שרה"]]);
   await context.close();
 });
@@ -220,12 +226,52 @@ test("a line --fix breaks in two is shown beside both lines, and the lines after
   // A line separator from a web page, and two files joined without a line break between.
   await drop(page, "split.txt", ucs2("כהן משה\r\nלוי\u2028שרה\r\n8104-0009981\ufeffאבג\r\n1200-0000750\r\n"));
   await page.waitForSelector("#list-view:not([hidden])");
-  await page.click("#repair");
-  await page.waitForSelector("#repair-view:not([hidden])");
-  const changed = await page.$$eval(".changes tbody tr", (trs) =>
-    trs.map((tr) => [".number", ".before", ".after"].map((cell) => tr.querySelector(cell).textContent)));
+  const changed = await repairedRows(page);
   assert.deepEqual(changed, [["2", "לויU+2028שרה", "לויU+000DU+000Aשרה"],
                              ["3", "8104-0009981U+FEFFאבג", "8104-0009981U+000DU+000Aאבג"]]);
+  await context.close();
+});
+
+test("the lines beside the repair are --fix's own, where it left a line as it was", async () => {
+  const { page, context, errors } = await openPage();
+  // Broken at its line separator, the first line would make the list begin with a data line:
+  // --fix leaves it whole, and only the second line changes.
+  await drop(page, "kept.txt", ucs2("\u20284821-0051234\r\nכהן משה\u200f\r\n1200-0000750\r\n"));
+  await page.waitForSelector("#list-view:not([hidden])");
+  const changed = await repairedRows(page);
+  assert.deepEqual(changed, [["2", "כהן משהU+200F", "כהן משה"]]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the repaired list is named as contract-check names it, a name without an extension too", async () => {
+  const { page, context } = await openPage();
+  for (const [name, fixed] of [["list.csv", "list.fixed.txt"], ["רשימה", "רשימה.fixed.txt"], [".list", ".list.fixed.txt"]]) {
+    await drop(page, name, ucs2("כהן\u00a0משה\r\n"));
+    await page.waitForFunction((shown) => !document.querySelector("#list-view").hidden &&
+                                          document.querySelector("#list-view .file-name").textContent === shown, name);
+    await page.click("#repair");
+    await page.waitForSelector("#repair-view:not([hidden])");
+    // The name offered; the browser may still take a leading dot off the file it saves.
+    assert.equal(await page.getAttribute("#download-repaired", "download"), fixed, name);
+  }
+  await context.close();
+});
+
+test("a list in no known encoding: its finding without a line, and a repair that says it cannot read it", async () => {
+  const list = { name: "dos.txt", bytes: Buffer.from([0x8b, 0x84, 0x8f, 0x20, 0x8e, 0x99, 0x84, 0x0d, 0x0a, 0x34, 0x38, 0x0d, 0x0a]) };
+  const expected = linux(list);
+  const { page, context, errors } = await openPage();
+  await drop(page, list.name, list.bytes);
+  await page.waitForSelector("#list-view:not([hidden])");
+  const rows = await page.$$eval(".findings tbody tr", (trs) =>
+    trs.map((tr) => [tr.children[0].textContent, tr.children[3].textContent, tr.querySelector(".line").textContent]));
+  assert.deepEqual(rows, findingsOf(expected.check.out, list.name).map(([line, , , message]) => [line, message, ""]));
+  await page.click("#repair");
+  await page.waitForFunction(() => document.querySelector("#status").textContent === "לא ניתן לקרוא את הקובץ.");
+  assert.equal(await page.getAttribute("#status", "class"), "trouble");
+  assert.equal(await page.isVisible("#repair-view"), false);
+  assert.deepEqual(errors, []);
   await context.close();
 });
 

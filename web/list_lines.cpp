@@ -1,0 +1,151 @@
+#include "list_lines.h"
+
+#include <algorithm>
+#include <span>
+
+#include "check/read_list.h"
+#include "check/repair_list.h"
+#include "system/native_path.h"
+
+namespace ce {
+
+namespace {
+
+constexpr std::size_t blockSize = std::size_t{256} << 10;
+
+std::u32string_view endText(LineEnd end) {
+    switch (end) {
+        case LineEnd::lineFeed:
+            return U"\n";
+        case LineEnd::crLf:
+            return U"\r\n";
+        case LineEnd::carriageReturn:
+            return U"\r";
+        case LineEnd::none:
+            break;
+    }
+    return U"";
+}
+
+// How many lines --fix makes of line: more than one where it puts line breaks in.
+std::size_t linesMadeOf(std::u32string_view line) {
+    std::size_t lines = 0;
+    forEachEditorLine(repairList(line).text, [&](const EditorLine&) { ++lines; });
+    return lines;
+}
+
+// How many lines the list at path has, as contract-check counts them.
+std::uint64_t lineCount(const std::string& path) {
+    std::uint64_t count = 0;
+    EditorLines lines([&](const EditorLine&) { ++count; });
+    ListFile list;
+    if (list.open(path) && list.read([&](std::u32string_view piece) { lines.add(piece); })) {
+        lines.finish();
+    }
+    return count;
+}
+
+}  // namespace
+
+bool ListLines::open(const std::string& path) {
+    // The encoding as contract-check finds it, which for UTF-8 takes a read of every byte.
+    ListFile list;
+    if (!list.open(path) || !list.encoding()) {
+        return false;
+    }
+    in_.open(nativePath(path), std::ios::binary);
+    unsigned char start[3] = {};
+    in_.read(reinterpret_cast<char*>(start), sizeof start);
+    const Mark mark =
+        markOf(std::span<const unsigned char>(start, static_cast<std::size_t>(in_.gcount())));
+    in_.clear();
+    in_.seekg(mark.encoding == *list.encoding() ? static_cast<std::streamoff>(mark.size) : 0);
+    decoder_.emplace(*list.encoding());
+    ended_ = !in_;
+    return !ended_;
+}
+
+std::optional<ListLine> ListLines::next() {
+    while (lines_.empty() && !ended_) {
+        block_.resize(blockSize);
+        in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+        block_.resize(static_cast<std::size_t>(in_.gcount()));
+        text_.clear();
+        if (!block_.empty()) {
+            decoder_->add({reinterpret_cast<const unsigned char*>(block_.data()), block_.size()},
+                          text_);
+            split_.add(text_);
+        } else {
+            decoder_->finish(text_);
+            split_.add(text_);
+            split_.finish();
+            ended_ = true;
+        }
+    }
+    if (lines_.empty()) {
+        return std::nullopt;
+    }
+    ListLine line = std::move(lines_.front());
+    lines_.pop_front();
+    return line;
+}
+
+std::map<std::uint64_t, std::u32string> linesOf(const std::string& path,
+                                                const std::set<std::uint64_t>& wanted) {
+    std::map<std::uint64_t, std::u32string> found;
+    ListLines lines;
+    if (wanted.empty() || !lines.open(path)) {
+        return found;
+    }
+    std::uint64_t number = 0;
+    for (std::optional<ListLine> line; number < *wanted.rbegin() && (line = lines.next());) {
+        if (wanted.contains(++number)) {
+            found.emplace(number, std::move(line->content));
+        }
+    }
+    return found;
+}
+
+ChangedLines changedLines(const std::string& listPath, const std::string& repairedPath,
+                          std::size_t most) {
+    ChangedLines changed;
+    ListLines before;
+    ListLines after;
+    if (!before.open(listPath) || !after.open(repairedPath)) {
+        return changed;
+    }
+    // The lines --fix put in, beyond one for each line of the list. Once they are all found,
+    // no more lines need their repair to be counted, which makes a list of many changed lines
+    // quick to compare.
+    const std::uint64_t listLines = lineCount(listPath);
+    std::uint64_t linesPut = std::max(lineCount(repairedPath), listLines) - listLines;
+    for (std::uint64_t number = 1;; ++number) {
+        const std::optional<ListLine> old = before.next();
+        const std::optional<ListLine> now = after.next();
+        if (!old && !now) {
+            return changed;
+        }
+        ListLine was = old.value_or(ListLine{});
+        ListLine is = now.value_or(ListLine{});
+        // A line --fix broke is shown beside all the lines it became.
+        if (linesPut > 0 && was.content != is.content) {
+            for (std::size_t more = linesMadeOf(was.content); more > 1 && linesPut > 0;
+                 --more, --linesPut) {
+                const ListLine next = after.next().value_or(ListLine{});
+                is.content += endText(is.end);
+                is.content += next.content;
+                is.end = next.end;
+            }
+        }
+        // A line end that changed (a carriage return alone made CR LF) is shown too.
+        if (was.end != is.end) {
+            was.content += endText(was.end);
+            is.content += endText(is.end);
+        }
+        if (was.content != is.content && ++changed.count <= most) {
+            changed.first.push_back({number, std::move(was.content), std::move(is.content)});
+        }
+    }
+}
+
+}  // namespace ce

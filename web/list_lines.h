@@ -1,0 +1,71 @@
+// The lines of lists as contract-check reads and counts them, for the page to show beside
+// the findings and the repair, so that it restates neither the encodings nor the line ends.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "check/list_text.h"
+
+namespace ce {
+
+struct ListLine {
+    std::u32string content;  // without its line end
+    LineEnd end = LineEnd::none;
+};
+
+// A list's lines one at a time, in the encoding contract-check finds, split where editors
+// split them; a list of any size is read in little memory.
+class ListLines {
+  public:
+    ListLines() = default;
+    ListLines(const ListLines&) = delete;
+    ListLines& operator=(const ListLines&) = delete;
+
+    // False when the list cannot be read or is in no known encoding.
+    bool open(const std::string& path);
+
+    // The next line; nothing after the last one, which is the one after the last line end.
+    std::optional<ListLine> next();
+
+  private:
+    std::ifstream in_;
+    std::string block_;    // the bytes read last
+    std::u32string text_;  // their characters
+    std::optional<ListDecoder> decoder_;
+    std::deque<ListLine> lines_;  // decoded, not yet taken
+    EditorLines split_{[this](const EditorLine& line) {
+        lines_.push_back({std::u32string(line.content), line.end});
+    }};
+    bool ended_ = true;
+};
+
+// The lines of the list at path numbered in wanted (from 1): none when it cannot be read.
+std::map<std::uint64_t, std::u32string> linesOf(const std::string& path,
+                                                const std::set<std::uint64_t>& wanted);
+
+// A line of a list that --fix changed: the lines it became, joined by their line ends, and
+// each side's line end where that changed.
+struct ChangedLine {
+    std::uint64_t number;
+    std::u32string before;
+    std::u32string after;
+};
+
+struct ChangedLines {
+    std::vector<ChangedLine> first;  // the first ones, up to the number asked for
+    std::uint64_t count = 0;         // all of them
+};
+
+// The lines of the list at listPath that differ in the list --fix wrote from it, at
+// repairedPath; the first most of them in full.
+ChangedLines changedLines(const std::string& listPath, const std::string& repairedPath,
+                          std::size_t most);
+
+}  // namespace ce
