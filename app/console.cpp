@@ -70,14 +70,12 @@ int runConsole(int argc, const char* const argv[], std::istream& in, std::ostrea
     out << shown(message::encoding(inputPath));
     lineEnd(out);
 
-    Status status;
-    {
-        // Once contracts.bin is replaced, Ctrl-C lets the run say " Done.", as the disk does.
-        const FinishOnceReplaced finish;
-        status = encoder.encodeFile(inputPath);
-        out << (status > 0 ? message::failed : message::done);
-        lineEnd(out);
-    }
+    // Once contracts.bin is replaced, Ctrl-C lets the run say " Done.", as the disk does, and
+    // wait as always; on Windows it may reach the process only after " Done." shows.
+    const FinishOnceReplaced finish;
+    const Status status = encoder.encodeFile(inputPath);
+    out << (status > 0 ? message::failed : message::done);
+    lineEnd(out);
     lineEnd(out);
     out << " ";
     waitForKey(out);
