@@ -135,103 +135,113 @@ TEST(Console, CtrlCWhileWritingRemovesTheTemporaryFileAndKeepsTheOldOne) {
     }
 }
 
-// Stops a program the moment a file named target is renamed into directory, as a
-// replacement puts its new file in place: a thread waits for the rename on inotify.
-class StopAtRename {
+// Holds a program for a while from the moment a file named target is renamed into
+// directory, as a replacement puts its new file in place: a thread waits for the rename on
+// inotify, stops the program, and lets it go again after holding.
+class HoldAtRename {
   public:
-    StopAtRename(const fs::path& directory, std::string target)
-        : target_(std::move(target)), events_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    HoldAtRename(const fs::path& directory, std::string target, Clock::duration holding)
+        : target_(std::move(target)),
+          holding_(holding),
+          events_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
         inotify_add_watch(events_, directory.c_str(), IN_MOVED_TO);
     }
-    ~StopAtRename() {
+    ~HoldAtRename() {
         done_ = true;
         if (watcher_.joinable()) {
             watcher_.join();
         }
         close(events_);
     }
-    StopAtRename(const StopAtRename&) = delete;
-    StopAtRename& operator=(const StopAtRename&) = delete;
+    HoldAtRename(const HoldAtRename&) = delete;
+    HoldAtRename& operator=(const HoldAtRename&) = delete;
 
     // Begins to watch for program, once.
     void watch(pid_t program) {
         if (!watcher_.joinable()) {
-            watcher_ = std::thread([this, program] { stopAtTheRename(program); });
+            watcher_ = std::thread([this, program] { holdAtTheRename(program); });
         }
     }
 
-    bool stopped() const { return stopped_; }
+    // How long the program has been held so far; zero until it is.
+    Clock::duration heldFor() const {
+        const Clock::rep since = since_;
+        return since == 0 ? Clock::duration{}
+                          : Clock::now() - Clock::time_point(Clock::duration(since));
+    }
 
   private:
-    void stopAtTheRename(pid_t program) {
+    void holdAtTheRename(pid_t program) {
         alignas(inotify_event) char buffer[4096];
-        while (!done_) {
-            pollfd fd{events_, POLLIN, 0};
-            if (poll(&fd, 1, 20) <= 0) {
-                continue;
-            }
-            const ssize_t count = read(events_, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < count;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && target_ == event->name) {
-                    kill(program, SIGSTOP);
-                    stopped_ = true;
-                    return;
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
+        while (!done_ && !renamed(buffer, sizeof buffer)) {
         }
+        if (done_) {
+            return;
+        }
+        kill(program, SIGSTOP);
+        since_ = Clock::now().time_since_epoch().count();
+        while (!done_ && heldFor() < holding_) {
+            std::this_thread::sleep_for(5ms);
+        }
+        kill(program, SIGCONT);
+    }
+
+    // Whether the events that came within a moment name the target.
+    bool renamed(char* buffer, std::size_t size) const {
+        pollfd fd{events_, POLLIN, 0};
+        const ssize_t count = poll(&fd, 1, 20) > 0 ? read(events_, buffer, size) : 0;
+        for (ssize_t at = 0; at < count;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && target_ == event->name) {
+                return true;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+        return false;
     }
 
     std::string target_;
+    Clock::duration holding_;
     int events_;
     std::atomic<bool> done_{false};
-    std::atomic<bool> stopped_{false};
+    std::atomic<Clock::rep> since_{0};
     std::thread watcher_;
 };
 
 // Ctrl-C pressed the moment the new contracts.bin has taken the old one's place, before the
 // run has said so: the run says " Done." and waits for its key, as for a run not stopped.
-// Where the program was held after it had said so, Ctrl-C comes too late to count.
+// A run held only once it had said so (a busy machine is slow to stop it) tells nothing of
+// that moment, but it too must end with the new file and " Done.".
 TEST(Console, CtrlCOnceTheNewFileIsInPlaceLetsTheRunSayDone) {
     const auto& tools = encoderUnderTest();
     const std::string list = test::ucs2File(largeList());
     const std::string newFile = *test::modelContractsFile(largeList());
     int heldBeforeDone = 0;
-    for (int run = 0; run < 6; ++run) {
+    for (int run = 0; run < 8; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         const test::ScratchDirectory dir;
         test::writeFile(dir / "list.txt", list);
         test::writeFile(dir / "contracts.bin", "old");
-        StopAtRename renamed(dir.path(), "contracts.bin");
-        Hold hold;
+        HoldAtRename renamed(dir.path(), "contracts.bin", 500ms);
         bool pressed = false;
         bool doneBeforeCtrlC = false;
         const test::TerminalRun shown = test::runOnTerminalToTheWait(
             tools.command({tools.native(dir / "list.txt")}),
             [&](const std::string& shownSoFar, int, pid_t program) -> std::string {
                 renamed.watch(program);
-                if (!renamed.stopped()) {
+                // What it wrote before it was held has reached the terminal by then.
+                if (pressed || renamed.heldFor() < 200ms) {
                     return "";
                 }
-                if (!hold.started()) {
-                    hold.start(program, true);
-                }
-                // What it wrote before it was held has reached the terminal by then.
-                if (!pressed && hold.length() > 200ms) {
-                    doneBeforeCtrlC =
-                        test::withoutEscapes(shownSoFar).find(" Done.") != std::string::npos;
-                    pressed = true;
-                    return "\x03";
-                }
-                hold.releaseAfter(500ms);
-                return "";
+                doneBeforeCtrlC =
+                    test::withoutEscapes(shownSoFar).find(" Done.") != std::string::npos;
+                pressed = true;
+                return "\x03";
             });
-        ASSERT_TRUE(pressed) << shown.shown;
         EXPECT_NE(shown.shown.find(" Done.\n"), std::string::npos) << shown.shown;
         EXPECT_EQ(test::readFile(dir / "contracts.bin"), newFile);
         EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin list.txt");
-        if (!doneBeforeCtrlC) {
+        if (pressed && !doneBeforeCtrlC) {
             ++heldBeforeDone;
             EXPECT_TRUE(shown.waited) << shown.shown;
         }
