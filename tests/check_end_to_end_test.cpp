@@ -956,11 +956,11 @@ TEST_F(CheckEndToEnd, EntitiesAndGarbledHebrewAreRestored) {
               "");
     const test::ProcessResult fixed = check({"excel.txt", "--fix", "excel.fixed.txt"});
     EXPECT_EQ(fixed.exitStatus, 1);
-    EXPECT_TRUE(fixed.out.starts_with(
-        "excel.txt: 1 x U+200F right-to-left mark removed\n"
-        "excel.txt: 1 x spaces at the end of a line removed\n"
-        "excel.txt: 2 x a line of Hebrew garbled by a wrong code page restored: its UTF-8 had "
-        "been read as Windows-1255 and saved again\n"))
+    EXPECT_TRUE(fixed.out.starts_with(encoderUnderTest().text(
+        {"excel.txt: 1 x U+200F right-to-left mark removed",
+         "excel.txt: 1 x spaces at the end of a line removed",
+         "excel.txt: 2 x a line of Hebrew garbled by a wrong code page restored: its UTF-8 had "
+         "been read as Windows-1255 and saved again"})))
         << fixed.out;
     EXPECT_EQ(test::readFile(dir / "excel.fixed.txt"),
               test::ucs2File(u"כהן משה\r\n4821-0051234 ש\"ח\r\nלוי שרה\r\n8104-0009981\r\n" +
