@@ -59,7 +59,10 @@ constexpr std::string_view help =
     "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-16 without a\n"
     "mark, UTF-8 (some lines in Windows-1255 too), Windows-1255 (Hebrew ANSI) or code page 862\n"
     "(DOS Hebrew), of at most 4 GiB, a file or a pipe. -- ends the options, for a LIST whose\n"
-    "name begins with a dash.\n"
+    "name begins with a dash. An Excel workbook (.xlsx, .xlsm), a Calc spreadsheet (.ods) or a\n"
+    "Word or Writer document (.docx, .odt) is read as its rows, which become lines as\n"
+    "--columns makes them; a finding then names its cell (SHEET!B12) or its paragraph and\n"
+    "column (paragraph 14:3).\n"
     "\n"
     "Exit status: 0 when there is nothing to report, 1 when there are findings, 2 for wrong\n"
     "arguments, a list that cannot be read, an OUT or a report that cannot be written.\n";
@@ -107,22 +110,34 @@ std::string summaryOf(const Report& report) {
            plural(report.warnings, "warning", "warnings");
 }
 
+// Where a finding is: LINE:COLUMN in a text list; in an Office file its cell ("חוזים!B12")
+// or its paragraph and column ("paragraph 14:3"), text of the file as its messages are, in
+// UTF-8 where a path would take the code page.
+std::string placeText(const OfficeList* office, std::uint64_t line, std::uint64_t column) {
+    return office ? officePlace(*office, line, column)
+                  : std::to_string(line) + ":" + std::to_string(column);
+}
+
 void printReport(const Report& report, const std::string& name, const Options& options,
-                 std::ostream& out) {
+                 std::ostream& out, const OfficeList* office = nullptr) {
     for (const Finding& finding : report.findings) {
         if (!isListed(finding.severity, options)) {
             continue;
         }
+        const std::string place = placeText(office, finding.line, finding.column);
         if (options.json) {
             out << "{\"file\":" << jsonString(name) << ",\"line\":" << finding.line
-                << ",\"column\":" << finding.column << ",\"severity\":\""
-                << severityName(finding.severity) << "\",\"rule\":" << jsonString(finding.rule)
+                << ",\"column\":" << finding.column;
+            if (office) {
+                out << ",\"place\":" << jsonString(place);
+            }
+            out << ",\"severity\":\"" << severityName(finding.severity)
+                << "\",\"rule\":" << jsonString(finding.rule)
                 << ",\"message\":" << jsonString(finding.message)
                 << ",\"fixable\":" << (finding.fixable ? "true" : "false") << "}\n";
         } else {
-            out << shown(name) << ":" << finding.line << ":" << finding.column << ": "
-                << severityName(finding.severity) << ": " << finding.message << " [" << finding.rule
-                << "]\n";
+            out << shown(name) << ":" << place << ": " << severityName(finding.severity) << ": "
+                << finding.message << " [" << finding.rule << "]\n";
         }
     }
     if (options.json) {
@@ -165,8 +180,25 @@ bool isSheet(const Report& report) {
     return hasRule(report, "csv-columns");
 }
 
+// The notes of reading an Office file: the header row left out, at its place.
+void printOfficeNotes(const ListFile& list, const std::string& name, const Options& options,
+                      std::ostream& out) {
+    if (!list.office() || options.quiet) {
+        return;
+    }
+    for (const auto& [place, message] : list.office()->notes) {
+        if (options.json) {
+            out << "{\"file\":" << jsonString(name) << ",\"place\":" << jsonString(place)
+                << ",\"severity\":\"note\",\"message\":" << jsonString(message) << "}\n";
+        } else {
+            out << shown(name) << ":" << place << ": note: " << message << "\n";
+        }
+    }
+}
+
 void printRepairs(const ListFile& list, const RepairSummary& summary, const std::string& name,
                   std::ostream& out) {
+    const OfficeList* office = list.office() ? &*list.office() : nullptr;
     for (const Repair& repair : summary.repairs) {
         const LookAlike& row = *findLookAlike(repair.ch);
         out << shown(name) << ": " << repair.count << " x " << codePointName(row.ch) << " "
@@ -181,8 +213,17 @@ void printRepairs(const ListFile& list, const RepairSummary& summary, const std:
         out << shown(name) << ": " << line << "\n";
     }
     for (const RepairNote& note : summary.notes) {
-        out << shown(name) << ":" << note.line << ":" << note.column << ": note: " << note.message
+        out << shown(name) << ":" << placeText(office, note.line, note.column)
+            << ": note: " << note.message << "\n";
+    }
+    if (office) {
+        out << shown(name) << ": written from ";
+        if (!office->sheet.empty()) {
+            out << "the sheet " << office->sheet << " of ";
+        }
+        out << officeFormatName(office->format) << " to " << encodingName(Encoding::ucs2BigEndian)
             << "\n";
+        return;
     }
     const Encoding encoding = *list.encoding();
     if (encoding != Encoding::ucs2BigEndian) {
@@ -216,7 +257,8 @@ std::optional<Report> checkAndReport(ListFile& list, const std::string& path,
         return std::nullopt;
     }
     Report report = checker.finish(list.oddByte());
-    printReport(report, path, options, reportOut);
+    printOfficeNotes(list, path, options, reportOut);
+    printReport(report, path, options, reportOut, list.office() ? &*list.office() : nullptr);
     return report;
 }
 
@@ -314,6 +356,7 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     }
     left.add(readBack.finish());
     const Report report = left.finish(false);
+    printOfficeNotes(list, name, options, reportOut);
     if (!options.quiet && !options.json) {
         printRepairs(list, summary, name, reportOut);
     }
@@ -326,6 +369,11 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
 int fix(ListFile& list, const std::string& name, const std::string& outPath, const Options& options,
         std::ostream& reportOut, std::ostream& err) {
     RepairOptions repairOptions{true, options.columns};
+    if (list.office()) {
+        // Its rows are lines already, and a tab in a cell stands for no cell of its own.
+        repairOptions.columns = false;
+        repairOptions.innerTabs = InnerTabs::spaces;
+    }
     for (;;) {
         if (const std::optional<int> status =
                 repairTo(list, name, outPath, repairOptions, options, reportOut, err)) {
@@ -352,12 +400,13 @@ namespace {
 // In a window of its own, offers to write the list repaired beside it, saying so when that
 // replaces an earlier repair; a sheet's rows split into their cells, as --fix --columns
 // writes them, since that is what the encoder needs.
-int offerFix(const std::string& path, Options options, std::ostream& out, std::ostream& err,
-             const ReadKey& readKey) {
+int offerFix(const std::string& path, Options options, bool office, std::ostream& out,
+             std::ostream& err, const ReadKey& readKey) {
     const std::string fixedPath = fixedName(path);
     const std::string fixedFile = pathText(nativePath(fixedPath).filename());
-    out << (options.columns ? "--fix --columns" : "--fix")
-        << " can write the list repaired beside it, as " << shown(fixedFile);
+    out << (options.columns ? "--fix --columns" : "--fix") << " can write the list "
+        << (office ? "as the text contract-encoder reads" : "repaired") << " beside it, as "
+        << shown(fixedFile);
     std::error_code unknown;
     if (std::filesystem::exists(nativePath(fixedPath), unknown)) {
         out << ", replacing the " << shown(fixedFile) << " already there";
@@ -376,6 +425,22 @@ int offerFix(const std::string& path, Options options, std::ostream& out, std::o
     return fix(again, path, fixedPath, options, out, err);
 }
 
+// Reports a file that begins as an Office file but cannot be read as one, with one finding
+// and nothing written; returns its exit status.
+int refuseOffice(const OfficeReading& refused, const std::string& path, const Options& options,
+                 std::ostream& reportOut) {
+    const OfficeRefusal refusal = officeRefusal(refused);
+    Report report;
+    report.findings.push_back({1, 1, Severity::error, refusal.message, refusal.rule, false});
+    report.errors = 1;
+    printReport(report, path, options, reportOut);
+    if (options.fixTo && !options.quiet && !options.json) {
+        reportOut << shown(path) << ": nothing written to " << shown(*options.fixTo)
+                  << ": it cannot be read as a list\n";
+    }
+    return statusOf(report, options);
+}
+
 // Checks one list, or repairs it with options.fixTo; returns its exit status.
 int checkOneList(const std::string& path, const Options& options, std::ostream& out,
                  std::ostream& err, const ReadKey& readKey) {
@@ -386,6 +451,9 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
     }
     // With the repaired list on standard output, the report goes beside it.
     std::ostream& reportOut = options.fixTo && *options.fixTo == "-" ? err : out;
+    if (const auto& refused = list.officeRefused()) {
+        return refuseOffice(*refused, path, options, reportOut);
+    }
     if (options.fixTo && list.encoding()) {
         return fix(list, path, *options.fixTo, options, reportOut, err);
     }
@@ -399,12 +467,13 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
                   << ": the list is in no known encoding\n";
     }
     const int status = statusOf(report, options);
-    const bool sheet = isSheet(report);
+    const bool sheet = isSheet(report) && !list.office();
+    // An Office file is offered as text whatever it holds: contract-encoder reads no other.
     if (readKey && !options.fixTo && list.encoding() && !hasRule(report, "line-too-long") &&
-        (sheet || repairsSomething(report))) {
+        (sheet || repairsSomething(report) || list.office())) {
         Options offered = options;
         offered.columns = sheet;
-        const int fixed = offerFix(path, offered, out, err, readKey);
+        const int fixed = offerFix(path, offered, list.office().has_value(), out, err, readKey);
         return fixed == exitTrouble ? exitTrouble : status;
     }
     return status;

@@ -385,18 +385,9 @@ struct ListRepairer::State {
     // start a contract.
     void addToRow(const std::u32string& piece, RowPlaces& places, std::size_t at,
                   Counts& lineCounts) {
-        if (piece.empty()) {
-            return;  // a cell of blanks, emptied
-        }
-        if (classOf(piece) == LineClass::data) {
-            pieces.push_back(piece);
+        if (addRowPiece(piece, pieces) != RowPiece::joined) {
             return;
         }
-        std::u32string& first = pieces.front();
-        if (!first.empty()) {
-            first += U' ';
-        }
-        first += piece;
         ++lineCounts.textJoins;
         if (joinedTextsNoted + joinedTexts.size() < notedPerKind) {
             joinedTexts.push_back(places.at(at));
@@ -708,6 +699,22 @@ void ListRepairer::add(std::u32string_view piece, std::u32string& out) {
 
 RepairSummary ListRepairer::finish(std::u32string& out) {
     return state_->finish(out);
+}
+
+RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines) {
+    if (piece.empty()) {
+        return RowPiece::left;  // a cell of blanks, emptied
+    }
+    if (classOf(piece) == LineClass::data) {
+        lines.emplace_back(piece);
+        return RowPiece::dataLine;
+    }
+    std::u32string& first = lines.front();
+    if (!first.empty()) {
+        first += U' ';
+    }
+    first += piece;
+    return RowPiece::joined;
 }
 
 RepairedText repairList(std::u32string_view text, bool columns) {
