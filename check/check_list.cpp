@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "check/garbled_text.h"
 #include "check/look_alikes.h"
 #include "check/spreadsheet.h"
 #include "check/word_list.h"
@@ -26,6 +27,8 @@ struct Rule {
 constexpr Rule unknownEncoding{"unknown-encoding", false};
 constexpr Rule notUcs2{"not-ucs2", true};
 constexpr Rule hebrewAnsi{"hebrew-ansi", true};
+constexpr Rule dosHebrew{"dos-hebrew", true};
+constexpr Rule hebrewAnsiLine{"hebrew-ansi-line", true};
 constexpr Rule visualOrder{"visual-order", false};
 constexpr Rule oddLength{"odd-length", true};
 constexpr Rule dataLineFirst{"data-line-first", false};
@@ -48,6 +51,9 @@ constexpr Rule emptyList{"empty-list", false};
 constexpr Rule lostLetters{"lost-letters", false};
 constexpr Rule notInTable{"not-in-table", false};
 constexpr Rule lineTooLong{"line-too-long", false};
+constexpr Rule htmlEntity{"html-entity", true};
+constexpr Rule garbledHebrew{"garbled-hebrew", true};
+constexpr Rule garbledHebrewLeft{"garbled-hebrew-unsure", false};
 constexpr Rule cellOfLines{"csv-line-break", true};
 constexpr Rule visualOrderLine{"visual-order-line", false};
 constexpr Rule listNumbering{"list-numbering", true};
@@ -526,19 +532,59 @@ Code codeOfCharacter(char32_t c) {
     return c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
 }
 
+// The finding of a line of Hebrew garbled by a wrong code page, which --fix restores whole
+// or leaves as it is: what else is wrong in it is found once it is restored.
+void checkGarbled(const GarbledLine& garbled, std::uint64_t lineNumber, Recorder& recorder) {
+    const Position at{lineNumber, garbled.at + 1};
+    const std::string seems =
+        "the Hebrew is garbled: the list was saved in UTF-8, read as Windows-1255 (Hebrew "
+        "ANSI) and saved again, so each letter became ׳ and another character; ";
+    if (garbled.restored) {
+        recorder.add(at, Severity::warning, "garbled Hebrew", garbledHebrew,
+                     seems + "read back, the line is \"" + utf8Of(*garbled.restored) +
+                         "\"; --fix restores it");
+    } else {
+        recorder.add(at, Severity::warning, "garbled Hebrew", garbledHebrewLeft,
+                     seems +
+                         "but read back, the line is no valid text, so it may be meant as it "
+                         "is; --fix leaves the line as it is");
+    }
+}
+
 // The findings of the characters outside the table in line, from its character from on; last
-// says whether line ends the list; lostAt is set at the first word of question marks. Whether
-// one of them says why the line starts a contract: a number after a tab, an end-of-file mark.
+// says whether line ends the list; lostAt is set at the first word of question marks;
+// startsContract, whether one of them says why the line starts a contract: a number after a
+// tab, an end-of-file mark. Whether the line is garbled, and so found whole.
 bool checkCharacters(std::u32string_view line, std::size_t from, std::uint64_t lineNumber,
-                     bool last, Recorder& recorder, std::optional<Position>& lostAt) {
-    bool startsContract = false;
+                     bool last, Recorder& recorder, std::optional<Position>& lostAt,
+                     bool& startsContract) {
     std::size_t questionRunEnd = 0;  // past the last run of question marks found
+    std::size_t entityEnd = 0;       // past the last HTML entity found
+    bool first = true;
     for (std::size_t i = from; i < line.size(); ++i) {
         const char32_t c = line[i];
-        if (codeOfCharacter(c) != unmappedCode) {
+        if (codeOfCharacter(c) != unmappedCode || i < entityEnd) {
             continue;
         }
+        // Most lines have no character outside the table, and are never looked at whole.
+        if (std::exchange(first, false)) {
+            if (const std::optional<GarbledLine> garbled = garbledLine(line)) {
+                checkGarbled(*garbled, lineNumber, recorder);
+                return true;
+            }
+        }
         const Position at{lineNumber, i + 1};
+        if (c == U'&') {
+            if (const std::optional<Entity> entity = entityAt(line, i)) {
+                entityEnd = i + entity->length;
+                recorder.add(at, Severity::warning, "HTML entity", htmlEntity,
+                             "the HTML entity \"" + utf8Of(line.substr(i, entity->length)) +
+                                 "\" stands for " + describeCharacter(entity->ch) +
+                                 ", as a web page writes it: contract-encoder writes code 255 "
+                                 "for its marks and Latin letters; --fix decodes it");
+                continue;
+            }
+        }
         if (isLatinLetter(c)) {
             if (i == 0 || !isLatinLetter(line[i - 1])) {
                 std::size_t end = i;
@@ -602,7 +648,7 @@ bool checkCharacters(std::u32string_view line, std::size_t from, std::uint64_t l
             recorder.list(at, Severity::warning, characterRule(row), characterMessage(c, row));
         }
     }
-    return startsContract;
+    return false;
 }
 
 constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 BE\"";
@@ -642,20 +688,23 @@ struct ListChecker::State {
         }
         // A Word list's number and the tab after it go as one.
         const std::size_t number = listNumberLength(line.content);
-        if (number > 0) {
+        // Of a line too long, the characters held are checked; its shape is not known.
+        bool startsContract = false;
+        const bool garbled =
+            checkCharacters(line.content, number, lineNumber, line.end == LineEnd::none && !tooLong,
+                            recorder, lostLettersAt, startsContract);
+        if (number > 0 && !garbled) {
             recorder.add({lineNumber, 1}, Severity::warning, "list numbering", listNumbering,
                          "the line begins with \"" + utf8Of(line.content.substr(0, number - 1)) +
                              "\" and a tab, the number of a numbered list in Word: "
                              "contract-encoder keeps them as part of the line; --fix removes "
                              "them");
         }
-        // Of a line too long, the characters held are checked; its shape is not known.
-        bool startsContract =
-            checkCharacters(line.content, number, lineNumber, line.end == LineEnd::none && !tooLong,
-                            recorder, lostLettersAt);
-        if (!tooLong) {
+        if (!tooLong && !garbled) {
             startsContract =
                 checkShape(line.content, lineNumber, recorder, atTabs) || startsContract;
+        }
+        if (!tooLong) {
             startsContract = checkCellOfLines(line.content) || startsContract;
             columns.add(line.content);
         }
@@ -948,6 +997,12 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
                 std::string(saveAsUcs2) +
                 "); if it is Windows-1255 all the same, --from windows-1255 reads it so and --fix "
                 "converts it");
+    } else if (!encoding && clue.firstUnreadLine) {
+        state.recorder.add({*clue.firstUnreadLine, 1}, Severity::error, "encoding", unknownEncoding,
+                           "not a list in a known encoding: the lines above are UTF-8, and this "
+                           "one is neither UTF-8 nor Hebrew text in Windows-1255; open it in the "
+                           "program that made it and save it as Unicode (" +
+                               std::string(saveAsUcs2) + "); --fix cannot read it");
     } else if (!encoding) {
         state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
                            "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, "
@@ -961,14 +1016,33 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
                            "is in another code page. " +
                                encoderRefuses + "; --fix converts it, or " +
                                std::string(saveAsUcs2));
+    } else if (*encoding == Encoding::codePage862 && !clue.named) {
+        state.recorder.add({1, 1}, Severity::error, "encoding", dosHebrew,
+                           "no mark and no UTF-8: read as code page 862 (DOS Hebrew), a guess "
+                           "from the bytes: its letters are at 80 to 9A, where DOS programs "
+                           "write them; if the letters of the report are wrong, the list is in "
+                           "another code page. " +
+                               encoderRefuses + "; --fix converts it");
     } else if (*encoding != Encoding::ucs2BigEndian) {
-        state.recorder.add({1, 1}, Severity::error, "encoding",
-                           *encoding == Encoding::windows1255 ? hebrewAnsi : notUcs2,
+        const Rule rule = *encoding == Encoding::windows1255   ? hebrewAnsi
+                          : *encoding == Encoding::codePage862 ? dosHebrew
+                                                               : notUcs2;
+        state.recorder.add({1, 1}, Severity::error, "encoding", rule,
                            "the list is " + std::string(encodingName(*encoding)) +
                                (clue.named ? ", as --from names it, not " : ", not ") +
                                std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
                                encoderRefuses + "; --fix converts it, or " +
                                std::string(saveAsUcs2));
+    }
+    for (const std::uint64_t line : clue.hebrewAnsiLines) {
+        state.recorder.add({line, 1}, Severity::warning, "line in Windows-1255", hebrewAnsiLine,
+                           "the line is not UTF-8, as the rest of the list is, but Windows-1255 "
+                           "(Hebrew ANSI), as a line pasted from another file; read so, and "
+                           "--fix converts it with the rest");
+    }
+    if (clue.hebrewAnsiLineCount > clue.hebrewAnsiLines.size()) {
+        state.recorder.countUnlisted(Severity::warning, "line in Windows-1255",
+                                     clue.hebrewAnsiLineCount - clue.hebrewAnsiLines.size());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "check/garbled_text.h"
 #include "check/list_text.h"
 #include "check/look_alikes.h"
 #include "check/spreadsheet.h"
@@ -51,6 +52,8 @@ struct Counts {
     std::uint64_t unquoted = 0;
     std::uint64_t rows = 0;
     std::uint64_t textJoins = 0;
+    std::uint64_t entities = 0;
+    std::uint64_t restored = 0;
     std::uint64_t cellsOfLines = 0;
     std::uint64_t listNumbers = 0;
 
@@ -65,6 +68,8 @@ struct Counts {
         unquoted += more.unquoted;
         rows += more.rows;
         textJoins += more.textJoins;
+        entities += more.entities;
+        restored += more.restored;
         cellsOfLines += more.cellsOfLines;
         listNumbers += more.listNumbers;
         return *this;
@@ -104,14 +109,37 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
         pieces.emplace_back();
         fromLine = false;
     };
+    const auto isPlain = [](std::u32string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char32_t c) {
+            return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
+        });
+    };
+    // Most lines hold only table characters, which need no repair: one copy.
+    bool plain = isPlain(line);
+    // A line of Hebrew garbled by a wrong code page is restored first, or left as it is; an
+    // HTML entity stands for its character, which the repairs then see.
+    std::u32string restored;
+    std::u32string decoded;
+    if (!plain) {
+        if (std::optional<GarbledLine> garbled = garbledLine(line)) {
+            if (!garbled->restored) {
+                pieces.back() = line;
+                return;
+            }
+            ++counts.restored;
+            restored = std::move(*garbled->restored);
+            line = restored;
+        }
+        if (const std::size_t entities = decodeEntities(line, decoded)) {
+            counts.entities += entities;
+            line = decoded;
+        }
+        plain = isPlain(line);
+    }
     // A sheet's tabs are kept on a line that holds anything, beside an empty cell too.
     const bool keepTabs =
         options.innerTabs == InnerTabs::keep &&
         std::any_of(line.begin(), line.end(), [](char32_t c) { return !looksBlank(c); });
-    // Most lines hold only table characters, which need no repair: one copy.
-    const bool plain = std::all_of(line.begin(), line.end(), [](char32_t c) {
-        return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
-    });
     if (plain) {
         pieces.back() = line;
         fromLine = !line.empty();
@@ -428,7 +456,8 @@ struct ListRepairer::State {
     void repairRow(std::u32string_view row, std::uint64_t rowLine, bool header,
                    Counts& lineCounts) {
         joinedTexts.clear();
-        if (const std::size_t number = listNumberLength(row); number > 0) {
+        // A line garbled by a wrong code page is restored whole, or left as it is.
+        if (const std::size_t number = listNumberLength(row); number > 0 && !garbledLine(row)) {
             ++lineCounts.listNumbers;
             row.remove_prefix(number);
         }
@@ -719,6 +748,10 @@ struct ListRepairer::State {
             {counts.rows, "a row of a sheet written as a name line and its data lines"},
             {counts.textJoins,
              "text of a cell that does not begin with a digit joined to its row's first line"},
+            {counts.restored,
+             "a line of Hebrew garbled by a wrong code page restored: its UTF-8 had been read as "
+             "Windows-1255 and saved again"},
+            {counts.entities, "an HTML entity decoded into the character it stands for"},
         };
         for (const auto& [count, what] : lineRepairs) {
             if (count > 0) {
