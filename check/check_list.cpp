@@ -627,7 +627,8 @@ bool checkCharacters(std::u32string_view line, std::size_t from, std::uint64_t l
                          "name; --fix --columns puts the number on a data line of its own");
             continue;
         }
-        if (c == endOfFileMark && last && i + 1 == line.size()) {
+        if (c == endOfFileMark && last &&
+            line.find_first_not_of(endOfFileMark, i) == std::u32string_view::npos) {
             startsContract = true;
             recorder.add(at, Severity::warning, "end-of-file mark", endOfFileMarkRule,
                          "U+001A substitute at the end of the list: an end-of-file mark of older "

@@ -568,7 +568,8 @@ struct ListRepairer::State {
                 original.add(originalClass, originalUnits);
             }
         }
-        if (row.back().end == LineEnd::none && text.ends_with(endOfFileMark)) {
+        // A run of them, as a program that pads its last block writes, goes whole.
+        while (row.back().end == LineEnd::none && text.ends_with(endOfFileMark)) {
             text.remove_suffix(1);
             ++endOfFileMarks;
         }
