@@ -285,10 +285,11 @@ class VisualOrder {
                     first_ = {lineNumber, i + 1};
                 }
                 endingFinal_ += isFinalLetter(line[end - 1]);
-            } else if (end + 1 < line.size() && line[end] == U'"') {
-                const std::size_t after = lettersEnd(line, end + 1) - end - 1;
-                signSeen = signSeen || after >= 2 ||
-                           (after == 1 && !isTwoLetterAbbreviation(line.substr(i, 3)));
+            } else if (end + 1 < line.size() && line[end] == U'"' &&
+                       isHebrewLetter(line[end + 1])) {
+                // One letter, gershayim and more: reversed unless two letters as written.
+                const bool two = end + 2 == line.size() || !isHebrewLetter(line[end + 2]);
+                signSeen = signSeen || !two || !isTwoLetterAbbreviation(line.substr(i, 3));
             }
             i = end;
         }

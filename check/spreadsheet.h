@@ -44,7 +44,7 @@ inline bool mayOpenCell(std::u32string_view line) {
     bool opens = !line.empty() && line[0] == U'"';
     for (std::size_t i = 1; i < line.size(); ++i) {
         const char32_t before = line[i - 1];
-        opens |= line[i] == U'"' && (before == U';' || before == U'\t' || before == U',');
+        opens |= (line[i] == U'"') & ((before == U';') | (before == U'\t') | (before == U','));
     }
     return opens;
 }
