@@ -7,6 +7,7 @@
 
 #include "check/garbled_text.h"
 #include "check/look_alikes.h"
+#include "check/repair_list.h"
 #include "check/spreadsheet.h"
 #include "check/word_list.h"
 #include "common/messages.h"
@@ -42,6 +43,7 @@ constexpr Rule indentedDataLine{"indented-data-line", true};
 constexpr Rule nameLikeDataLine{"name-like-data-line", false};
 constexpr Rule signBeforeNumber{"sign-before-number", false};
 constexpr Rule joinedFiles{"joined-files", true};
+constexpr Rule lineSeparator{"line-separator", true};
 constexpr Rule latinLetters{"latin-letters", false};
 constexpr Rule quotedCell{"csv-quoted", true};
 constexpr Rule sheetColumns{"csv-columns", false};
@@ -72,7 +74,7 @@ Rule characterRule(const LookAlike* row) {
         return notInTable;
     }
     if (row->replacement == lineBreak) {
-        return {"line-separator", true};
+        return lineSeparator;
     }
     if (row->fix == Fix::replace) {
         return {"look-alike", true};
@@ -93,30 +95,29 @@ class Recorder {
 
     void add(Position at, Severity severity, const std::string& kind, Rule rule,
              std::string message) {
-        if (count(severity, kind)) {
+        if (count(severity, kind, rule)) {
             list(at, severity, rule, std::move(message));
         }
     }
 
     // Counts a finding of kind; whether it is to be listed. A caller whose message costs
     // something to build asks first, then lists it.
-    bool count(Severity severity, const std::string& kind) {
-        ++(severity == Severity::error ? report_.errors : report_.warnings);
-        auto [counted, first] = counts_.try_emplace(kind, 0);
-        if (first) {
-            kinds_.push_back({kind, severity});
-        }
-        return ++counted->second <= listedPerKind;
+    bool count(Severity severity, const std::string& kind, Rule rule) {
+        return tally(severity, kind, rule, 1) <= listedPerKind;
     }
 
     // Counts n more findings of kind, beyond those listed.
-    void countUnlisted(Severity severity, const std::string& kind, std::uint64_t n) {
-        (severity == Severity::error ? report_.errors : report_.warnings) += n;
-        auto [counted, first] = counts_.try_emplace(kind, 0);
-        if (first) {
-            kinds_.push_back({kind, severity});
+    void countUnlisted(Severity severity, const std::string& kind, Rule rule, std::uint64_t n) {
+        tally(severity, kind, rule, n);
+    }
+
+    // The findings of kind, counted so far and to come, are of rule.
+    void setRule(const std::string& kind, Rule rule) {
+        for (Unlisted& counted : kinds_) {
+            if (counted.kind == kind) {
+                counted.rule = rule.name;
+            }
         }
-        counted->second += n;
     }
 
     void list(Position at, Severity severity, Rule rule, std::string message) {
@@ -130,18 +131,29 @@ class Recorder {
                          [](const Finding& a, const Finding& b) {
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
                          });
-        for (const auto& [kind, severity] : kinds_) {
-            if (counts_[kind] > listedPerKind) {
-                report_.unlisted.push_back({kind, severity, counts_[kind] - listedPerKind});
+        for (Unlisted& more : kinds_) {
+            if (counts_[more.kind] > listedPerKind) {
+                more.count = counts_[more.kind] - listedPerKind;
+                report_.unlisted.push_back(std::move(more));
             }
         }
     }
 
   private:
+    // Counts n findings of kind; how many of it there are now.
+    std::uint64_t tally(Severity severity, const std::string& kind, Rule rule, std::uint64_t n) {
+        (severity == Severity::error ? report_.errors : report_.warnings) += n;
+        auto [counted, first] = counts_.try_emplace(kind, 0);
+        if (first) {
+            kinds_.push_back({kind, severity, rule.name, 0});
+        }
+        return counted->second += n;
+    }
+
     Report& report_;
     std::map<std::string, std::uint64_t> counts_;
-    // In the order of their first finding.
-    std::vector<std::pair<std::string, Severity>> kinds_;
+    // In the order of their first finding; counted at the end.
+    std::vector<Unlisted> kinds_;
 };
 
 // The message for c, which is outside the table.
@@ -315,7 +327,7 @@ class VisualOrder {
                                  "leaves it");
             }
             if (lineCount_ > lines_.size()) {
-                recorder.countUnlisted(Severity::warning, "visual order line",
+                recorder.countUnlisted(Severity::warning, "visual order line", visualOrderLine,
                                        lineCount_ - lines_.size());
             }
             return;
@@ -366,7 +378,8 @@ class SheetOfTabsWarning {
             recorder.add(at, Severity::warning, kind_, rule_, std::string(message_));
         }
         if (places.count > places.listed.size()) {
-            recorder.countUnlisted(Severity::warning, kind_, places.count - places.listed.size());
+            recorder.countUnlisted(Severity::warning, kind_, rule_,
+                                   places.count - places.listed.size());
         }
     }
 
@@ -552,12 +565,12 @@ void checkGarbled(const GarbledLine& garbled, std::uint64_t lineNumber, Recorder
     }
 }
 
-// The findings of the characters outside the table in line, from its character from on; last
-// says whether line ends the list; lostAt is set at the first word of question marks;
-// startsContract, whether one of them says why the line starts a contract: a number after a
-// tab, an end-of-file mark. Whether the line is garbled, and so found whole.
+// The findings of the characters outside the table in line, from its character from on; the
+// end-of-file mark begins at markAt (line's size for none); lostAt is set at the first word of
+// question marks; startsContract, whether one of them says why the line starts a contract: a
+// number after a tab, an end-of-file mark. Whether the line is garbled, and so found whole.
 bool checkCharacters(std::u32string_view line, std::size_t from, std::uint64_t lineNumber,
-                     bool last, Recorder& recorder, std::optional<Position>& lostAt,
+                     std::size_t markAt, Recorder& recorder, std::optional<Position>& lostAt,
                      bool& startsContract) {
     std::size_t questionRunEnd = 0;  // past the last run of question marks found
     std::size_t entityEnd = 0;       // past the last HTML entity found
@@ -628,13 +641,14 @@ bool checkCharacters(std::u32string_view line, std::size_t from, std::uint64_t l
                          "name; --fix --columns puts the number on a data line of its own");
             continue;
         }
-        if (c == endOfFileMark && last &&
-            line.find_first_not_of(endOfFileMark, i) == std::u32string_view::npos) {
+        if (c == endOfFileMark && i >= markAt) {
             startsContract = true;
-            recorder.add(at, Severity::warning, "end-of-file mark", endOfFileMarkRule,
-                         "U+001A substitute at the end of the list: an end-of-file mark of older "
-                         "programs; contract-encoder writes code 255 for it, on a line of its own "
-                         "a contract; --fix removes it");
+            if (i == markAt) {  // one finding for all the U+001A of the mark
+                recorder.add(at, Severity::warning, "end-of-file mark", endOfFileMarkRule,
+                             "U+001A substitute at the end of the list: an end-of-file mark of "
+                             "older programs; contract-encoder writes code 255 for it, on a line "
+                             "of its own a contract; --fix removes it");
+            }
             continue;
         }
         if (c == 0xFEFF && i > 0) {
@@ -646,11 +660,19 @@ bool checkCharacters(std::u32string_view line, std::size_t from, std::uint64_t l
         }
         const LookAlike* row = findLookAlike(c);
         const std::string kind = describeCharacter(c);
-        if (recorder.count(Severity::warning, kind)) {
-            recorder.list(at, Severity::warning, characterRule(row), characterMessage(c, row));
+        if (const Rule rule = characterRule(row); recorder.count(Severity::warning, kind, rule)) {
+            recorder.list(at, Severity::warning, rule, characterMessage(c, row));
         }
     }
     return false;
+}
+
+// Where the end-of-file mark begins in the list's last line, inside a quoted cell too: --fix
+// takes it off the cell once it has taken the quotation marks off; line's size for none.
+std::size_t endOfFileMarkOfLastLine(std::u32string_view line) {
+    const std::u32string_view text = isQuotedCell(line) ? line.substr(0, line.size() - 1) : line;
+    const std::size_t at = endOfFileMarkAt(text);
+    return at < text.size() ? at : line.size();
 }
 
 constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 BE\"";
@@ -692,9 +714,11 @@ struct ListChecker::State {
         const std::size_t number = listNumberLength(line.content);
         // Of a line too long, the characters held are checked; its shape is not known.
         bool startsContract = false;
-        const bool garbled =
-            checkCharacters(line.content, number, lineNumber, line.end == LineEnd::none && !tooLong,
-                            recorder, lostLettersAt, startsContract);
+        const bool garbled = checkCharacters(line.content, number, lineNumber,
+                                             line.end == LineEnd::none && !tooLong
+                                                 ? endOfFileMarkOfLastLine(line.content)
+                                                 : line.content.size(),
+                                             recorder, lostLettersAt, startsContract);
         if (number > 0 && !garbled) {
             recorder.add({lineNumber, 1}, Severity::warning, "list numbering", listNumbering,
                          "the line begins with \"" + utf8Of(line.content.substr(0, number - 1)) +
@@ -823,7 +847,7 @@ struct ListChecker::State {
                              "; --fix leaves it");
         }
         if (withoutData > withoutDataListed.size()) {
-            recorder.countUnlisted(Severity::warning, "contract without data",
+            recorder.countUnlisted(Severity::warning, "contract without data", contractWithoutData,
                                    withoutData - withoutDataListed.size());
         }
     }
@@ -841,6 +865,31 @@ struct ListChecker::State {
                 finding.fixable = false;
             }
         }
+        recorder.setRule(describeCharacter(U'\t'), sheetColumns);
+    }
+
+    // --fix puts no line break in where they would make a list too large for a contracts
+    // file that fits without them: the findings it would mend with one say so.
+    void leaveLineBreaks() {
+        const RepairSummary withBreaks = repairedSize.finish(unwritten);
+        if (!withBreaks.tooLargeWithLineBreaks || withBreaks.tooLongLine) {
+            return;  // with a line too long, --fix writes no list at all
+        }
+        const std::string why =
+            withBreaks.contracts > maxContracts
+                ? "the list would have " + std::to_string(withBreaks.contracts) +
+                      " contracts, and at most " + std::to_string(maxContracts) + " fit"
+                : "the contracts file would have " + std::to_string(withBreaks.fileSize) +
+                      " bytes, and at most " + std::to_string(maxFileSize) + " fit";
+        for (Finding& finding : report.findings) {
+            if (finding.rule == loneCarriageReturn.name || finding.rule == lineSeparator.name ||
+                finding.rule == joinedFiles.name) {
+                finding.message.erase(finding.message.rfind("; --fix "));
+                finding.message +=
+                    "; --fix leaves it: with the line breaks it would put in, " + why;
+                finding.fixable = false;
+            }
+        }
     }
 
     Report finish(bool oddByte) {
@@ -849,8 +898,9 @@ struct ListChecker::State {
             return std::move(report);
         }
         lines.finish();
-        if (encoding == Encoding::utf8 && !anyText) {
-            // No byte at all, which is no mark either: what is missing is the list.
+        leaveLineBreaks();
+        if (isEmptyFile(*encoding, anyText)) {
+            // What is missing is the list, not its mark.
             Finding& refused = report.findings.front();
             refused.message = "the list is empty: " + encoderStops(message::notUcs2(name)) +
                               "; write its contracts in it, or check that it is the right file";
@@ -969,6 +1019,9 @@ struct ListChecker::State {
     bool joined = false;  // whether the encoder's line goes on from the editor's line above
     Position end{1, 1};   // just past the last character
     EditorLines lines{[this](const EditorLine& line) { checkEditorLine(line); }};
+    // The list as --fix repairs it, for the size of its contracts file alone.
+    ListRepairer repairedSize{RepairOptions{.text = false}};
+    std::u32string unwritten;  // what repairedSize writes: nothing
 };
 
 ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName,
@@ -1043,7 +1096,7 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
                            "--fix converts it with the rest");
     }
     if (clue.hebrewAnsiLineCount > clue.hebrewAnsiLines.size()) {
-        state.recorder.countUnlisted(Severity::warning, "line in Windows-1255",
+        state.recorder.countUnlisted(Severity::warning, "line in Windows-1255", hebrewAnsiLine,
                                      clue.hebrewAnsiLineCount - clue.hebrewAnsiLines.size());
     }
 }
@@ -1054,6 +1107,7 @@ void ListChecker::add(std::u32string_view piece) {
     if (state_->encoding) {  // else no characters to check
         state_->anyText = state_->anyText || !piece.empty();
         state_->lines.add(piece);
+        state_->repairedSize.add(piece, state_->unwritten);
     }
 }
 

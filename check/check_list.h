@@ -33,6 +33,7 @@ struct Finding {
 struct Unlisted {
     std::string kind;
     Severity severity;
+    std::string_view rule;  // of the findings of this kind
     std::uint64_t count;
 };
 

@@ -48,9 +48,9 @@ constexpr std::string_view help =
     "                                 of the others goes on the name line\n"
     "  --quiet                        lists only the errors, which alone set the status 1\n"
     "  --format json                  one JSON object per line for each finding: file, line,\n"
-    "                                 column, severity, rule, message and fixable; then the\n"
-    "                                 summary's: file, contracts, dataLines, errors, warnings\n"
-    "                                 and summary\n"
+    "                                 column, severity, rule, message and fixable; for each\n"
+    "                                 note, with the severity note; then the summary's: file,\n"
+    "                                 contracts, dataLines, errors, warnings and summary\n"
     "  --from windows-1255            reads LIST as Windows-1255 (Hebrew ANSI), with no guess\n"
     "                                 from its bytes\n"
     "  --from cp862                   reads LIST as code page 862 (DOS Hebrew), likewise\n"
@@ -59,7 +59,10 @@ constexpr std::string_view help =
     "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-16 without a\n"
     "mark, UTF-8 (some lines in Windows-1255 too), Windows-1255 (Hebrew ANSI) or code page 862\n"
     "(DOS Hebrew), of at most 4 GiB, a file or a pipe. -- ends the options, for a LIST whose\n"
-    "name begins with a dash.\n"
+    "name begins with a dash. An Excel workbook (.xlsx, .xlsm), a Calc spreadsheet (.ods) or a\n"
+    "Word or Writer document (.docx, .odt) is read as its rows, which become lines as\n"
+    "--columns makes them; a finding then names its cell (SHEET!B12) or its paragraph and\n"
+    "column (paragraph 14:3).\n"
     "\n"
     "Exit status: 0 when there is nothing to report, 1 when there are findings, 2 for wrong\n"
     "arguments, a list that cannot be read, an OUT or a report that cannot be written.\n";
@@ -99,6 +102,56 @@ std::string jsonString(std::string_view text) {
     return json + "\"";
 }
 
+// Where a finding is: LINE:COLUMN in a text list; in an Office file its cell ("חוזים!B12")
+// or its paragraph and column ("paragraph 14:3"), text of the file as its messages are, in
+// UTF-8 where a path would take the code page.
+std::string placeText(const OfficeList* office, std::uint64_t line, std::uint64_t column) {
+    return office ? officePlace(*office, line, column)
+                  : std::to_string(line) + ":" + std::to_string(column);
+}
+
+// A line of the report that is no finding: what --fix did, or how many findings of a kind
+// are not listed.
+struct Note {
+    std::optional<RepairNote> at;  // its place in the list, where it has one; not its message
+    std::string_view rule;         // of the findings it is about, where they have one
+    std::string message;
+    bool labelled = false;   // whether its text says "note:"
+    bool holdsPath = false;  // whether message holds a path, to be shown as paths are
+};
+
+// In JSON, an object of its own beside the findings, with the severity "note". office is the
+// Office file the list was read from, whose places are its cells and paragraphs.
+void printNote(const Note& note, const std::string& name, const Options& options, std::ostream& out,
+               const OfficeList* office = nullptr) {
+    if (options.json) {
+        out << "{\"file\":" << jsonString(name);
+        if (note.at) {
+            out << ",\"line\":" << note.at->line << ",\"column\":" << note.at->column;
+            if (office) {
+                out << ",\"place\":"
+                    << jsonString(placeText(office, note.at->line, note.at->column));
+            }
+        }
+        out << ",\"severity\":\"note\"";
+        if (!note.rule.empty()) {
+            out << ",\"rule\":" << jsonString(note.rule);
+        }
+        out << ",\"message\":" << jsonString(note.message) << "}\n";
+        return;
+    }
+    out << shown(name);
+    if (note.at) {
+        out << ":" << placeText(office, note.at->line, note.at->column);
+    }
+    out << ": " << (note.labelled ? "note: " : "");
+    if (note.holdsPath) {
+        out << shown(note.message) << "\n";
+    } else {
+        out << note.message << "\n";
+    }
+}
+
 // The last line of a list's report: what it holds, and how many findings of each severity.
 std::string summaryOf(const Report& report) {
     return plural(report.contracts, "contract", "contracts") + ", " +
@@ -108,39 +161,42 @@ std::string summaryOf(const Report& report) {
 }
 
 void printReport(const Report& report, const std::string& name, const Options& options,
-                 std::ostream& out) {
+                 std::ostream& out, const OfficeList* office = nullptr) {
     for (const Finding& finding : report.findings) {
         if (!isListed(finding.severity, options)) {
             continue;
         }
+        const std::string place = placeText(office, finding.line, finding.column);
         if (options.json) {
             out << "{\"file\":" << jsonString(name) << ",\"line\":" << finding.line
-                << ",\"column\":" << finding.column << ",\"severity\":\""
-                << severityName(finding.severity) << "\",\"rule\":" << jsonString(finding.rule)
+                << ",\"column\":" << finding.column;
+            if (office) {
+                out << ",\"place\":" << jsonString(place);
+            }
+            out << ",\"severity\":\"" << severityName(finding.severity)
+                << "\",\"rule\":" << jsonString(finding.rule)
                 << ",\"message\":" << jsonString(finding.message)
                 << ",\"fixable\":" << (finding.fixable ? "true" : "false") << "}\n";
         } else {
-            out << shown(name) << ":" << finding.line << ":" << finding.column << ": "
-                << severityName(finding.severity) << ": " << finding.message << " [" << finding.rule
-                << "]\n";
+            out << shown(name) << ":" << place << ": " << severityName(finding.severity) << ": "
+                << finding.message << " [" << finding.rule << "]\n";
         }
-    }
-    if (options.json) {
-        if (!options.quiet) {
-            out << "{\"file\":" << jsonString(name) << ",\"contracts\":" << report.contracts
-                << ",\"dataLines\":" << report.dataLines << ",\"errors\":" << report.errors
-                << ",\"warnings\":" << report.warnings
-                << ",\"summary\":" << jsonString(summaryOf(report)) << "}\n";
-        }
-        return;
     }
     for (const Unlisted& more : report.unlisted) {
         if (isListed(more.severity, options)) {
-            out << shown(name) << ": note: " << plural(more.count, "more finding", "more findings")
-                << " of this kind not listed: " << more.kind << "\n";
+            printNote({std::nullopt, more.rule,
+                       plural(more.count, "more finding", "more findings") +
+                           " of this kind not listed: " + more.kind,
+                       true},
+                      name, options, out);
         }
     }
-    if (!options.quiet) {
+    if (!options.quiet && options.json) {
+        out << "{\"file\":" << jsonString(name) << ",\"contracts\":" << report.contracts
+            << ",\"dataLines\":" << report.dataLines << ",\"errors\":" << report.errors
+            << ",\"warnings\":" << report.warnings
+            << ",\"summary\":" << jsonString(summaryOf(report)) << "}\n";
+    } else if (!options.quiet) {
         out << shown(name) << ": " << summaryOf(report) << "\n";
     }
 }
@@ -165,39 +221,78 @@ bool isSheet(const Report& report) {
     return hasRule(report, "csv-columns");
 }
 
-void printRepairs(const ListFile& list, const RepairSummary& summary, const std::string& name,
-                  std::ostream& out) {
-    for (const Repair& repair : summary.repairs) {
-        const LookAlike& row = *findLookAlike(repair.ch);
-        out << shown(name) << ": " << repair.count << " x " << codePointName(row.ch) << " "
-            << row.name;
-        if (row.fix == Fix::remove) {
-            out << " removed\n";
+// The notes of reading an Office file: the header row left out, at its place.
+void printOfficeNotes(const ListFile& list, const std::string& name, const Options& options,
+                      std::ostream& out) {
+    if (!list.office() || options.quiet) {
+        return;
+    }
+    for (const auto& [place, message] : list.office()->notes) {
+        if (options.json) {
+            out << "{\"file\":" << jsonString(name) << ",\"place\":" << jsonString(place)
+                << ",\"severity\":\"note\",\"message\":" << jsonString(message) << "}\n";
         } else {
-            out << " replaced by " << replacementName(row) << "\n";
+            out << shown(name) << ":" << place << ": note: " << message << "\n";
         }
     }
+}
+
+void printRepairs(const ListFile& list, const RepairSummary& summary, const std::string& name,
+                  const Options& options, std::ostream& out) {
+    const OfficeList* office = list.office() ? &*list.office() : nullptr;
+    const auto print = [&](std::string message) {
+        printNote({std::nullopt, {}, std::move(message)}, name, options, out);
+    };
+    for (const Repair& repair : summary.repairs) {
+        const LookAlike& row = *findLookAlike(repair.ch);
+        print(std::to_string(repair.count) + " x " + codePointName(row.ch) + " " +
+              std::string(row.name) +
+              (row.fix == Fix::remove ? " removed" : " replaced by " + replacementName(row)));
+    }
     for (const std::string& line : summary.lines) {
-        out << shown(name) << ": " << line << "\n";
+        print(line);
     }
     for (const RepairNote& note : summary.notes) {
-        out << shown(name) << ":" << note.line << ":" << note.column << ": note: " << note.message
-            << "\n";
+        printNote({note, {}, note.message, true}, name, options, out, office);
+    }
+    if (office) {
+        std::string written = "written from ";
+        if (!office->sheet.empty()) {
+            written += "the sheet " + office->sheet + " of ";
+        }
+        print(written + std::string(officeFormatName(office->format)) + " to " +
+              std::string(encodingName(Encoding::ucs2BigEndian)));
+        return;
     }
     const Encoding encoding = *list.encoding();
     if (encoding != Encoding::ucs2BigEndian) {
-        out << shown(name) << ": converted from " << encodingName(encoding) << " to "
-            << encodingName(Encoding::ucs2BigEndian);
+        std::string converted = "converted from " + std::string(encodingName(encoding)) + " to " +
+                                std::string(encodingName(Encoding::ucs2BigEndian));
         if ((encoding == Encoding::windows1255 || encoding == Encoding::codePage862) &&
             !list.clue().named) {
-            out << "; " << (encoding == Encoding::windows1255 ? "Windows-1255" : "code page 862")
-                << " is a guess from the bytes: if the letters are wrong, the list is in another "
-                   "code page";
+            converted += std::string("; ") +
+                         (encoding == Encoding::windows1255 ? "Windows-1255" : "code page 862") +
+                         " is a guess from the bytes: if the letters are wrong, the list is in "
+                         "another code page";
         }
-        out << "\n";
+        print(std::move(converted));
     }
     if (list.oddByte()) {
-        out << shown(name) << ": removed the odd last byte\n";
+        print("removed the odd last byte");
+    }
+}
+
+// Says, after the report of the list name, why --fix wrote nothing to outPath.
+void printNothingWritten(const std::string& name, const std::string& outPath,
+                         std::string_view reason, const Options& options, std::ostream& out) {
+    if (!options.quiet) {
+        printNote({std::nullopt,
+                   {},
+                   "nothing written to " + (outPath == "-" ? "standard output" : outPath) + ": " +
+                       std::string(reason),
+                   false,
+                   true},
+                  name, options, out);
     }
 }
 
@@ -216,7 +311,8 @@ std::optional<Report> checkAndReport(ListFile& list, const std::string& path,
         return std::nullopt;
     }
     Report report = checker.finish(list.oddByte());
-    printReport(report, path, options, reportOut);
+    printOfficeNotes(list, path, options, reportOut);
+    printReport(report, path, options, reportOut, list.office() ? &*list.office() : nullptr);
     return report;
 }
 
@@ -232,16 +328,16 @@ int reportTooLong(ListFile& list, const std::string& name, const std::string& ou
     const std::string tooLong = "line " + std::to_string(line) + " is longer than " +
                                 std::to_string(maxLineLength) + " characters, too long to repair";
     if (outPath == "-") {
-        if (!options.quiet && !options.json) {
-            reportOut << shown(name) << ": standard output holds the lines before line " << line
-                      << " only: " << tooLong << "\n";
+        if (!options.quiet) {
+            printNote({std::nullopt,
+                       {},
+                       "standard output holds the lines before line " + std::to_string(line) +
+                           " only: " + tooLong},
+                      name, options, reportOut);
         }
         return exitTrouble;
     }
-    if (!options.quiet && !options.json) {
-        reportOut << shown(name) << ": nothing written to " << shown(outPath) << ": " << tooLong
-                  << "\n";
-    }
+    printNothingWritten(name, outPath, tooLong, options, reportOut);
     return statusOf(*report, options);
 }
 
@@ -284,13 +380,24 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
         left.add(readBack.add(repaired));
         repaired.clear();
     };
+    bool anyText = false;
     const bool read = list.read([&](std::u32string_view piece) {
+        anyText = anyText || !piece.empty();
         repairer.add(piece, repaired);
         write();
     });
     if (!read) {
         out.discard();
         return cannotRead(name, list.failure(), err);
+    }
+    // Repaired, an empty file would be a list of no contracts, which the encoder takes.
+    if (isEmptyFile(*list.encoding(), anyText)) {
+        out.discard();
+        const Report report =
+            ListChecker(list.encoding(), name, list.clue()).finish(list.oddByte());
+        printReport(report, name, options, reportOut);
+        printNothingWritten(name, outPath, "the list is empty", options, reportOut);
+        return statusOf(report, options);
     }
     const RepairSummary summary = repairer.finish(repaired);
     write();
@@ -314,8 +421,9 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     }
     left.add(readBack.finish());
     const Report report = left.finish(false);
-    if (!options.quiet && !options.json) {
-        printRepairs(list, summary, name, reportOut);
+    printOfficeNotes(list, name, options, reportOut);
+    if (!options.quiet) {
+        printRepairs(list, summary, name, options, reportOut);
     }
     printReport(report, outPath, options, reportOut);
     return statusOf(report, options);
@@ -326,6 +434,11 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
 int fix(ListFile& list, const std::string& name, const std::string& outPath, const Options& options,
         std::ostream& reportOut, std::ostream& err) {
     RepairOptions repairOptions{true, options.columns};
+    if (list.office()) {
+        // Its rows are lines already, and a tab in a cell stands for no cell of its own.
+        repairOptions.columns = false;
+        repairOptions.innerTabs = InnerTabs::spaces;
+    }
     for (;;) {
         if (const std::optional<int> status =
                 repairTo(list, name, outPath, repairOptions, options, reportOut, err)) {
@@ -351,11 +464,11 @@ namespace {
 
 // In a window of its own, offers to write the list repaired beside it; a sheet's rows split
 // into their cells, as --fix --columns writes them, since that is what the encoder needs.
-int offerFix(const std::string& path, Options options, std::ostream& out, std::ostream& err,
-             const ReadKey& readKey) {
+int offerFix(const std::string& path, Options options, bool office, std::ostream& out,
+             std::ostream& err, const ReadKey& readKey) {
     const std::string fixedPath = fixedName(path);
-    out << (options.columns ? "--fix --columns" : "--fix")
-        << " can write the list repaired beside it, as "
+    out << (options.columns ? "--fix --columns" : "--fix") << " can write the list "
+        << (office ? "as the text contract-encoder reads" : "repaired") << " beside it, as "
         << shown(pathText(nativePath(fixedPath).filename())) << ".\n"
         << "Press Enter to write it, any other key not to: " << std::flush;
     const int key = readKey();
@@ -370,6 +483,27 @@ int offerFix(const std::string& path, Options options, std::ostream& out, std::o
     return fix(again, path, fixedPath, options, out, err);
 }
 
+// Where the report goes: beside the repaired list when that is on standard output.
+std::ostream& reportStream(const Options& options, std::ostream& out, std::ostream& err) {
+    return options.fixTo && *options.fixTo == "-" ? err : out;
+}
+
+// Reports a file that begins as an Office file but cannot be read as one, with one finding
+// and nothing written; returns its exit status.
+int refuseOffice(const OfficeReading& refused, const std::string& path, const Options& options,
+                 std::ostream& reportOut) {
+    const OfficeRefusal refusal = officeRefusal(refused);
+    Report report;
+    report.findings.push_back({1, 1, Severity::error, refusal.message, refusal.rule, false});
+    report.errors = 1;
+    printReport(report, path, options, reportOut);
+    if (options.fixTo) {
+        printNothingWritten(path, *options.fixTo, "it cannot be read as a list", options,
+                            reportOut);
+    }
+    return statusOf(report, options);
+}
+
 // Checks one list, or repairs it with options.fixTo; returns its exit status.
 int checkOneList(const std::string& path, const Options& options, std::ostream& out,
                  std::ostream& err, const ReadKey& readKey) {
@@ -378,8 +512,10 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
     if (!list.open(path, {options.from, options.fixTo.has_value()})) {
         return cannotRead(path, list.failure(), err);
     }
-    // With the repaired list on standard output, the report goes beside it.
-    std::ostream& reportOut = options.fixTo && *options.fixTo == "-" ? err : out;
+    std::ostream& reportOut = reportStream(options, out, err);
+    if (const auto& refused = list.officeRefused()) {
+        return refuseOffice(*refused, path, options, reportOut);
+    }
     if (options.fixTo && list.encoding()) {
         return fix(list, path, *options.fixTo, options, reportOut, err);
     }
@@ -388,17 +524,18 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
         return exitTrouble;
     }
     const Report& report = *checked;
-    if (options.fixTo && !options.quiet && !options.json) {
-        reportOut << shown(path) << ": nothing written to " << shown(*options.fixTo)
-                  << ": the list is in no known encoding\n";
+    if (options.fixTo) {
+        printNothingWritten(path, *options.fixTo, "the list is in no known encoding", options,
+                            reportOut);
     }
     const int status = statusOf(report, options);
-    const bool sheet = isSheet(report);
+    const bool sheet = isSheet(report) && !list.office();
+    // An Office file is offered as text whatever it holds: contract-encoder reads no other.
     if (readKey && !options.fixTo && list.encoding() && !hasRule(report, "line-too-long") &&
-        (sheet || repairsSomething(report))) {
+        (sheet || repairsSomething(report) || list.office())) {
         Options offered = options;
         offered.columns = sheet;
-        const int fixed = offerFix(path, offered, out, err, readKey);
+        const int fixed = offerFix(path, offered, list.office().has_value(), out, err, readKey);
         return fixed == exitTrouble ? exitTrouble : status;
     }
     return status;
@@ -487,7 +624,8 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
             err << "contract-check: " << shown(path) << ": not enough memory\n";
             status = std::max(status, exitFailure);
         }
-        if (std::string reason; !written(out, reason)) {
+        if (std::string reason;
+            !written(out, reason) || !written(reportStream(*options, out, err), reason)) {
             err << "contract-check: cannot write the report: " << reason << "\n" << std::flush;
             return exitTrouble;
         }

@@ -43,6 +43,12 @@ constexpr bool isRead(Encoding encoding) {
 // The encoding's name for a message.
 std::string_view encodingName(Encoding encoding);
 
+// Whether a list read in encoding without a single character is an empty file: a file of no
+// bytes, which has no mark either. contract-encoder refuses it.
+constexpr bool isEmptyFile(Encoding encoding, bool anyText) {
+    return encoding == Encoding::utf8 && !anyText;
+}
+
 // How a list's encoding was found, or why none was, beyond the encoding itself.
 struct EncodingClue {
     // The encoding named with --from, not found from the bytes: a code page no guess.

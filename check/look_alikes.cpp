@@ -45,6 +45,15 @@ bool isDigitLike(char32_t c) {
                                         row->replacement[0] >= u'0' && row->replacement[0] <= u'9');
 }
 
+std::size_t endOfFileMarkAt(std::u32string_view lastLine) {
+    std::size_t end = lastLine.size();
+    while (end > 0 && (lastLine[end - 1] == endOfFileMark ||
+                       (looksBlank(lastLine[end - 1]) && lastLine[end - 1] != 0xFEFF))) {
+        --end;
+    }
+    return std::min(lastLine.find(endOfFileMark, end), lastLine.size());
+}
+
 std::string describeCharacter(char32_t c) {
     std::string described;
     if (isVisible(c)) {

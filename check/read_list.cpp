@@ -51,14 +51,18 @@ bool ListFile::open(const std::string& path, const ListReading& reading) {
     // found, and all of it when it is to be read again.
     seekable_ = in_.tellg() != std::streampos(-1);
     keeping_ = !seekable_;
+    if (!readBlock() && !failure_.empty()) {
+        return false;
+    }
+    // No text list begins as a zip or a compound file does.
+    if (isOfficeFile(bytesOf(block_))) {
+        return openOffice();
+    }
     if (reading.named) {
         encoding_ = reading.named;
         clue_.named = true;
         keeping_ = keeping_ && reading.again;
-        return true;
-    }
-    if (!readBlock() && !failure_.empty()) {
-        return false;
+        return rewind(0);
     }
     const Mark mark = markOf(bytesOf(block_));
     markSize_ = mark.size;
@@ -78,6 +82,28 @@ bool ListFile::open(const std::string& path, const ListReading& reading) {
     encoding_ = guess.recognise(clue_);
     keeping_ = keeping_ && reading.again;
     return rewind(markSize_);
+}
+
+bool ListFile::openOffice() {
+    std::string bytes(block_);
+    while (readBlock()) {
+        bytes += block_;
+    }
+    if (!failure_.empty()) {
+        return false;
+    }
+    in_.close();
+    kept_.clear();
+    OfficeReading reading =
+        readOfficeFile({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+    bytes = std::string();
+    if (reading.problem != OfficeProblem::none) {
+        officeRefused_ = std::move(reading);
+        return true;
+    }
+    office_ = officeList(reading.document);
+    encoding_ = Encoding::ucs2BigEndian;
+    return true;
 }
 
 bool ListFile::rewind(std::uint64_t offset) {
@@ -140,6 +166,10 @@ bool ListFile::readBlock() {
 
 bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
     if (!encoding_) {
+        return true;
+    }
+    if (office_) {
+        take(office_->text);
         return true;
     }
     // A second read starts from the start again.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "check/list_text.h"
+#include "check/office_list.h"
+#include "office/office_file.h"
 
 namespace ce {
 
@@ -47,6 +49,12 @@ class ListFile {
     // After read: whether the list ended in half a 16-bit unit, which the text leaves out.
     bool oddByte() const { return oddByte_; }
 
+    // Of an Office file (.xlsx, .ods, .docx, .odt), read whole at open: its rows made lines,
+    // which read hands on as the text of a list in contract-encoder's encoding.
+    const std::optional<OfficeList>& office() const { return office_; }
+    // Of a file that begins as an Office file but cannot be read as one: why.
+    const std::optional<OfficeReading>& officeRefused() const { return officeRefused_; }
+
     const std::string& failure() const { return failure_; }
 
   private:
@@ -55,6 +63,8 @@ class ListFile {
     bool readBlock();
     bool fail(const std::string& reason);
     bool rewind(std::uint64_t offset);
+    // Reads the rest of an Office file, whose first block is read, and its rows.
+    bool openOffice();
 
     std::string path_;
     std::ifstream in_;
@@ -73,6 +83,8 @@ class ListFile {
     std::size_t markSize_ = 0;
     bool oddByte_ = false;
     std::string failure_;
+    std::optional<OfficeList> office_;
+    std::optional<OfficeReading> officeRefused_;
 };
 
 }  // namespace ce

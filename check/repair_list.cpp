@@ -102,13 +102,6 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
                 std::vector<std::u32string>& pieces) {
     pieces.resize(1);
     pieces.back().clear();
-    bool fromLine = false;  // whether the current piece took any of the line's characters
-    const auto breakLine = [&] {
-        counts.blanks += fromLine && pieces.back().empty();
-        repairShape(pieces.back(), counts);
-        pieces.emplace_back();
-        fromLine = false;
-    };
     const auto isPlain = [](std::u32string_view text) {
         return std::all_of(text.begin(), text.end(), [](char32_t c) {
             return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
@@ -136,10 +129,33 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
         }
         plain = isPlain(line);
     }
-    // A sheet's tabs are kept on a line that holds anything, beside an empty cell too.
-    const bool keepTabs =
-        options.innerTabs == InnerTabs::keep &&
-        std::any_of(line.begin(), line.end(), [](char32_t c) { return !looksBlank(c); });
+    // Whether the character at i is made a line break.
+    const auto breaksAt = [&](std::size_t i) {
+        const LookAlike* row = findLookAlike(line[i]);
+        return options.lineBreaks && row && isRepaired(*row) &&
+               ((line[i] == 0xFEFF && i > 0) || row->replacement == lineBreak);
+    };
+    // A sheet's tabs are kept on a line that holds anything, beside an empty cell too: on each
+    // line that the repair makes, from from to the next line break put in, as a second repair
+    // reads it.
+    const auto keepsTabs = [&](std::size_t from) {
+        for (std::size_t i = from;
+             options.innerTabs == InnerTabs::keep && i < line.size() && !breaksAt(i); ++i) {
+            if (!looksBlank(line[i])) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool keepTabs = keepsTabs(0);
+    bool fromLine = false;  // whether the current piece took any of the line's characters
+    const auto breakLine = [&](std::size_t at) {
+        counts.blanks += fromLine && pieces.back().empty();
+        repairShape(pieces.back(), counts);
+        pieces.emplace_back();
+        fromLine = false;
+        keepTabs = keepsTabs(at + 1);
+    };
     if (plain) {
         pieces.back() = line;
         fromLine = !line.empty();
@@ -157,11 +173,11 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
             pieces.back() += c;
         } else if (joint) {
             ++counts.joins;
-            breakLine();
+            breakLine(i);
         } else {
             ++counts.characters[static_cast<std::size_t>(row - lookAlikes.data())];
             if (breaks) {
-                breakLine();
+                breakLine(i);
             } else {
                 pieces.back().append(row->replacement.begin(), row->replacement.end());
             }
@@ -468,8 +484,9 @@ struct ListRepairer::State {
             // mark that opens a cell.
             repairLine(row, options, lineCounts, pieces);
             for (std::u32string& piece : pieces) {
-                if (isQuotedCell(piece)) {
-                    // Unquoted, a tab may stand at the start, or spaces before a digit.
+                // Unquoted, a tab may stand at the start, or spaces before a digit; repaired,
+                // the cell may be one in quotation marks again, as a second run would see it.
+                while (isQuotedCell(piece)) {
                     ++lineCounts.unquoted;
                     repairLine(unquoted(piece), options, lineCounts, cellPieces);
                     piece = cellPieces.front();
@@ -515,18 +532,9 @@ struct ListRepairer::State {
     // start a contract.
     void addToRow(const std::u32string& piece, RowPlaces& places, std::size_t at,
                   Counts& lineCounts) {
-        if (piece.empty()) {
-            return;  // a cell of blanks, emptied
-        }
-        if (classOf(piece) == LineClass::data) {
-            pieces.push_back(piece);
+        if (addRowPiece(piece, pieces) != RowPiece::joined) {
             return;
         }
-        std::u32string& first = pieces.front();
-        if (!first.empty()) {
-            first += U' ';
-        }
-        first += piece;
         ++lineCounts.textJoins;
         if (joinedTextsNoted + joinedTexts.size() < notedPerKind) {
             joinedTexts.push_back(places.at(at));
@@ -536,12 +544,12 @@ struct ListRepairer::State {
 
     // The notes of the text that the row just repaired put on its first line.
     void noteJoinedTexts() {
-        for (RepairNote& joined : joinedTexts) {
-            joined.message = "the text " + joined.message +
-                             " does not begin with a digit, so it cannot be a data line: joined "
-                             "to the row's first line, " +
-                             quoted(pieces.front());
-            notes.push_back(std::move(joined));
+        for (const RepairNote& joined : joinedTexts) {
+            note(joined.line, joined.column,
+                 "the text " + joined.message +
+                     " does not begin with a digit, so it cannot be a data line: joined to the "
+                     "row's first line, " +
+                     quoted(pieces.front()));
         }
         joinedTextsNoted += joinedTexts.size();
         joinedTexts.clear();
@@ -560,7 +568,7 @@ struct ListRepairer::State {
                 originalClass = classOf(line.content);
                 originalUnits = unitsOf(line.content);
             }
-            if (!columns) {
+            if (!columns && options.text) {  // for the tabs of a sheet, which change no size
                 sheet.add(line.content);
             }
             joined = line.end == LineEnd::carriageReturn;
@@ -568,28 +576,33 @@ struct ListRepairer::State {
                 original.add(originalClass, originalUnits);
             }
         }
-        // A run of them, as a program that pads its last block writes, goes whole.
-        while (row.back().end == LineEnd::none && text.ends_with(endOfFileMark)) {
-            text.remove_suffix(1);
-            ++endOfFileMarks;
+        const LineEnd end = row.back().end;
+        if (end == LineEnd::none && endOfFileMarkAt(text) < text.size()) {
+            withoutMark.assign(text);
+            removeEndOfFileMark(withoutMark);
+            text = withoutMark;
         }
-        if (settled) {
+        if (settled || text.empty()) {
             // Counted straight into the list's counts: a line's own, a long table of
-            // zeros, are needed only until the list is settled.
+            // zeros, are needed only until the list is settled, and only for a row that
+            // holds something.
             repairRow(text, rowLine, header, counts);
+            repairLastRow(end, counts);
         } else {
             Counts lineCounts;
             repairRow(text, rowLine, header, lineCounts);
-            if (!text.empty() && settle(rowLine, asItWas(row, text), lineCounts)) {
+            repairLastRow(end, lineCounts);
+            if (settle(rowLine, asItWas(row, text), lineCounts)) {
                 joinedTexts.clear();
             }
             counts += lineCounts;
         }
         noteJoinedTexts();
-        LineEnd end = row.back().end;
+        // A carriage return alone ends the last piece as a line break, where they may be put in.
+        LineEnd lastEnd = end;
         if (end == LineEnd::carriageReturn && lineBreaks) {
             ++carriageReturns;
-            end = LineEnd::crLf;
+            lastEnd = LineEnd::crLf;
         }
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const std::u32string& piece = pieces[k];
@@ -622,7 +635,10 @@ struct ListRepairer::State {
             if (options.innerTabs == InnerTabs::keep) {
                 repairedSheet.add(piece);
             }
-            const LineEnd pieceEnd = k + 1 < pieces.size() ? LineEnd::crLf : end;
+            const LineEnd pieceEnd = k + 1 < pieces.size() ? LineEnd::crLf : lastEnd;
+            if (!options.text) {
+                continue;  // only the size is wanted
+            }
             if (settled) {
                 cells.line(piece, pieceEnd, *out);
             } else {
@@ -633,8 +649,8 @@ struct ListRepairer::State {
         if (!settled && rowLine == firstLine) {
             firstEnd = held.size();
         }
-        if (!settled) {
-            held += lineEndOf(end);
+        if (!settled && options.text) {
+            held += lineEndOf(lastEnd);
         }
     }
 
@@ -653,6 +669,26 @@ struct ListRepairer::State {
         }
         rowAsItWas += text.substr(text.rfind(U'\n') + 1);
         return rowAsItWas;
+    }
+
+    // Takes the end-of-file mark, all its U+001A, out of text, the list's last line or what
+    // its repair ends in; whether there was one. What looks blank among them stays for the
+    // repair of the line, which counts it.
+    bool removeEndOfFileMark(std::u32string& text) {
+        const auto at = text.begin() + static_cast<std::ptrdiff_t>(endOfFileMarkAt(text));
+        const auto kept = std::remove(at, text.end(), endOfFileMark);
+        const auto removed = static_cast<std::uint64_t>(text.end() - kept);
+        endOfFileMarks += removed;
+        text.erase(kept, text.end());
+        return removed > 0;
+    }
+
+    // The repair of the list's last row, which ends as end says, may end in an end-of-file
+    // mark that it did not: a quoted cell's, once unquoted.
+    void repairLastRow(LineEnd end, Counts& lineCounts) {
+        if (end == LineEnd::none && removeEndOfFileMark(pieces.back())) {
+            repairShape(pieces.back(), lineCounts);
+        }
     }
 
     // Until the first line that holds anything repaired is written, the lines before it are
@@ -681,7 +717,9 @@ struct ListRepairer::State {
             pieces = {std::u32string(asItWas)};
             lineCounts = {};
         } else if (refused) {
-            held.replace(firstAt, firstEnd - firstAt, firstContent);
+            if (options.text) {
+                held.replace(firstAt, firstEnd - firstAt, firstContent);
+            }
             repaired.add(LineClass::name, unitsOf(firstContent));
             contract = {*firstLine, firstContent};
             emptiedName.reset();
@@ -693,8 +731,10 @@ struct ListRepairer::State {
                  "left as it is: repaired, the list would begin with a data line, and "
                  "contract-encoder would refuse it");
         }
-        cells.text(held, *out);
-        held.clear();
+        if (options.text) {
+            cells.text(held, *out);
+            held.clear();
+        }
         return refused && rowLine == *firstLine;
     }
 
@@ -705,7 +745,9 @@ struct ListRepairer::State {
     }
 
     void note(std::uint64_t line, std::uint64_t column, std::string message) {
-        notes.push_back({line, column, std::move(message)});
+        if (options.text) {
+            notes.push_back({line, column, std::move(message)});
+        }
     }
 
     RepairSummary finish(std::u32string& to) {
@@ -776,6 +818,8 @@ struct ListRepairer::State {
                          [](const RepairNote& a, const RepairNote& b) { return a.line < b.line; });
         summary.notes = std::move(notes);
         summary.tooLargeWithLineBreaks = lineBreaks && original.fits() && !repaired.fits();
+        summary.contracts = repaired.contracts;
+        summary.fileSize = repaired.bytes;
         summary.tooLongLine = tooLongLine;
         return summary;
     }
@@ -805,6 +849,7 @@ struct ListRepairer::State {
     Counts counts;
     std::uint64_t carriageReturns = 0;
     std::uint64_t endOfFileMarks = 0;  // removed at the end of the list
+    std::u32string withoutMark;        // the last row, its end-of-file mark removed
     ColumnGuess sheet;                 // of the list's lines, without --columns
     ColumnGuess repairedSheet;         // of the lines repaired, keeping the inner tabs
     struct Contract {
@@ -839,6 +884,22 @@ void ListRepairer::add(std::u32string_view piece, std::u32string& out) {
 
 RepairSummary ListRepairer::finish(std::u32string& out) {
     return state_->finish(out);
+}
+
+RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines) {
+    if (piece.empty()) {
+        return RowPiece::left;  // a cell of blanks, emptied
+    }
+    if (classOf(piece) == LineClass::data) {
+        lines.emplace_back(piece);
+        return RowPiece::dataLine;
+    }
+    std::u32string& first = lines.front();
+    if (!first.empty()) {
+        first += U' ';
+    }
+    first += piece;
+    return RowPiece::joined;
 }
 
 RepairedText repairList(std::u32string_view text, bool columns) {

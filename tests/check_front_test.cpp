@@ -10,6 +10,7 @@
 #include "support/files.h"
 #include "support/hebrew_ansi_file.h"
 #include "support/ucs2.h"
+#include "support/zip_writer.h"
 
 namespace ce {
 namespace {
@@ -104,6 +105,34 @@ TEST(DroppedList, SplitsASheetsColumnsAsFixColumnsDoes) {
     EXPECT_EQ(runCheck(5, argv, out, err, {}), 0) << out.str() << err.str();
     EXPECT_EQ(test::readFile(fixed), test::readFile(columns));
     EXPECT_EQ(test::readFile(list), sheet);
+}
+
+// A workbook, which contract-encoder cannot read however clean it is: the offer writes the list
+// --fix writes of it, NAME.fixed.txt beside it.
+TEST(DroppedList, OffersAWorkbookAsTheTextTheEncoderReads) {
+    test::ScratchDirectory dir;
+    const std::string list = (dir / "list.xlsx").string();
+    const std::string sheet =
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>כהן משה</t></is>"
+        "</c><c r=\"B1\" t=\"inlineStr\"><is><t>4821-0051234</t></is></c></row></sheetData>"
+        "</worksheet>";
+    test::writeFile(list, test::zipOf(test::workbookEntries(sheet)));
+    const DropRun run = dropped(list, '\r');
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, list +
+                           ": 1 contract, 1 data line, 0 errors, 0 warnings\n"
+                           "--fix can write the list as the text contract-encoder reads beside "
+                           "it, as list.fixed.txt.\n"
+                           "Press Enter to write it, any other key not to: \n" +
+                           list +
+                           ": written from the sheet גיליון of an Excel workbook to UCS-2 "
+                           "big-endian with the mark FE FF\n" +
+                           (dir / "list.fixed.txt").string() +
+                           ": 1 contract, 1 data line, 0 errors, 0 warnings\n");
+    EXPECT_EQ(run.keysRead, 1);
+    EXPECT_EQ(test::listDirectory(dir.path()), "list.fixed.txt list.xlsx");
+    EXPECT_EQ(test::readFile(dir / "list.fixed.txt"),
+              test::ucs2File(u"כהן משה\r\n4821-0051234\r\n"));
 }
 
 TEST(DroppedList, OffersNothingWhenNothingIsToRepair) {

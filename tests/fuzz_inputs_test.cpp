@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/files.h"
+#include "support/office_check.h"
 #include "support/run_check.h"
 
 namespace ce {
@@ -47,6 +48,14 @@ TEST(FuzzInputs, CheckSeedsAndRegressionsFixToNothingLeft) {
     };
     replayAll(fuzzDirectory / "corpus" / "fuzz_check", checkFix);
     replayAll(fuzzDirectory / "regressions" / "fuzz_check", checkFix);
+}
+
+TEST(FuzzInputs, OfficeSeedsAndRegressionsReadWellFormed) {
+    const auto checkOffice = [](std::string_view input, const fs::path&) {
+        return test::checkOfficeReading(input);
+    };
+    replayAll(fuzzDirectory / "corpus" / "fuzz_office", checkOffice);
+    replayAll(fuzzDirectory / "regressions" / "fuzz_office", checkOffice);
 }
 
 }  // namespace

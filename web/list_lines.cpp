@@ -53,6 +53,13 @@ bool ListLines::open(const std::string& path) {
     if (!list.open(path) || !list.encoding()) {
         return false;
     }
+    // An Office file's lines are made as it is opened.
+    if (list.office()) {
+        split_.add(list.office()->text);
+        split_.finish();
+        ended_ = true;
+        return true;
+    }
     in_.open(nativePath(path), std::ios::binary);
     unsigned char start[3] = {};
     in_.read(reinterpret_cast<char*>(start), sizeof start);

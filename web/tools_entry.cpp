@@ -21,6 +21,7 @@
 #include "dump/contract_dump.h"
 #include "format/contracts_format.h"
 #include "list_lines.h"
+#include "office/office_file.h"
 #include "system/native_path.h"
 
 namespace {
@@ -83,6 +84,16 @@ bool startsAsContracts(const std::string& path) {
                       [](char byte, ce::Code code) { return static_cast<ce::Code>(byte) == code; });
 }
 
+// Whether the file at path begins as an Office file does (.xlsx, .ods, .docx, .odt, or an
+// old or encrypted one): the encoder reads it only as the list --fix writes from it.
+bool startsAsOfficeFile(const std::string& path) {
+    std::ifstream in(ce::nativePath(path), std::ios::binary);
+    std::array<char, 8> start{};
+    in.read(start.data(), start.size());
+    return ce::isOfficeFile({reinterpret_cast<const unsigned char*>(start.data()),
+                             static_cast<std::size_t>(in.gcount())});
+}
+
 emscripten::val textOf(std::u32string_view text) {
     return emscripten::val(ce::utf16Of(text));
 }
@@ -129,6 +140,7 @@ EMSCRIPTEN_BINDINGS(tools) {
     emscripten::function("errors", &errors);
     emscripten::function("isDataLine", &isDataLine);
     emscripten::function("startsAsContracts", &startsAsContracts);
+    emscripten::function("startsAsOfficeFile", &startsAsOfficeFile);
     emscripten::function("fixedName", &ce::fixedName);
     emscripten::function("listLines", &listLines);
     emscripten::function("repairedLines", &repairedLines);

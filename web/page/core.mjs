@@ -83,6 +83,12 @@ export class Core {
     return this.#tools.startsAsContracts(name);
   }
 
+  // Whether the file is a workbook or a document, which the encoder takes only as the list
+  // contract-check --fix writes from it.
+  isOffice(name) {
+    return this.#tools.startsAsOfficeFile(name);
+  }
+
   // Whether a line of contract-dump's text is a data line, as the encoder classes lines.
   isDataLine(line) {
     return this.#tools.isDataLine(line);

@@ -154,12 +154,19 @@ class Page {
     view.scrollIntoView({ block: "nearest" });
   }
 
-  // Encodes the dropped list, or its repaired list when repaired is true.
+  // Encodes the dropped list, or its repaired list when repaired is true; a workbook or a
+  // document as the list --fix writes from it, the only form of it the encoder reads.
   async encode(repaired) {
     const { name, fixed } = this.#state.file;
     this.#say("encoding");
     await paint();
-    const result = await this.#guarded(() => this.#core.encode(repaired ? fixed : name));
+    const result = await this.#guarded(() => {
+      const office = !repaired && this.#core.isOffice(name);
+      if (office && !this.#core.repair(name, fixed).bytes) {
+        return this.#core.encode(name);
+      }
+      return this.#core.encode(repaired || office ? fixed : name);
+    });
     if (!result) {
       return;
     }

@@ -180,7 +180,8 @@ export function drawFindings(state, table, findings, lines, names) {
   for (const found of findings) {
     const row = element("tr");
     row.className = found.severity;
-    cell(row, state.text("line"), String(found.line), "number");
+    // In a workbook or a document, the cell or the paragraph the line comes from.
+    cell(row, state.text("line"), found.place ?? String(found.line), "number");
     cell(row, state.text("column"), String(found.column), "number");
     cell(row, state.text("severity"), element("span", "badge " + found.severity, state.text(found.severity)));
     const message = cell(row, state.text("message"), withNames(found.message, names), "message");

@@ -24,6 +24,12 @@ fs.mkdirSync(shots, { recursive: true });
 
 const ucs2 = (text) => Buffer.concat([Buffer.from([0xfe, 0xff]), Buffer.from(text, "utf16le").swap16()]);
 
+// The Office files of the C++ tests, written by Debian's python3 and its libraries for them.
+const officeDir = fs.mkdtempSync(path.join(os.tmpdir(), "page-office-"));
+const officeRun = spawnSync("/usr/bin/python3", [path.join(root, "tests", "office_fixtures.py"), officeDir]);
+assert.equal(officeRun.status, 0, `tests/office_fixtures.py: ${officeRun.stderr}`);
+const officeFile = (name) => fs.readFileSync(path.join(officeDir, name));
+
 // The lists, as a user would drop them.
 const lists = [
   { name: "contracts.txt", bytes: fs.readFileSync(path.join(root, "examples", "contracts.txt")) },
@@ -50,6 +56,9 @@ const lists = [
   { name: "data-first.txt", bytes: ucs2("4821-0051234\r\nכהן משה\r\n") },
   // A list ending in the middle of a character.
   { name: "odd.txt", bytes: Buffer.concat([ucs2("כהן\r\n1"), Buffer.from([0x00])]) },
+  // A workbook, a spreadsheet and a document: contracts.bin is made from the list --fix
+  // writes of each.
+  ...["list.xlsx", "list.ods", "list.docx"].map((name) => ({ name, bytes: officeFile(name), office: true })),
 ];
 
 // What the Linux tools print and write for a list, run in a scratch folder as a user would.
@@ -61,13 +70,13 @@ function linux(list) {
       const run = spawnSync(path.join(toolsDir, name), args, { cwd: dir, stdio: ["ignore", "pipe", "pipe"] });
       return { status: run.status, out: run.stdout.toString(), err: run.stderr.toString() };
     };
-    const fixed = list.name.replace(/\.txt$/, ".fixed.txt");
+    const fixed = list.name.replace(/\.(txt|xlsx|ods|docx)$/, ".fixed.txt");
     const result = {
       check: tool("contract-check", [list.name]),
       fix: tool("contract-check", [list.name, "--fix", fixed]),
-      encode: tool("contract-encoder", [list.name]),
       fixed,
     };
+    result.encode = tool("contract-encoder", [list.office ? fixed : list.name]);
     const repaired = path.join(dir, fixed);
     result.repaired = fs.existsSync(repaired) ? fs.readFileSync(repaired) : null;
     const bin = path.join(dir, "contracts.bin");
@@ -91,6 +100,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
+  fs.rmSync(officeDir, { recursive: true, force: true });
   console.log(`# screenshots in ${shots}`);
 });
 

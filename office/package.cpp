@@ -1,0 +1,250 @@
+#include "office/package.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace ce {
+
+namespace {
+
+OfficeProblem problemOf(ZipProblem problem) {
+    switch (problem) {
+        case ZipProblem::encrypted:
+            return OfficeProblem::encrypted;
+        case ZipProblem::tooLarge:
+            return OfficeProblem::tooLarge;
+        default:
+            return OfficeProblem::damaged;
+    }
+}
+
+// The part that target names, seen from a part in folder ("xl/"): relative to it, or from
+// the package's root when it begins with a slash; "." and ".." resolved.
+std::string resolved(std::string_view folder, std::string_view target) {
+    std::string path = target.starts_with('/') ? std::string(target.substr(1))
+                                               : std::string(folder) + std::string(target);
+    std::vector<std::string> segments;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        const std::string segment = path.substr(at, slash - at);
+        if (segment == "..") {
+            if (!segments.empty()) {
+                segments.pop_back();
+            }
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        at = slash + 1;
+    }
+    std::string joined;
+    for (const std::string& segment : segments) {
+        joined += (joined.empty() ? "" : "/") + segment;
+    }
+    return joined;
+}
+
+}  // namespace
+
+std::optional<std::string> Package::part(std::string_view name) {
+    const ZipMember* member = zip_.find(name);
+    if (member == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> content = zip_.read(*member);
+    if (!content) {
+        fail(problemOf(zip_.problem()), zip_.failure());
+    }
+    return content;
+}
+
+std::nullopt_t Package::fail(OfficeProblem problem, std::string detail) {
+    if (problem_ == OfficeProblem::none) {
+        problem_ = problem;
+        detail_ = std::move(detail);
+    }
+    return std::nullopt;
+}
+
+std::nullopt_t Package::damaged(std::string_view part, const XmlReader& reader) {
+    return fail(OfficeProblem::damaged, std::string(part) + ": " + reader.failure());
+}
+
+std::optional<std::vector<Relationship>> relationshipsOf(Package& package, std::string_view part) {
+    const std::size_t slash = part.rfind('/');
+    const std::string_view folder =
+        slash == std::string_view::npos ? std::string_view() : part.substr(0, slash + 1);
+    const std::string_view file = slash == std::string_view::npos ? part : part.substr(slash + 1);
+    const std::string name = std::string(folder) + "_rels/" + std::string(file) + ".rels";
+    const std::optional<std::string> content = package.part(name);
+    std::vector<Relationship> relationships;
+    if (!content) {
+        if (package.problem() != OfficeProblem::none) {
+            return std::nullopt;
+        }
+        return relationships;
+    }
+    XmlReader xml(*content);
+    for (XmlReader::Token token = xml.next(); token != XmlReader::Token::done; token = xml.next()) {
+        if (token == XmlReader::Token::failed) {
+            return package.damaged(name, xml);
+        }
+        if (token != XmlReader::Token::start || xml.name() != "Relationship" ||
+            xml.attribute("TargetMode") == "External") {
+            continue;
+        }
+        const std::string_view type = xml.attribute("Type").value_or("");
+        relationships.push_back({std::string(xml.attribute("Id").value_or("")),
+                                 std::string(type.substr(type.rfind('/') + 1)),
+                                 resolved(folder, xml.attribute("Target").value_or(""))});
+    }
+    return relationships;
+}
+
+const Relationship* relationshipOf(const std::vector<Relationship>& relationships,
+                                   std::string_view type) {
+    const auto found = std::find_if(relationships.begin(), relationships.end(),
+                                    [&](const Relationship& r) { return r.type == type; });
+    return found == relationships.end() ? nullptr : &*found;
+}
+
+bool RowsBuilder::add(std::uint32_t row, std::uint32_t column, std::string_view text,
+                      Package& package) {
+    return text.empty() || add(row, column, charactersOf(text), package);
+}
+
+bool RowsBuilder::add(std::uint32_t row, std::uint32_t column, std::u32string&& text,
+                      Package& package) {
+    if (text.empty()) {
+        return true;
+    }
+    if (++cells_ > maxCells) {
+        package.fail(OfficeProblem::tooLarge,
+                     "more than " + std::to_string(maxCells) + " cells that are not empty");
+        return false;
+    }
+    std::vector<OfficeRow>& rows = document_.rows;
+    if (rows.empty() || rows.back().number != row) {
+        ordered_ = ordered_ && (rows.empty() || rows.back().number < row);
+        rows.push_back({row, {}});
+    } else {
+        ordered_ = ordered_ && rows.back().cells.back().column < column;
+    }
+    rows.back().cells.push_back({column, std::move(text)});
+    return true;
+}
+
+void RowsBuilder::finish() {
+    if (ordered_) {
+        return;
+    }
+    // Rows and cells written more than once: the last one written counts.
+    std::vector<OfficeRow>& rows = document_.rows;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const OfficeRow& a, const OfficeRow& b) { return a.number < b.number; });
+    std::vector<OfficeRow> merged;
+    for (OfficeRow& row : rows) {
+        if (!merged.empty() && merged.back().number == row.number) {
+            for (OfficeCell& cell : row.cells) {
+                merged.back().cells.push_back(std::move(cell));
+            }
+        } else {
+            merged.push_back(std::move(row));
+        }
+    }
+    for (OfficeRow& row : merged) {
+        std::stable_sort(
+            row.cells.begin(), row.cells.end(),
+            [](const OfficeCell& a, const OfficeCell& b) { return a.column < b.column; });
+        std::vector<OfficeCell> cells;
+        for (OfficeCell& cell : row.cells) {
+            if (!cells.empty() && cells.back().column == cell.column) {
+                cells.back() = std::move(cell);
+            } else {
+                cells.push_back(std::move(cell));
+            }
+        }
+        row.cells = std::move(cells);
+    }
+    rows = std::move(merged);
+}
+
+void DocumentRows::startRow() {
+    if (tables_ == 1) {
+        column_ = 0;
+        cells_.clear();
+    }
+}
+
+bool DocumentRows::endRow(Package& package, std::uint32_t repeated) {
+    if (tables_ != 1) {
+        return true;
+    }
+    if (cells_.empty()) {
+        number_ = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(std::uint64_t{number_} + repeated, UINT32_MAX - 1));
+        return true;
+    }
+    for (std::uint32_t i = 0; i < repeated; ++i) {
+        ++number_;
+        for (const auto& [column, text] : cells_) {
+            if (!rows_.add(number_, column, text, package)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void DocumentRows::startCell() {
+    if (tables_ == 1) {
+        text_.clear();
+        cellStarted_ = false;
+    }
+}
+
+void DocumentRows::endCell(std::uint32_t repeated, std::uint32_t span) {
+    if (tables_ != 1) {
+        return;
+    }
+    const auto advance = [&](std::uint64_t columns) {
+        column_ = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(std::uint64_t{column_} + columns, maxSheetColumns));
+    };
+    if (text_.empty()) {
+        advance(std::uint64_t{repeated} * span);
+        return;
+    }
+    for (std::uint32_t i = 0; i < repeated && column_ < maxSheetColumns; ++i) {
+        cells_.emplace_back(column_, text_);
+        advance(span);
+    }
+}
+
+void DocumentRows::startParagraph() {
+    inParagraph_ = true;
+    if (tables_ == 0) {
+        text_.clear();
+    } else if (cellStarted_) {
+        text_ += '\n';
+    }
+    cellStarted_ = true;
+}
+
+bool DocumentRows::endParagraph(Package& package) {
+    inParagraph_ = false;
+    if (tables_ != 0) {
+        return true;
+    }
+    return rows_.add(++number_, 0, text_, package);
+}
+
+std::string_view trimmedXmlSpace(std::string_view text) {
+    constexpr std::string_view spaces = " \t\r\n";
+    const std::size_t begin = text.find_first_not_of(spaces);
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(begin, text.find_last_not_of(spaces) - begin + 1);
+}
+
+}  // namespace ce

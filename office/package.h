@@ -1,0 +1,121 @@
+// What the readers of the formats share: the parts of the zip, inflated, the first problem
+// met, and the rows of cells they make.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "office/office_file.h"
+#include "office/xml.h"
+#include "office/zip.h"
+
+namespace ce {
+
+// The most cells a sheet or a document is read into: a list of 65535 contracts of many data
+// lines each fits, and a sheet whose rows and cells repeat a million times over does not.
+inline constexpr std::uint64_t maxCells = std::uint64_t{1} << 22;
+
+class Package {
+  public:
+    explicit Package(ZipArchive& zip) : zip_(zip) {}
+
+    // The part's bytes; nothing when the zip has no such part (problem() stays none) or it
+    // cannot be read (problem() says why).
+    std::optional<std::string> part(std::string_view name);
+    bool has(std::string_view name) const { return zip_.find(name) != nullptr; }
+
+    // Notes the first problem, with the part it is in; returns nothing, for the readers to
+    // hand on.
+    std::nullopt_t fail(OfficeProblem problem, std::string detail);
+    // The XML of part is broken, as reader says.
+    std::nullopt_t damaged(std::string_view part, const XmlReader& reader);
+
+    OfficeProblem problem() const { return problem_; }
+    const std::string& detail() const { return detail_; }
+
+  private:
+    ZipArchive& zip_;
+    OfficeProblem problem_ = OfficeProblem::none;
+    std::string detail_;
+};
+
+struct Relationship {
+    std::string id;
+    std::string type;    // the last part of its type: "worksheet", "sharedStrings"
+    std::string target;  // the part's name in the zip, "xl/worksheets/sheet1.xml"
+};
+
+// The relationships of part, from its .rels beside it (for "xl/workbook.xml",
+// "xl/_rels/workbook.xml.rels"; for the package itself, part "", "_rels/.rels"). Nothing
+// when the package has a problem; no relationships when there is no .rels.
+std::optional<std::vector<Relationship>> relationshipsOf(Package& package, std::string_view part);
+
+// The first relationship of type, or nothing.
+const Relationship* relationshipOf(const std::vector<Relationship>& relationships,
+                                   std::string_view type);
+
+// The rows of cells a reader makes, within maxCells.
+class RowsBuilder {
+  public:
+    explicit RowsBuilder(OfficeDocument& document) : document_(document) {}
+
+    // Adds a cell of text, in UTF-8, at row and column, unless it is empty; false, after
+    // package.fail, past maxCells.
+    bool add(std::uint32_t row, std::uint32_t column, std::string_view text, Package& package);
+    bool add(std::uint32_t row, std::uint32_t column, std::u32string&& text, Package& package);
+
+    // Puts the rows and their cells in order, for a file that did not write them in order.
+    void finish();
+
+  private:
+    OfficeDocument& document_;
+    std::uint64_t cells_ = 0;
+    bool ordered_ = true;
+};
+
+// The rows of a document: each paragraph one row of one cell, and each row of a table one
+// row of its cells, whose paragraphs are joined by line breaks, as are those of a table in a
+// cell. Empty paragraphs count in the numbers of the rows and are left out.
+class DocumentRows {
+  public:
+    explicit DocumentRows(OfficeDocument& document) : rows_(document) {}
+
+    void startTable() { ++tables_; }
+    void endTable() { --tables_; }
+    void startRow();
+    // Ends a row of the outermost table, written once or repeated times; false past maxCells.
+    bool endRow(Package& package, std::uint32_t repeated = 1);
+    void startCell();
+    // Ends a cell of the outermost table, written once or repeated times, each as wide as
+    // span columns.
+    void endCell(std::uint32_t repeated = 1, std::uint32_t span = 1);
+
+    void startParagraph();
+    bool endParagraph(Package& package);
+    bool inParagraph() const { return inParagraph_; }
+
+    // The text of the paragraph open, in UTF-8, to append to; in a cell, the cell's text.
+    std::string& text() { return text_; }
+
+    void finish() { rows_.finish(); }
+
+  private:
+    RowsBuilder rows_;
+    std::uint32_t number_ = 0;  // of the last row
+    std::size_t tables_ = 0;    // open, one inside the other
+    bool inParagraph_ = false;
+    bool cellStarted_ = false;  // whether the cell has had a paragraph
+    std::string text_;
+    std::uint32_t column_ = 0;
+    std::vector<std::pair<std::uint32_t, std::string>> cells_;  // of the row, by column
+};
+
+// text without the spaces, tabs and line ends at either end, as an element of text that does
+// not keep its spaces reads.
+std::string_view trimmedXmlSpace(std::string_view text);
+
+}  // namespace ce

@@ -1,0 +1,440 @@
+// Excel's workbooks, .xlsx and .xlsm: the workbook part names the sheets and the active one,
+// shared strings hold the text of most cells, and styles give each cell its number format.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "office/formats.h"
+#include "office/number_format.h"
+
+namespace ce {
+
+namespace {
+
+using Token = XmlReader::Token;
+
+struct Sheet {
+    std::string name;
+    std::string id;  // its relationship
+};
+
+struct Workbook {
+    std::vector<Sheet> sheets;
+    std::size_t active = 0;
+    bool date1904 = false;
+};
+
+std::optional<Workbook> readWorkbookPart(Package& package, const std::string& part,
+                                         const std::string& content) {
+    Workbook workbook;
+    std::optional<std::size_t> activeTab;
+    XmlReader xml(content);
+    for (Token token = xml.next(); token != Token::done; token = xml.next()) {
+        if (token == Token::failed) {
+            return package.damaged(part, xml);
+        }
+        if (token != Token::start) {
+            continue;
+        }
+        if (xml.name() == "workbookPr") {
+            const auto date1904 = xml.attribute("date1904");
+            workbook.date1904 = date1904 == "1" || date1904 == "true";
+        } else if (xml.name() == "workbookView" && !activeTab) {
+            activeTab = xml.number("activeTab", 0);
+        } else if (xml.name() == "sheet") {
+            workbook.sheets.push_back({std::string(xml.attribute("name").value_or("")),
+                                       std::string(xml.attribute("id").value_or(""))});
+        }
+    }
+    if (workbook.sheets.empty()) {
+        return package.fail(OfficeProblem::damaged, part + " names no sheet");
+    }
+    workbook.active = activeTab && *activeTab < workbook.sheets.size() ? *activeTab : 0;
+    return workbook;
+}
+
+// ST_Xstring's escapes, which Excel writes for characters XML cannot hold: _x000D_ is a
+// carriage return, and _x005F_ an underscore.
+std::string unescaped(std::string_view text) {
+    if (text.find("_x") == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string out;
+    for (std::size_t at = 0;;) {
+        const std::size_t escape = text.find("_x", at);
+        const auto isHex = [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        };
+        if (escape == std::string_view::npos || escape + 7 > text.size()) {
+            out.append(text.substr(at));
+            return out;
+        }
+        const std::string_view hex = text.substr(escape + 2, 4);
+        if (text[escape + 6] != '_' || !std::all_of(hex.begin(), hex.end(), isHex)) {
+            out.append(text.substr(at, escape + 1 - at));
+            at = escape + 1;
+            continue;
+        }
+        out.append(text.substr(at, escape - at));
+        const auto c = static_cast<char32_t>(std::strtoul(std::string(hex).c_str(), nullptr, 16));
+        // Half a surrogate pair is no character of its own.
+        appendUtf8(c >= 0xD800 && c <= 0xDFFF ? U'\uFFFD' : c, out);
+        at = escape + 7;
+    }
+}
+
+// The characters of a string item, <si> or <is>, as the reader stands on its start: its
+// <t>s, of rich text its runs' <t>s joined, without the phonetic guides of <rPh>. text and
+// piece are room to work in, kept from one item to the next.
+std::optional<std::u32string> readStringItem(XmlReader& xml, std::string& text,
+                                             std::string& piece) {
+    text.clear();
+    std::size_t depth = 1;
+    std::size_t guide = 0;  // inside <rPh>
+    bool inText = false;
+    bool keepSpaces = false;
+    for (;;) {
+        const Token token = xml.next();
+        if (token == Token::failed || token == Token::done) {
+            return std::nullopt;
+        }
+        if (token == Token::start) {
+            ++depth;
+            if (xml.name() == "rPh") {
+                ++guide;
+            } else if (xml.name() == "t" && guide == 0) {
+                inText = true;
+                keepSpaces = xml.attribute("space") == "preserve";
+                piece.clear();
+            }
+        } else if (token == Token::end) {
+            if (--depth == 0) {
+                return charactersOf(unescaped(text));
+            }
+            if (xml.name() == "rPh") {
+                --guide;
+            } else if (xml.name() == "t" && inText) {
+                inText = false;
+                text += keepSpaces ? std::string_view(piece) : trimmedXmlSpace(piece);
+            }
+        } else if (inText) {
+            piece += xml.text();
+        }
+    }
+}
+
+std::optional<std::vector<std::u32string>> readSharedStrings(Package& package,
+                                                             const std::string& part) {
+    std::vector<std::u32string> strings;
+    const std::optional<std::string> content = package.part(part);
+    if (!content) {
+        if (package.problem() != OfficeProblem::none) {
+            return std::nullopt;
+        }
+        return strings;
+    }
+    XmlReader xml(*content);
+    std::string text;
+    std::string piece;
+    for (Token token = xml.next(); token != Token::done; token = xml.next()) {
+        if (token == Token::failed) {
+            return package.damaged(part, xml);
+        }
+        if (token == Token::start && xml.name() == "si") {
+            std::optional<std::u32string> item = readStringItem(xml, text, piece);
+            if (!item) {
+                return package.damaged(part, xml);
+            }
+            strings.push_back(std::move(*item));
+        }
+    }
+    return strings;
+}
+
+// The number format of each cell style, by its index, as its code.
+std::optional<std::vector<std::string>> readStyles(Package& package, const std::string& part) {
+    std::vector<std::string> formats;
+    const std::optional<std::string> content = package.part(part);
+    if (!content) {
+        if (package.problem() != OfficeProblem::none) {
+            return std::nullopt;
+        }
+        return formats;
+    }
+    std::map<std::uint64_t, std::string> custom;
+    std::vector<std::uint64_t> styleFormats;
+    bool inCellStyles = false;
+    XmlReader xml(*content);
+    for (Token token = xml.next(); token != Token::done; token = xml.next()) {
+        if (token == Token::failed) {
+            return package.damaged(part, xml);
+        }
+        if (token == Token::end && xml.name() == "cellXfs") {
+            inCellStyles = false;
+        }
+        if (token != Token::start) {
+            continue;
+        }
+        if (xml.name() == "numFmt") {
+            custom[xml.number("numFmtId", 0)] = xml.attribute("formatCode").value_or("General");
+        } else if (xml.name() == "cellXfs") {
+            inCellStyles = true;
+        } else if (xml.name() == "xf" && inCellStyles) {
+            styleFormats.push_back(xml.number("numFmtId", 0));
+        }
+    }
+    for (const std::uint64_t id : styleFormats) {
+        const auto found = custom.find(id);
+        formats.push_back(found != custom.end()
+                              ? found->second
+                              : std::string(builtInNumberFormat(static_cast<unsigned>(id))));
+    }
+    return formats;
+}
+
+// A cell reference's column and row: "B12" is column 1, row 12; nothing when it is none.
+struct Reference {
+    std::uint32_t column;
+    std::uint32_t row;  // 0 where the reference gives none, as in a column alone
+};
+
+std::optional<Reference> referenceOf(std::string_view text) {
+    std::uint64_t column = 0;
+    std::size_t at = 0;
+    for (; at < text.size() &&
+           ((text[at] >= 'A' && text[at] <= 'Z') || (text[at] >= 'a' && text[at] <= 'z'));
+         ++at) {
+        column = column * 26 + static_cast<std::uint64_t>((text[at] & 0x1F));
+        if (column > maxSheetColumns) {
+            return std::nullopt;
+        }
+    }
+    std::uint64_t row = 0;
+    for (std::size_t k = at; k < text.size(); ++k) {
+        if (text[k] < '0' || text[k] > '9') {
+            return std::nullopt;
+        }
+        row = row * 10 + static_cast<std::uint64_t>(text[k] - '0');
+        if (row > maxSheetRows) {
+            return std::nullopt;
+        }
+    }
+    if (at == 0 || (at < text.size() && row == 0)) {
+        return std::nullopt;
+    }
+    return Reference{static_cast<std::uint32_t>(column - 1), static_cast<std::uint32_t>(row)};
+}
+
+// A number as a cell's <v> holds it, "1200.5" or "1.2E-3"; nothing for other text.
+std::optional<double> numberOf(const std::string& text) {
+    std::size_t at = text.starts_with('-') ? 1 : 0;
+    const auto digits = [&] {
+        const std::size_t begin = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            ++at;
+        }
+        return at > begin;
+    };
+    bool any = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        any = digits() || any;
+    }
+    if (any && at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            ++at;
+        }
+        any = digits();
+    }
+    if (!any || at != text.size()) {
+        return std::nullopt;
+    }
+    return std::strtod(text.c_str(), nullptr);
+}
+
+struct Cell {
+    std::optional<Reference> place;
+    std::string type;
+    std::uint64_t style = 0;
+    std::string value;          // of <v>
+    std::u32string inlineText;  // of <is>
+};
+
+class SheetReader {
+  public:
+    SheetReader(Package& package, const std::string& part,
+                const std::vector<std::u32string>& strings, const std::vector<std::string>& formats,
+                bool date1904, OfficeDocument& document)
+        : package_(package),
+          part_(part),
+          strings_(strings),
+          formats_(formats),
+          date1904_(date1904),
+          rows_(document) {}
+
+    bool read(const std::string& content) {
+        XmlReader xml(content);
+        bool inValue = false;
+        for (Token token = xml.next(); token != Token::done; token = xml.next()) {
+            if (token == Token::failed) {
+                return package_.damaged(part_, xml), false;
+            }
+            const std::string_view name = xml.name();
+            if (token == Token::text) {
+                if (inValue) {
+                    cell_.value += xml.text();
+                }
+            } else if (token == Token::end) {
+                inValue = false;
+                if (name == "c" && !addCell()) {
+                    return false;
+                }
+            } else if (name == "row") {
+                const std::optional<std::string_view> number = xml.attribute("r");
+                row_ = number ? static_cast<std::uint32_t>(xml.number("r", 0, maxSheetRows + 1))
+                              : row_ + 1;
+                column_ = 0;
+                if (row_ == 0 || row_ > maxSheetRows) {
+                    return fail("a row numbered " + std::string(number.value_or(""))), false;
+                }
+            } else if (name == "c") {
+                // The cell's strings keep their room from one cell to the next.
+                cell_.place.reset();
+                cell_.value.clear();
+                cell_.inlineText.clear();
+                if (const auto reference = xml.attribute("r")) {
+                    cell_.place = referenceOf(*reference);
+                    if (!cell_.place || cell_.place->row == 0) {
+                        return fail("a cell at " + std::string(*reference)), false;
+                    }
+                }
+                cell_.type = xml.attribute("t").value_or("n");
+                cell_.style = xml.number("s", 0);
+            } else if (name == "v") {
+                inValue = true;
+            } else if (name == "is") {
+                std::optional<std::u32string> text = readStringItem(xml, text_, piece_);
+                if (!text) {
+                    return package_.damaged(part_, xml), false;
+                }
+                cell_.inlineText = std::move(*text);
+            }
+        }
+        rows_.finish();
+        return true;
+    }
+
+  private:
+    bool fail(const std::string& what) {
+        package_.fail(OfficeProblem::damaged, part_ + ": " + what);
+        return false;
+    }
+
+    bool addCell() {
+        const std::uint32_t row = cell_.place ? cell_.place->row : std::max<std::uint32_t>(row_, 1);
+        const std::uint32_t column = cell_.place ? cell_.place->column : column_;
+        if (column >= maxSheetColumns) {
+            return fail("a cell past the last column");
+        }
+        column_ = column + 1;
+        row_ = row;
+        const std::string& type = cell_.type;
+        if (type == "s") {
+            std::size_t index = 0;
+            const bool digits = !cell_.value.empty() && cell_.value.size() < 10 &&
+                                std::all_of(cell_.value.begin(), cell_.value.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; });
+            if (digits) {
+                index = std::stoul(cell_.value);
+            }
+            if (!digits || index >= strings_.size()) {
+                return fail("a cell of shared string " + cell_.value + ", which is not there");
+            }
+            return rows_.add(row, column, std::u32string(strings_[index]), package_);
+        }
+        if (type == "inlineStr") {
+            return rows_.add(row, column, std::move(cell_.inlineText), package_);
+        }
+        std::string text;
+        if (type == "str" || type == "e" || type == "d") {
+            text = unescaped(cell_.value);
+        } else if (type == "b") {
+            text = cell_.value.empty() ? "" : cell_.value == "0" ? "FALSE" : "TRUE";
+        } else if (const std::optional<double> number = numberOf(cell_.value)) {
+            const std::string_view code =
+                cell_.style < formats_.size() ? std::string_view(formats_[cell_.style]) : "General";
+            text = formatNumber(*number, code, date1904_);
+        } else {
+            text = cell_.value;
+        }
+        return rows_.add(row, column, charactersOf(text), package_);
+    }
+
+    Package& package_;
+    const std::string& part_;
+    const std::vector<std::u32string>& strings_;
+    const std::vector<std::string>& formats_;
+    bool date1904_;
+    RowsBuilder rows_;
+    std::uint32_t row_ = 0;     // the row read
+    std::uint32_t column_ = 0;  // the column of the next cell without a reference
+    Cell cell_;
+    std::string text_;  // room for the string items of inline strings
+    std::string piece_;
+};
+
+}  // namespace
+
+std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& part) {
+    const std::optional<std::string> content = package.part(part);
+    if (!content) {
+        return package.fail(OfficeProblem::damaged, part + " is missing");
+    }
+    const std::optional<Workbook> workbook = readWorkbookPart(package, part, *content);
+    const auto relationships = relationshipsOf(package, part);
+    if (!workbook || !relationships) {
+        return std::nullopt;
+    }
+    const Sheet& sheet = workbook->sheets[workbook->active];
+    const Relationship* sheetPart = nullptr;
+    for (const Relationship& relationship : *relationships) {
+        if (relationship.id == sheet.id) {
+            sheetPart = &relationship;
+        }
+    }
+    if (sheetPart == nullptr) {
+        return package.fail(OfficeProblem::damaged,
+                            part + ": sheet " + sheet.name + " has no part");
+    }
+    std::vector<std::u32string> strings;
+    if (const Relationship* shared = relationshipOf(*relationships, "sharedStrings")) {
+        auto read = readSharedStrings(package, shared->target);
+        if (!read) {
+            return std::nullopt;
+        }
+        strings = std::move(*read);
+    }
+    std::vector<std::string> formats;
+    if (const Relationship* styles = relationshipOf(*relationships, "styles")) {
+        auto read = readStyles(package, styles->target);
+        if (!read) {
+            return std::nullopt;
+        }
+        formats = std::move(*read);
+    }
+    const std::optional<std::string> sheetContent = package.part(sheetPart->target);
+    if (!sheetContent) {
+        return package.fail(OfficeProblem::damaged, sheetPart->target + " is missing");
+    }
+    OfficeDocument document;
+    document.format = OfficeFormat::excel;
+    document.sheet = sheet.name;
+    SheetReader reader(package, sheetPart->target, strings, formats, workbook->date1904, document);
+    if (!reader.read(*sheetContent)) {
+        return std::nullopt;
+    }
+    return document;
+}
+
+}  // namespace ce

@@ -1,0 +1,491 @@
+#include "office/xml.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace ce {
+
+namespace {
+
+constexpr std::string_view spaces = " \t\r\n";
+
+// What each byte is to the reader, looked up once per byte in the loops over tags.
+constexpr unsigned char spaceClass = 1;
+constexpr unsigned char nameEndClass = 2;  // a space, or a character around names in a tag
+
+constexpr std::array<unsigned char, 256> classes = [] {
+    std::array<unsigned char, 256> table{};
+    for (const char c : {' ', '\t', '\r', '\n'}) {
+        table[static_cast<unsigned char>(c)] = spaceClass | nameEndClass;
+    }
+    for (const char c : {'/', '>', '=', '<', '"', '\''}) {
+        table[static_cast<unsigned char>(c)] = nameEndClass;
+    }
+    return table;
+}();
+
+bool isSpace(char c) {
+    return classes[static_cast<unsigned char>(c)] & spaceClass;
+}
+
+// Whether c ends a name in a tag.
+bool endsName(char c) {
+    return classes[static_cast<unsigned char>(c)] & nameEndClass;
+}
+
+// The first place at or after at where text holds a or b, or its size: a plain loop, as
+// find_first_of looks up every character in the set.
+std::size_t findEither(std::string_view text, std::size_t at, char a, char b) {
+    for (; at < text.size(); ++at) {
+        if (text[at] == a || text[at] == b) {
+            return at;
+        }
+    }
+    return text.size();
+}
+
+std::size_t skipSpaces(std::string_view text, std::size_t at) {
+    while (at < text.size() && isSpace(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// Appends text with each CR LF and each carriage return alone made a line feed, as XML reads
+// line ends.
+void appendLineFeeds(std::string_view text, std::string& out) {
+    for (std::size_t at = 0;;) {
+        const std::size_t stop = text.find('\r', at);
+        out.append(text.substr(at, stop - at));
+        if (stop == std::string_view::npos) {
+            return;
+        }
+        out += '\n';
+        at = stop + (stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1);
+    }
+}
+
+}  // namespace
+
+void appendUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+namespace {
+
+// The character a reference names, between its & and its ;, or nothing.
+std::optional<char32_t> referenced(std::string_view name) {
+    if (name == "lt") {
+        return U'<';
+    }
+    if (name == "gt") {
+        return U'>';
+    }
+    if (name == "amp") {
+        return U'&';
+    }
+    if (name == "quot") {
+        return U'"';
+    }
+    if (name == "apos") {
+        return U'\'';
+    }
+    if (name.size() < 2 || name[0] != '#') {
+        return std::nullopt;
+    }
+    const bool hex = name[1] == 'x';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8) {
+        return std::nullopt;
+    }
+    std::uint32_t code = 0;
+    for (const char c : digits) {
+        std::uint32_t digit;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<std::uint32_t>(c - '0');
+        } else if (hex && c >= 'a' && c <= 'f') {
+            digit = static_cast<std::uint32_t>(c - 'a' + 10);
+        } else if (hex && c >= 'A' && c <= 'F') {
+            digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        } else {
+            return std::nullopt;
+        }
+        code = code * (hex ? 16 : 10) + digit;
+    }
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    return static_cast<char32_t>(code);
+}
+
+}  // namespace
+
+bool decodeXmlText(std::string_view text, bool attributeValue, std::string& out) {
+    const auto special = [&](char c) {
+        return c == '&' || c == '\r' || (attributeValue && (c == '\n' || c == '\t'));
+    };
+    for (std::size_t at = 0;;) {
+        std::size_t stop = at;
+        while (stop < text.size() && !special(text[stop])) {
+            ++stop;
+        }
+        out.append(text.substr(at, stop - at));
+        if (stop == text.size()) {
+            return true;
+        }
+        if (text[stop] == '&') {
+            const std::size_t semicolon = text.find(';', stop);
+            if (semicolon == std::string_view::npos) {
+                return false;
+            }
+            const auto c = referenced(text.substr(stop + 1, semicolon - stop - 1));
+            if (!c) {
+                return false;
+            }
+            appendUtf8(*c, out);
+            at = semicolon + 1;
+            continue;
+        }
+        // A CR LF or a carriage return alone is a line feed, and in an attribute's value
+        // every tab and line end is a space.
+        out += attributeValue ? ' ' : '\n';
+        at = stop + 1;
+        if (text[stop] == '\r' && at < text.size() && text[at] == '\n') {
+            ++at;
+        }
+    }
+}
+
+bool isUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        // Markup is ASCII: eight bytes at a time while no high bit is set.
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        char32_t c;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            c = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            c = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (size - i < length) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) {
+                return false;
+            }
+            c = (c << 6) | (bytes[i + k] & 0x3F);
+        }
+        const char32_t least = length == 3 ? 0x800 : 0x10000;
+        if ((length > 2 && c < least) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::u32string charactersOf(std::string_view utf8) {
+    std::u32string text;
+    text.reserve(utf8.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = bytes[i];
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+            c = (c << 6) | (bytes[i + k] & 0x3F);
+        }
+        text += c;
+        i += length;
+    }
+    return text;
+}
+
+XmlReader::XmlReader(std::string_view document) : document_(document) {
+    if (document_.starts_with("\xEF\xBB\xBF")) {
+        document_.remove_prefix(3);
+    }
+    if (!isUtf8(document_)) {
+        fail("not UTF-8");
+    }
+}
+
+std::string_view XmlReader::localName(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+XmlReader::Token XmlReader::fail(std::string reason) {
+    failure_ = std::move(reason);
+    last_ = Token::failed;
+    return last_;
+}
+
+XmlReader::Token XmlReader::next() {
+    if (last_ == Token::done || last_ == Token::failed) {
+        return last_;
+    }
+    if (endPending_) {
+        endPending_ = false;
+        rootClosed_ = open_.empty();
+        return last_ = Token::end;
+    }
+    while (at_ < document_.size()) {
+        const std::string_view rest = document_.substr(at_);
+        if (rest[0] != '<' ||
+            (rest.size() > 1 && rest[1] == '!' && rest.starts_with("<![CDATA["))) {
+            const Token token = readText();
+            if (token != Token::text || !open_.empty()) {
+                return last_ = token;
+            }
+            // Between the root and the prolog or the end, only spaces may stand.
+            if (text_.find_first_not_of(spaces) != std::string_view::npos) {
+                return fail("text outside the root element");
+            }
+            continue;
+        }
+        const char second = rest.size() > 1 ? rest[1] : '\0';
+        if (second != '!' && second != '?') {
+            return last_ = readTag();
+        }
+        if (!rest.starts_with("<!--") && second == '!') {
+            return fail("a document type declaration, which these parts never have");
+        }
+        if (!skipMarkup()) {
+            return last_;
+        }
+    }
+    if (!open_.empty()) {
+        return fail("the part ends inside an element");
+    }
+    if (!rootClosed_) {
+        return fail("no root element");
+    }
+    return last_ = Token::done;
+}
+
+bool XmlReader::skipMarkup() {
+    const std::string_view rest = document_.substr(at_);
+    const std::string_view close = rest.starts_with("<?") ? "?>" : "-->";
+    const std::size_t stop = rest.find(close, 2);
+    if (stop == std::string_view::npos) {
+        fail("a comment or instruction not closed");
+        return false;
+    }
+    at_ += stop + close.size();
+    return true;
+}
+
+XmlReader::Token XmlReader::readText() {
+    constexpr std::string_view cdataOpen = "<![CDATA[";
+    const std::size_t begin = at_;
+    // Most text is written as it reads, and is handed on in place; the rest is rewritten
+    // into decoded_ from where it first differs.
+    bool rewritten = false;
+    const auto rewrite = [&] {
+        if (!rewritten) {
+            rewritten = true;
+            decoded_.assign(document_.substr(begin, at_ - begin));
+        }
+    };
+    for (;;) {
+        const std::size_t stop = std::min(document_.find('<', at_), document_.size());
+        const std::string_view raw = document_.substr(at_, stop - at_);
+        if (rewritten || findEither(raw, 0, '&', '\r') < raw.size()) {
+            rewrite();
+            if (!decodeXmlText(raw, false, decoded_)) {
+                return fail("a reference that is not one of XML's five or a character's number");
+            }
+        }
+        at_ = stop;
+        if (at_ + 1 >= document_.size() || document_[at_ + 1] != '!' ||
+            !document_.substr(at_).starts_with(cdataOpen)) {
+            break;
+        }
+        rewrite();
+        const std::size_t close = document_.find("]]>", at_ + cdataOpen.size());
+        if (close == std::string_view::npos) {
+            return fail("a CDATA section not closed");
+        }
+        const std::size_t content = at_ + cdataOpen.size();
+        appendLineFeeds(document_.substr(content, close - content), decoded_);
+        at_ = close + 3;
+    }
+    text_ = rewritten ? std::string_view(decoded_) : document_.substr(begin, at_ - begin);
+    return Token::text;
+}
+
+XmlReader::Token XmlReader::readTag() {
+    const std::string_view document = document_;
+    std::size_t at = at_ + 1;
+    const bool closing = at < document.size() && document[at] == '/';
+    at += closing;
+    const std::size_t nameBegin = at;
+    while (at < document.size() && !endsName(document[at])) {
+        ++at;
+    }
+    name_ = document.substr(nameBegin, at - nameBegin);
+    local_ = localName(name_);
+    if (name_.empty()) {
+        return fail("a tag without a name");
+    }
+    if (closing) {
+        at = skipSpaces(document, at);
+        if (at == document.size() || document[at] != '>') {
+            return fail("an end tag not closed");
+        }
+        if (open_.empty() || open_.back() != name_) {
+            return fail("an end tag that closes no element open");
+        }
+        open_.pop_back();
+        rootClosed_ = open_.empty();
+        at_ = at + 1;
+        return Token::end;
+    }
+    if (rootClosed_) {
+        return fail("a second root element");
+    }
+    if (!readAttributes(at)) {
+        return last_;
+    }
+    endPending_ = document[at] == '/';
+    at_ = at + (endPending_ ? 2 : 1);
+    if (!endPending_) {
+        open_.push_back(name_);
+    }
+    return Token::start;
+}
+
+bool XmlReader::readAttributes(std::size_t& at) {
+    const std::string_view document = document_;
+    attributes_.clear();
+    decodedValues_.clear();
+    for (;;) {
+        const std::size_t spaced = at;
+        at = skipSpaces(document, at);
+        if (at < document.size() && document[at] == '>') {
+            return true;
+        }
+        if (at + 1 < document.size() && document[at] == '/' && document[at + 1] == '>') {
+            return true;
+        }
+        if (at == document.size() || at == spaced) {
+            fail("a tag not closed");
+            return false;
+        }
+        const std::size_t nameBegin = at;
+        while (at < document.size() && !endsName(document[at])) {
+            ++at;
+        }
+        const std::string_view name = document.substr(nameBegin, at - nameBegin);
+        at = skipSpaces(document, at);
+        if (name.empty() || at == document.size() || document[at] != '=') {
+            fail("an attribute without a value");
+            return false;
+        }
+        at = skipSpaces(document, at + 1);
+        if (at == document.size() || (document[at] != '"' && document[at] != '\'')) {
+            fail("an attribute's value not in quotation marks");
+            return false;
+        }
+        const char quote = document[at];
+        const std::size_t valueBegin = at + 1;
+        // Values are short: a plain loop, which finds the quote and notes what needs
+        // resolving on the way.
+        std::size_t close = valueBegin;
+        bool references = false;
+        for (; close < document.size() && document[close] != quote; ++close) {
+            const char c = document[close];
+            if (c == '<') {
+                fail("a < in an attribute's value");
+                return false;
+            }
+            references = references || c == '&' || (c != ' ' && isSpace(c));
+        }
+        if (close == document.size()) {
+            fail("an attribute's value not closed");
+            return false;
+        }
+        Attribute attribute{name, document.substr(valueBegin, close - valueBegin)};
+        if (references) {
+            // Resolved here, once, so that attribute() hands out a view and cannot fail.
+            attribute.decoded = true;
+            attribute.offset = decodedValues_.size();
+            if (!decodeXmlText(attribute.value, true, decodedValues_)) {
+                fail("a reference that is not one of XML's five or a character's number");
+                return false;
+            }
+            attribute.value = std::string_view();
+            attribute.length = decodedValues_.size() - attribute.offset;
+        }
+        attributes_.push_back(attribute);
+        at = close + 1;
+    }
+}
+
+std::optional<std::string_view> XmlReader::attribute(std::string_view name) const {
+    for (const Attribute& attribute : attributes_) {
+        if (localName(attribute.name) == name) {
+            return attribute.decoded
+                       ? std::string_view(decodedValues_).substr(attribute.offset, attribute.length)
+                       : attribute.value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::uint64_t XmlReader::number(std::string_view name, std::uint64_t otherwise,
+                                std::uint64_t most) const {
+    const std::optional<std::string_view> value = attribute(name);
+    if (!value || value->empty()) {
+        return otherwise;
+    }
+    std::uint64_t number = 0;
+    for (const char c : *value) {
+        if (c < '0' || c > '9') {
+            return otherwise;
+        }
+        number = std::min(number * 10 + static_cast<std::uint64_t>(c - '0'), most);
+    }
+    return number;
+}
+
+}  // namespace ce

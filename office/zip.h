@@ -1,0 +1,62 @@
+// The members of a zip archive held in memory, the container of every Office file read here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ce {
+
+// The most a member may inflate to, and how many times its compressed size: past either, it
+// is taken for a zip bomb and refused before it is inflated. Below smallMember the ratio does
+// not count, as a short part of repeated tags may well come to more than 100 times.
+inline constexpr std::uint64_t maxMemberSize = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t maxInflationRatio = 100;
+inline constexpr std::uint64_t smallMember = std::uint64_t{1} << 20;
+
+struct ZipMember {
+    std::string name;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;
+    std::uint64_t localHeader = 0;  // the offset of its local header
+};
+
+enum class ZipProblem { none, damaged, encrypted, tooLarge };
+
+class ZipArchive {
+  public:
+    // Reads the central directory of bytes, which must outlive the archive. False when there
+    // is none or it is damaged; problem() and failure() then say why.
+    bool open(std::span<const unsigned char> bytes);
+
+    // The member named name, in any case of its ASCII letters (as Office names parts), or
+    // nothing.
+    const ZipMember* find(std::string_view name) const;
+
+    // The member's bytes, inflated and checked against its CRC; nothing, with problem() and
+    // failure() saying why, when it is encrypted, damaged or too large. All the members read
+    // from one archive come to maxMemberSize at most.
+    std::optional<std::string> read(const ZipMember& member);
+
+    const std::vector<ZipMember>& members() const { return members_; }
+    ZipProblem problem() const { return problem_; }
+    const std::string& failure() const { return failure_; }
+
+  private:
+    bool fail(ZipProblem problem, std::string reason);
+    bool readDirectory(std::uint64_t offset, std::uint64_t size, std::uint64_t count);
+
+    std::span<const unsigned char> bytes_;
+    std::vector<ZipMember> members_;
+    std::uint64_t inflated_ = 0;  // what read has handed out so far
+    ZipProblem problem_ = ZipProblem::none;
+    std::string failure_;
+};
+
+}  // namespace ce

@@ -1,0 +1,124 @@
+#include "support/office_check.h"
+
+#include <span>
+#include <vector>
+
+#include "check/office_list.h"
+#include "office/office_file.h"
+#include "office/xml.h"
+#include "support/zip_writer.h"
+
+namespace ce::test {
+
+namespace {
+
+std::optional<std::string> checkReading(const std::string& bytes) {
+    const OfficeReading reading =
+        readOfficeFile({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+    if (reading.problem != OfficeProblem::none) {
+        if (reading.detail.empty() && reading.problem != OfficeProblem::otherFormat) {
+            return "a problem without a detail";
+        }
+        if (!reading.document.rows.empty()) {
+            return "a problem, and rows";
+        }
+        return std::nullopt;
+    }
+    // The lines made of the rows: a place for each, its pieces in order.
+    const OfficeList list = officeList(reading.document);
+    std::size_t lines = 0;
+    for (std::size_t at = list.text.find(U"\r\n"); at != std::u32string::npos;
+         at = list.text.find(U"\r\n", at + 2)) {
+        ++lines;
+    }
+    if (lines != list.lineStarts.size()) {
+        return std::to_string(lines) + " lines made, with pieces for " +
+               std::to_string(list.lineStarts.size());
+    }
+    for (std::size_t line = 0; line < lines; ++line) {
+        const std::size_t end = line + 1 < lines ? list.lineStarts[line + 1] : list.pieces.size();
+        if (list.lineStarts[line] >= end) {
+            return "line " + std::to_string(line + 1) + " has no piece";
+        }
+        for (std::size_t piece = list.lineStarts[line] + 1; piece < end; ++piece) {
+            if (list.pieces[piece].begin <= list.pieces[piece - 1].begin) {
+                return "the pieces of line " + std::to_string(line + 1) + " out of order";
+            }
+        }
+        if (officePlace(list, line + 1, 1).empty()) {
+            return "no place for line " + std::to_string(line + 1);
+        }
+    }
+    std::uint32_t last = 0;
+    for (const OfficeRow& row : reading.document.rows) {
+        if (row.number <= last) {
+            return "row " + std::to_string(row.number) + " after row " + std::to_string(last);
+        }
+        last = row.number;
+        if (row.cells.empty()) {
+            return "row " + std::to_string(row.number) + " has no cells";
+        }
+        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+            if (row.cells[i].text.empty()) {
+                return "an empty cell in row " + std::to_string(row.number);
+            }
+            if (row.cells[i].column >= maxSheetColumns ||
+                (i > 0 && row.cells[i].column <= row.cells[i - 1].column)) {
+                return "cells out of order in row " + std::to_string(row.number);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The parts input describes, each ended by a line "--".
+std::vector<std::string> partsOf(std::string_view input) {
+    std::vector<std::string> parts;
+    while (!input.empty()) {
+        const std::size_t end = input.find("\n--\n");
+        parts.emplace_back(input.substr(0, end));
+        input.remove_prefix(end == std::string_view::npos ? input.size() : end + 4);
+    }
+    parts.resize(std::max<std::size_t>(parts.size(), 4));
+    return parts;
+}
+
+}  // namespace
+
+std::optional<std::string> checkOfficeReading(std::string_view input) {
+    if (auto broken = checkReading(std::string(input))) {
+        return "as a file: " + *broken;
+    }
+    if (!input.empty()) {
+        const std::vector<std::string> parts = partsOf(input.substr(1));
+        std::vector<ZipEntry> entries;
+        switch (static_cast<unsigned char>(input[0]) % 3) {
+            case 0:
+                entries = workbookEntries(parts[0], parts[1], parts[2], parts[3]);
+                break;
+            case 1:
+                entries = wordEntries(parts[0]);
+                break;
+            default:
+                entries = openDocumentEntries(parts[0], parts[1]);
+                break;
+        }
+        if (auto broken = checkReading(zipOf(entries))) {
+            return "as parts: " + *broken;
+        }
+    }
+    // The XML reader alone: its ends match its starts, and it ends.
+    XmlReader xml(input);
+    std::size_t open = 0;
+    for (XmlReader::Token token = xml.next();
+         token != XmlReader::Token::done && token != XmlReader::Token::failed; token = xml.next()) {
+        if (token == XmlReader::Token::start) {
+            ++open;
+        } else if (token == XmlReader::Token::end && open-- == 0) {
+            return "an end without a start";
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace ce::test

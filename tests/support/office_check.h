@@ -1,0 +1,18 @@
+// The promise of the Office readers, checked for any input: no crash, and what they read is
+// well formed, whatever the bytes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ce::test {
+
+// Reads input as an Office file, and as the parts of a package that it describes (its first
+// byte the kind, then the parts, each ended by a line "--"), and input as XML. Returns what
+// did not hold, or nothing when everything did: the rows numbered from 1 and in order, their
+// cells in order, none empty, a problem with a detail and no rows, and the lines contract-check
+// makes of the rows each with its place.
+std::optional<std::string> checkOfficeReading(std::string_view input);
+
+}  // namespace ce::test
