@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "check/check_list.h"
-#include "check/repair_list.h"
+#include "repair/repair_list.h"
 
 namespace ce::test {
 

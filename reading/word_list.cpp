@@ -1,4 +1,4 @@
-#include "check/word_list.h"
+#include "reading/word_list.h"
 
 namespace ce {
 

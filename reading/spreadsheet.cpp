@@ -1,9 +1,10 @@
-#include "check/spreadsheet.h"
+#include "reading/spreadsheet.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "check/word_list.h"
+#include "contracts/line_class.h"
+#include "reading/word_list.h"
 
 namespace ce {
 
@@ -288,6 +289,22 @@ std::optional<ColumnGuess::Sheet> ColumnGuess::sheet() const {
         }
     }
     return std::nullopt;
+}
+
+RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines) {
+    if (piece.empty()) {
+        return RowPiece::left;  // a cell of blanks, emptied
+    }
+    if (classOf(piece) == LineClass::data) {
+        lines.emplace_back(piece);
+        return RowPiece::dataLine;
+    }
+    std::u32string& first = lines.front();
+    if (!first.empty()) {
+        first += U' ';
+    }
+    first += piece;
+    return RowPiece::joined;
 }
 
 }  // namespace ce
