@@ -5,14 +5,16 @@
 #include <optional>
 #include <utility>
 
-#include "check/garbled_text.h"
-#include "check/look_alikes.h"
-#include "check/spreadsheet.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "contracts/line_class.h"
 #include "decoding/char_table.h"
 #include "format/contracts_format.h"
+#include "reading/garbled_text.h"
+#include "reading/spreadsheet.h"
+#include "reading/word_list.h"
+#include "repair/look_alikes.h"
+#include "repair/repair_list.h"
 
 namespace ce {
 
@@ -41,6 +43,7 @@ constexpr Rule indentedDataLine{"indented-data-line", true};
 constexpr Rule nameLikeDataLine{"name-like-data-line", false};
 constexpr Rule signBeforeNumber{"sign-before-number", false};
 constexpr Rule joinedFiles{"joined-files", true};
+constexpr Rule lineSeparator{"line-separator", true};
 constexpr Rule latinLetters{"latin-letters", false};
 constexpr Rule quotedCell{"csv-quoted", true};
 constexpr Rule sheetColumns{"csv-columns", false};
@@ -53,6 +56,10 @@ constexpr Rule lineTooLong{"line-too-long", false};
 constexpr Rule htmlEntity{"html-entity", true};
 constexpr Rule garbledHebrew{"garbled-hebrew", true};
 constexpr Rule garbledHebrewLeft{"garbled-hebrew-unsure", false};
+constexpr Rule cellOfLines{"csv-line-break", true};
+constexpr Rule visualOrderLine{"visual-order-line", false};
+constexpr Rule listNumbering{"list-numbering", true};
+constexpr Rule contractWithoutData{"contract-without-data", false};
 
 // The message of a run of characters outside the table that --fix leaves, named as one.
 std::string runNotInTable(std::string_view what, std::u32string_view run, std::string_view advice) {
@@ -67,7 +74,7 @@ Rule characterRule(const LookAlike* row) {
         return notInTable;
     }
     if (row->replacement == lineBreak) {
-        return {"line-separator", true};
+        return lineSeparator;
     }
     if (row->fix == Fix::replace) {
         return {"look-alike", true};
@@ -88,30 +95,29 @@ class Recorder {
 
     void add(Position at, Severity severity, const std::string& kind, Rule rule,
              std::string message) {
-        if (count(severity, kind)) {
+        if (count(severity, kind, rule)) {
             list(at, severity, rule, std::move(message));
         }
     }
 
     // Counts a finding of kind; whether it is to be listed. A caller whose message costs
     // something to build asks first, then lists it.
-    bool count(Severity severity, const std::string& kind) {
-        ++(severity == Severity::error ? report_.errors : report_.warnings);
-        auto [counted, first] = counts_.try_emplace(kind, 0);
-        if (first) {
-            kinds_.push_back({kind, severity});
-        }
-        return ++counted->second <= listedPerKind;
+    bool count(Severity severity, const std::string& kind, Rule rule) {
+        return tally(severity, kind, rule, 1) <= listedPerKind;
     }
 
     // Counts n more findings of kind, beyond those listed.
-    void countUnlisted(Severity severity, const std::string& kind, std::uint64_t n) {
-        (severity == Severity::error ? report_.errors : report_.warnings) += n;
-        auto [counted, first] = counts_.try_emplace(kind, 0);
-        if (first) {
-            kinds_.push_back({kind, severity});
+    void countUnlisted(Severity severity, const std::string& kind, Rule rule, std::uint64_t n) {
+        tally(severity, kind, rule, n);
+    }
+
+    // The findings of kind, counted so far and to come, are of rule.
+    void setRule(const std::string& kind, Rule rule) {
+        for (Unlisted& counted : kinds_) {
+            if (counted.kind == kind) {
+                counted.rule = rule.name;
+            }
         }
-        counted->second += n;
     }
 
     void list(Position at, Severity severity, Rule rule, std::string message) {
@@ -125,18 +131,29 @@ class Recorder {
                          [](const Finding& a, const Finding& b) {
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
                          });
-        for (const auto& [kind, severity] : kinds_) {
-            if (counts_[kind] > listedPerKind) {
-                report_.unlisted.push_back({kind, severity, counts_[kind] - listedPerKind});
+        for (Unlisted& more : kinds_) {
+            if (counts_[more.kind] > listedPerKind) {
+                more.count = counts_[more.kind] - listedPerKind;
+                report_.unlisted.push_back(std::move(more));
             }
         }
     }
 
   private:
+    // Counts n findings of kind; how many of it there are now.
+    std::uint64_t tally(Severity severity, const std::string& kind, Rule rule, std::uint64_t n) {
+        (severity == Severity::error ? report_.errors : report_.warnings) += n;
+        auto [counted, first] = counts_.try_emplace(kind, 0);
+        if (first) {
+            kinds_.push_back({kind, severity, rule.name, 0});
+        }
+        return counted->second += n;
+    }
+
     Report& report_;
     std::map<std::string, std::uint64_t> counts_;
-    // In the order of their first finding.
-    std::vector<std::pair<std::string, Severity>> kinds_;
+    // In the order of their first finding; counted at the end.
+    std::vector<Unlisted> kinds_;
 };
 
 // The message for c, which is outside the table.
@@ -186,32 +203,133 @@ bool isSpace(char32_t c) {
     return c == U' ' || (row && row->replacement == u" ");
 }
 
+// The abbreviations of two letters that a list has, written with gershayim between them:
+// reversed, each reads as no Hebrew word does.
+constexpr std::pair<char32_t, char32_t> twoLetterAbbreviations[] = {
+    {U'ש', U'ח'}, {U'ע', U'מ'}, {U'ח', U'פ'}, {U'ת', U'ז'}, {U'ע', U'ר'}};
+
+bool isTwoLetterAbbreviation(std::u32string_view word) {
+    if (word.size() != 3 || word[1] != U'"') {
+        return false;
+    }
+    for (const auto& [first, last] : twoLetterAbbreviations) {
+        if (word[0] == first && word[2] == last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first sign that line is stored in visual order, where it has more signs of that than of
+// logical order: a word that begins with a final letter, against one that ends with one; an
+// abbreviation with its gershayim after the first letter (מ"עב), against one with it before
+// the last (בע"מ); one of two letters reversed (ח"ש), against one as written.
+struct VisualSign {
+    std::size_t at;
+    std::string says;
+};
+
+// Past the Hebrew letters of line from i on.
+std::size_t lettersEnd(std::u32string_view line, std::size_t i) {
+    while (i < line.size() && isHebrewLetter(line[i])) {
+        ++i;
+    }
+    return i;
+}
+
+std::optional<VisualSign> visualSignOf(std::u32string_view line) {
+    std::optional<VisualSign> first;
+    int visual = 0;
+    int logical = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        if (!isHebrewLetter(line[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t quote = lettersEnd(line, i);
+        const bool abbreviation =
+            quote + 1 < line.size() && line[quote] == U'"' && isHebrewLetter(line[quote + 1]);
+        const std::size_t end = abbreviation ? lettersEnd(line, quote + 1) : quote;
+        const std::u32string_view word = line.substr(i, end - i);
+        const std::size_t before = quote - i;
+        const std::size_t after = end - quote - 1;
+        std::string says;
+        if (abbreviation) {
+            const std::u32string reversed(word.rbegin(), word.rend());
+            const bool two = before == 1 && after == 1;
+            logical += (after == 1 && before >= 2) || (two && isTwoLetterAbbreviation(word));
+            if ((before == 1 && after >= 2) ||
+                (two && !isTwoLetterAbbreviation(word) && isTwoLetterAbbreviation(reversed))) {
+                says = "\"" + utf8Of(word) + "\" reads as " + utf8Of(reversed) + " reversed";
+            }
+        } else if (word.size() >= 2) {
+            logical += isFinalLetter(word.back());
+            if (isFinalLetter(word.front())) {
+                says = "\"" + utf8Of(word) + "\" begins with a final letter";
+            }
+        }
+        if (!says.empty() && ++visual == 1) {
+            first = VisualSign{i, std::move(says)};
+        }
+        i = end;
+    }
+    return visual > logical ? first : std::nullopt;
+}
+
 // Counts the words that begin and that end with a final letter, the mark of Hebrew stored
-// in visual order, and where the first of the first kind is.
+// in visual order, and where the first of the first kind is; and judges each line on its own,
+// for a list with some lines in visual order, as a copy from a PDF leaves the lines that mix
+// Hebrew and digits.
 class VisualOrder {
   public:
-    void add(std::u32string_view line, std::uint64_t lineNumber) {
+    // Whether the line, on its own, seems in visual order.
+    bool add(std::u32string_view line, std::uint64_t lineNumber) {
+        bool signSeen = false;  // of visual order, which visualSignOf weighs
         for (std::size_t i = 0; i < line.size();) {
             if (!isHebrewLetter(line[i])) {
                 ++i;
                 continue;
             }
-            std::size_t end = i;
-            while (end < line.size() && isHebrewLetter(line[end])) {
-                ++end;
-            }
+            const std::size_t end = lettersEnd(line, i);
             if (end - i >= 2) {
+                signSeen = signSeen || isFinalLetter(line[i]);
                 if (isFinalLetter(line[i]) && ++startingFinal_ == 1) {
                     first_ = {lineNumber, i + 1};
                 }
                 endingFinal_ += isFinalLetter(line[end - 1]);
+            } else if (end + 1 < line.size() && line[end] == U'"' &&
+                       isHebrewLetter(line[end + 1])) {
+                // One letter, gershayim and more: reversed unless two letters as written.
+                const bool two = end + 2 == line.size() || !isHebrewLetter(line[end + 2]);
+                signSeen = signSeen || !two || !isTwoLetterAbbreviation(line.substr(i, 3));
             }
             i = end;
         }
+        const std::optional<VisualSign> sign =
+            signSeen ? visualSignOf(line) : std::optional<VisualSign>();
+        if (sign && lines_.size() < listedPerKind) {
+            lines_.push_back({{lineNumber, sign->at + 1}, sign->says});
+        }
+        lineCount_ += sign.has_value();
+        return sign.has_value();
     }
 
     void report(Recorder& recorder) const {
         if (startingFinal_ == 0 || startingFinal_ <= endingFinal_) {
+            // The list as a whole is in logical order: the lines that are not, each.
+            for (const auto& [at, says] : lines_) {
+                recorder.add(at, Severity::warning, "visual order line", visualOrderLine,
+                             "the line seems in visual order, reversed, as a copy from a PDF "
+                             "leaves it: " +
+                                 says +
+                                 " (a guess from the letters); contract-encoder keeps the "
+                                 "letters in this order: write the line in logical order; --fix "
+                                 "leaves it");
+            }
+            if (lineCount_ > lines_.size()) {
+                recorder.countUnlisted(Severity::warning, "visual order line", visualOrderLine,
+                                       lineCount_ - lines_.size());
+            }
             return;
         }
         recorder.add(first_, Severity::error, "visual order", visualOrder,
@@ -228,6 +346,8 @@ class VisualOrder {
     std::uint64_t startingFinal_ = 0;
     std::uint64_t endingFinal_ = 0;
     Position first_{1, 1};
+    std::vector<std::pair<Position, std::string>> lines_;  // the first lines in visual order
+    std::uint64_t lineCount_ = 0;
 };
 
 constexpr std::string_view indentedMessage =
@@ -258,7 +378,8 @@ class SheetOfTabsWarning {
             recorder.add(at, Severity::warning, kind_, rule_, std::string(message_));
         }
         if (places.count > places.listed.size()) {
-            recorder.countUnlisted(Severity::warning, kind_, places.count - places.listed.size());
+            recorder.countUnlisted(Severity::warning, kind_, rule_,
+                                   places.count - places.listed.size());
         }
     }
 
@@ -288,13 +409,15 @@ struct AtEdgeTabs {
 
 // The warnings about the shape of one line as an editor shows it, which are the same for
 // the line that --fix makes of it; those at a tab that begins or ends the line go to atTabs.
-void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder,
+// Whether one of them says why the line starts a contract.
+bool checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder,
                 AtEdgeTabs& atTabs) {
     if (line.empty()) {
-        return;
+        return false;
     }
     const Position start{lineNumber, 1};
-    if (isQuotedCell(line)) {
+    bool startsContract = isQuotedCell(line);
+    if (startsContract) {
         recorder.add(start, Severity::warning, "quoted cell", quotedCell,
                      "the line is a cell in quotation marks, as Excel saves a sheet as CSV: "
                      "contract-encoder keeps the marks, and the line is a name line; --fix "
@@ -305,13 +428,14 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
                      "the line looks empty but holds spaces, tabs or invisible characters: "
                      "contract-encoder starts a contract with a blank name here; --fix "
                      "empties the line");
-        return;
+        return true;
     }
     std::size_t lead = 0;
     while (looksBlank(line[lead])) {
         ++lead;
     }
     if (lead > 0 && isDigitLike(line[lead])) {
+        startsContract = true;
         if (std::find(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(lead), U'\t') ==
             line.begin() + static_cast<std::ptrdiff_t>(lead)) {
             recorder.add(start, Severity::warning, "indented data line", indentedDataLine,
@@ -363,14 +487,14 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         }
     }
     const LookAlike* first = findLookAlike(line[0]);
-    if (line[0] <= 0xFFFF && codeOf(static_cast<char16_t>(line[0])) == unmappedCode &&
-        !looksBlank(line[0]) && !isDigitLike(line[0]) &&
+    if (codeOfCharacter(line[0]) == unmappedCode && !looksBlank(line[0]) && !isDigitLike(line[0]) &&
         !(first && first->replacement == lineBreak)) {
         std::size_t i = 1;
         while (i < line.size() && looksBlank(line[i])) {
             ++i;
         }
         if (i < line.size() && isDigit(line[i])) {
+            startsContract = true;
             recorder.add(start, Severity::warning, "sign before number", signBeforeNumber,
                          "the line begins with " + describeCharacter(line[0]) +
                              ", which is not in the table, then a number: contract-encoder "
@@ -379,6 +503,7 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
                              "it");
         }
     }
+    return startsContract;
 }
 
 // Whether the run of question marks at i in line is a whole word of them, quotation marks
@@ -401,9 +526,18 @@ bool isWordOfQuestionMarks(std::u32string_view line, std::size_t i, std::size_t 
            (from == 0 || line[from - 1] == U' ') && (end == line.size() || line[end] == U' ');
 }
 
-// The code contract-encoder writes for c; a surrogate pair's halves each get unmappedCode.
-Code codeOfCharacter(char32_t c) {
-    return c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
+// Whether name begins with a word, a label such as מס' or סה"כ, then a number.
+bool beginsWithLabel(std::u32string_view name) {
+    std::size_t i = 0;
+    while (i < name.size() &&
+           (isHebrewLetter(name[i]) || (i > 0 && (name[i] == U'\'' || name[i] == U'"')))) {
+        ++i;
+    }
+    const std::size_t word = i;
+    while (i < name.size() && name[i] == U' ') {
+        ++i;
+    }
+    return word > 0 && i > word && i < name.size() && isDigit(name[i]);
 }
 
 // The finding of a line of Hebrew garbled by a wrong code page, which --fix restores whole
@@ -425,15 +559,17 @@ void checkGarbled(const GarbledLine& garbled, std::uint64_t lineNumber, Recorder
     }
 }
 
-// The findings of the characters outside the table in line; last says whether line ends the
-// list; lostAt is set at the first word of question marks. Whether the line is garbled, and
-// so found whole.
-bool checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool last,
-                     Recorder& recorder, std::optional<Position>& lostAt) {
+// The findings of the characters outside the table in line, from its character from on; the
+// end-of-file mark begins at markAt (line's size for none); lostAt is set at the first word of
+// question marks; startsContract, whether one of them says why the line starts a contract: a
+// number after a tab, an end-of-file mark. Whether the line is garbled, and so found whole.
+bool checkCharacters(std::u32string_view line, std::size_t from, std::uint64_t lineNumber,
+                     std::size_t markAt, Recorder& recorder, std::optional<Position>& lostAt,
+                     bool& startsContract) {
     std::size_t questionRunEnd = 0;  // past the last run of question marks found
     std::size_t entityEnd = 0;       // past the last HTML entity found
     bool first = true;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    for (std::size_t i = from; i < line.size(); ++i) {
         const char32_t c = line[i];
         if (codeOfCharacter(c) != unmappedCode || i < entityEnd) {
             continue;
@@ -492,17 +628,21 @@ bool checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool la
             }
         }
         if (c == U'\t' && isTabBeforeNumber(line.substr(0, i), line.substr(i + 1))) {
+            startsContract = true;
             recorder.add(at, Severity::warning, "tab before number", tabBeforeNumber,
                          "a tab between a name and a number, as two cells copied from a sheet: "
                          "contract-encoder keeps both on one name line, the number part of the "
                          "name; --fix --columns puts the number on a data line of its own");
             continue;
         }
-        if (c == endOfFileMark && last && i + 1 == line.size()) {
-            recorder.add(at, Severity::warning, "end-of-file mark", endOfFileMarkRule,
-                         "U+001A substitute at the end of the list: an end-of-file mark of older "
-                         "programs; contract-encoder writes code 255 for it, on a line of its own "
-                         "a contract; --fix removes it");
+        if (c == endOfFileMark && i >= markAt) {
+            startsContract = true;
+            if (i == markAt) {  // one finding for all the U+001A of the mark
+                recorder.add(at, Severity::warning, "end-of-file mark", endOfFileMarkRule,
+                             "U+001A substitute at the end of the list: an end-of-file mark of "
+                             "older programs; contract-encoder writes code 255 for it, on a line "
+                             "of its own a contract; --fix removes it");
+            }
             continue;
         }
         if (c == 0xFEFF && i > 0) {
@@ -514,27 +654,24 @@ bool checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool la
         }
         const LookAlike* row = findLookAlike(c);
         const std::string kind = describeCharacter(c);
-        if (recorder.count(Severity::warning, kind)) {
-            recorder.list(at, Severity::warning, characterRule(row), characterMessage(c, row));
+        if (const Rule rule = characterRule(row); recorder.count(Severity::warning, kind, rule)) {
+            recorder.list(at, Severity::warning, rule, characterMessage(c, row));
         }
     }
     return false;
 }
 
+// Where the end-of-file mark begins in the list's last line, inside a quoted cell too: --fix
+// takes it off the cell once it has taken the quotation marks off; line's size for none.
+std::size_t endOfFileMarkOfLastLine(std::u32string_view line) {
+    const std::u32string_view text = isQuotedCell(line) ? line.substr(0, line.size() - 1) : line;
+    const std::size_t at = endOfFileMarkAt(text);
+    return at < text.size() ? at : line.size();
+}
+
 constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 BE\"";
 
 }  // namespace
-
-std::string codePointName(char32_t c) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (int shift = 20; shift >= 0; shift -= 4) {
-        if (shift < 16 || c >> shift) {
-            hex += digits[c >> shift & 0xF];
-        }
-    }
-    return "U+" + hex;
-}
 
 struct ListChecker::State {
     State(std::optional<Encoding> listEncoding, std::string_view listName)
@@ -556,17 +693,41 @@ struct ListChecker::State {
                              " are checked, and --fix writes no list with it; check that it is "
                              "the right file");
         }
+        // A Word list's number and the tab after it go as one.
+        const std::size_t number = listNumberLength(line.content);
         // Of a line too long, the characters held are checked; its shape is not known.
-        const bool garbled =
-            checkCharacters(line.content, lineNumber, line.end == LineEnd::none && !tooLong,
-                            recorder, lostLettersAt);
+        bool startsContract = false;
+        const bool garbled = checkCharacters(line.content, number, lineNumber,
+                                             line.end == LineEnd::none && !tooLong
+                                                 ? endOfFileMarkOfLastLine(line.content)
+                                                 : line.content.size(),
+                                             recorder, lostLettersAt, startsContract);
+        if (number > 0 && !garbled) {
+            recorder.add({lineNumber, 1}, Severity::warning, "list numbering", listNumbering,
+                         "the line begins with \"" + utf8Of(line.content.substr(0, number - 1)) +
+                             "\" and a tab, the number of a numbered list in Word: "
+                             "contract-encoder keeps them as part of the line; --fix removes "
+                             "them");
+        }
         if (!tooLong && !garbled) {
-            checkShape(line.content, lineNumber, recorder, atTabs);
+            startsContract =
+                checkShape(line.content, lineNumber, recorder, atTabs) || startsContract;
         }
         if (!tooLong) {
+            startsContract = checkCellOfLines(line.content) || startsContract;
             columns.add(line.content);
         }
-        visual.add(line.content, lineNumber);
+        const bool visualLine = visual.add(line.content, lineNumber);
+        if (!joined) {
+            // Why the encoder's line starts a contract, where a warning says: its own line in
+            // visual order, a shape, a list number.
+            encoderLine.visual = visualLine;
+            encoderLine.explained = startsContract || visualLine || number > 0;
+            encoderLine.goesOn = line.end == LineEnd::carriageReturn;
+            if (encoderLine.goesOn) {
+                encoderLine.name.assign(line.content.substr(0, maxNameShown + 1));
+            }
+        }
         // The encoder's line, which goes on over a carriage return alone: its first code makes
         // it a name or a data line.
         if (codes.empty() && !line.content.empty()) {
@@ -583,6 +744,20 @@ struct ListChecker::State {
             return;
         }
         if (isNameLine(codes)) {
+            if (encoderLine.visual) {
+                contract.explained = true;  // its data line, reversed, is read as a name
+            }
+            endContract();
+            const std::u32string_view name = encoderLine.goesOn
+                                                 ? std::u32string_view(encoderLine.name)
+                                                 : line.content.substr(0, maxNameShown + 1);
+            // Assigned in place: most lines are names, and the name keeps its room.
+            contract.open = true;
+            contract.at = encoderLineStart;
+            contract.explained = encoderLine.explained;
+            contract.hasData = false;
+            contract.name.assign(name.substr(0, maxNameShown));
+            contract.cut = name.size() > maxNameShown;
             ++report.contracts;
             fileSize += lineBytes(units) + terminatorBytes;
             if (report.contracts == maxContracts + 1) {
@@ -597,12 +772,67 @@ struct ListChecker::State {
             }
             ++report.dataLines;
             fileSize += lineBytes(units);
+            contractsWithData += contract.open && !contract.hasData;
+            contract.hasData = true;
         }
         if (fileSize > maxFileSize && !tooLargeAt) {
             tooLargeAt = encoderLineStart;
         }
         codes.clear();
         units = 0;
+    }
+
+    // Whether a quoted cell that holds line breaks ends with this line.
+    bool checkCellOfLines(std::u32string_view line) {
+        const std::size_t cellLines = cells.add(line);
+        if (cellLines > 0) {
+            recorder.add({lineNumber - cellLines + 1, 1}, Severity::warning, "cell of lines",
+                         cellOfLines,
+                         "lines " + std::to_string(lineNumber - cellLines + 1) + " to " +
+                             std::to_string(lineNumber) +
+                             " are one cell in quotation marks that holds a line break, as a "
+                             "sheet saved as CSV writes it: contract-encoder keeps the marks, the "
+                             "doubled ones too, and reads each line apart; --fix takes the marks "
+                             "off, makes the doubled ones single and writes each line of the "
+                             "cell as a line of its own");
+        }
+        return cellLines > 0;
+    }
+
+    // The contract read last, if any, ends: one without data lines is kept for the end, where
+    // it is a warning if at least half the contracts, and a few, have data lines.
+    void endContract() {
+        if (!contract.open || contract.hasData || contract.explained) {
+            return;
+        }
+        ++withoutData;
+        if (withoutDataListed.size() < listedPerKind) {
+            withoutDataListed.push_back(contract);
+        }
+    }
+
+    void reportContractsWithoutData() {
+        endContract();
+        if (contractsWithData < contractsShowingData || contractsWithData * 2 < report.contracts) {
+            return;
+        }
+        for (const Contract& c : withoutDataListed) {
+            recorder.add(c.at, Severity::warning, "contract without data", contractWithoutData,
+                         "the contract \"" + utf8Of(c.name) + (c.cut ? "…" : "") +
+                             "\" has no data lines, though at least half of the list's "
+                             "contracts have: " +
+                             (beginsWithLabel(c.name)
+                                  ? "the word before its number makes the line a name line; if "
+                                    "it is a data line of the contract above, begin it with the "
+                                    "number"
+                                  : "if the line is no contract (an e-mail's greeting or "
+                                    "signature, a chat's message), remove it") +
+                             "; --fix leaves it");
+        }
+        if (withoutData > withoutDataListed.size()) {
+            recorder.countUnlisted(Severity::warning, "contract without data", contractWithoutData,
+                                   withoutData - withoutDataListed.size());
+        }
     }
 
     // The tabs of a sheet separate its cells: --fix leaves them for --columns.
@@ -618,6 +848,31 @@ struct ListChecker::State {
                 finding.fixable = false;
             }
         }
+        recorder.setRule(describeCharacter(U'\t'), sheetColumns);
+    }
+
+    // --fix puts no line break in where they would make a list too large for a contracts
+    // file that fits without them: the findings it would mend with one say so.
+    void leaveLineBreaks() {
+        const RepairSummary withBreaks = repairedSize.finish(unwritten);
+        if (!withBreaks.tooLargeWithLineBreaks || withBreaks.tooLongLine) {
+            return;  // with a line too long, --fix writes no list at all
+        }
+        const std::string why =
+            withBreaks.contracts > maxContracts
+                ? "the list would have " + std::to_string(withBreaks.contracts) +
+                      " contracts, and at most " + std::to_string(maxContracts) + " fit"
+                : "the contracts file would have " + std::to_string(withBreaks.fileSize) +
+                      " bytes, and at most " + std::to_string(maxFileSize) + " fit";
+        for (Finding& finding : report.findings) {
+            if (finding.rule == loneCarriageReturn.name || finding.rule == lineSeparator.name ||
+                finding.rule == joinedFiles.name) {
+                finding.message.erase(finding.message.rfind("; --fix "));
+                finding.message +=
+                    "; --fix leaves it: with the line breaks it would put in, " + why;
+                finding.fixable = false;
+            }
+        }
     }
 
     Report finish(bool oddByte) {
@@ -626,8 +881,9 @@ struct ListChecker::State {
             return std::move(report);
         }
         lines.finish();
-        if (encoding == Encoding::utf8 && !anyText) {
-            // No byte at all, which is no mark either: what is missing is the list.
+        leaveLineBreaks();
+        if (isEmptyFile(*encoding, anyText)) {
+            // What is missing is the list, not its mark.
             Finding& refused = report.findings.front();
             refused.message = "the list is empty: " + encoderStops(message::notUcs2(name)) +
                               "; write its contracts in it, or check that it is the right file";
@@ -635,6 +891,7 @@ struct ListChecker::State {
             refused.fixable = emptyList.fixable;
         }
         visual.report(recorder);
+        reportContractsWithoutData();
         columns.finish();
         const auto sheet = columns.sheet();
         const bool sheetOfTabs = sheet && sheet->separator == U'\t';
@@ -713,6 +970,30 @@ struct ListChecker::State {
     std::optional<Position> firstNameAt;
     VisualOrder visual;
     ColumnGuess columns;
+    CellsOfLines cells;
+    // The contract read last, and the first of those without data lines.
+    struct Contract {
+        bool open = false;  // whether there is one
+        Position at{1, 1};
+        bool explained = false;  // by a warning of its own, or its data line reversed
+        bool hasData = false;
+        std::u32string name;  // its first maxNameShown characters
+        bool cut = false;
+    };
+    static constexpr std::size_t maxNameShown = 100;
+    // The fewest contracts with data lines that show a list of such contracts.
+    static constexpr std::uint64_t contractsShowingData = 3;
+    Contract contract;
+    std::vector<Contract> withoutDataListed;
+    std::uint64_t withoutData = 0;
+    std::uint64_t contractsWithData = 0;
+    // Of the encoder's line that goes on over a carriage return alone: its first editor line.
+    struct {
+        bool visual = false;
+        bool explained = false;  // why it starts a contract, by a warning of its own
+        bool goesOn = false;     // over a carriage return alone, so that its name is kept:
+        std::u32string name;     // maxNameShown characters and one more
+    } encoderLine;
     AtEdgeTabs atTabs;
     CodeString codes;              // the first code of the encoder's current line, if any
     std::uint64_t units = 0;       // the 16-bit units of that line, a code each
@@ -721,6 +1002,9 @@ struct ListChecker::State {
     bool joined = false;  // whether the encoder's line goes on from the editor's line above
     Position end{1, 1};   // just past the last character
     EditorLines lines{[this](const EditorLine& line) { checkEditorLine(line); }};
+    // The list as --fix repairs it, for the size of its contracts file alone.
+    ListRepairer repairedSize{RepairOptions{.text = false}};
+    std::u32string unwritten;  // what repairedSize writes: nothing
 };
 
 ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view listName,
@@ -795,7 +1079,7 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
                            "--fix converts it with the rest");
     }
     if (clue.hebrewAnsiLineCount > clue.hebrewAnsiLines.size()) {
-        state.recorder.countUnlisted(Severity::warning, "line in Windows-1255",
+        state.recorder.countUnlisted(Severity::warning, "line in Windows-1255", hebrewAnsiLine,
                                      clue.hebrewAnsiLineCount - clue.hebrewAnsiLines.size());
     }
 }
@@ -806,6 +1090,7 @@ void ListChecker::add(std::u32string_view piece) {
     if (state_->encoding) {  // else no characters to check
         state_->anyText = state_->anyText || !piece.empty();
         state_->lines.add(piece);
+        state_->repairedSize.add(piece, state_->unwritten);
     }
 }
 

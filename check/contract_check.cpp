@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "check/check_list.h"
-#include "check/list_text.h"
-#include "check/look_alikes.h"
-#include "check/read_list.h"
-#include "check/repair_list.h"
 #include "common/exit_status.h"
 #include "common/plural.h"
 #include "common/version.h"
+#include "reading/list_text.h"
+#include "reading/read_list.h"
+#include "repair/look_alikes.h"
+#include "repair/repair_list.h"
 #include "system/console_text.h"
 #include "system/native_path.h"
 #include "system/replacement_file.h"
@@ -48,9 +48,9 @@ constexpr std::string_view help =
     "                                 of the others goes on the name line\n"
     "  --quiet                        lists only the errors, which alone set the status 1\n"
     "  --format json                  one JSON object per line for each finding: file, line,\n"
-    "                                 column, severity, rule, message and fixable; then the\n"
-    "                                 summary's: file, contracts, dataLines, errors, warnings\n"
-    "                                 and summary\n"
+    "                                 column, severity, rule, message and fixable; for each\n"
+    "                                 note, with the severity note; then the summary's: file,\n"
+    "                                 contracts, dataLines, errors, warnings and summary\n"
     "  --from windows-1255            reads LIST as Windows-1255 (Hebrew ANSI), with no guess\n"
     "                                 from its bytes\n"
     "  --from cp862                   reads LIST as code page 862 (DOS Hebrew), likewise\n"
@@ -102,20 +102,62 @@ std::string jsonString(std::string_view text) {
     return json + "\"";
 }
 
-// The last line of a list's report: what it holds, and how many findings of each severity.
-std::string summaryOf(const Report& report) {
-    return plural(report.contracts, "contract", "contracts") + ", " +
-           plural(report.dataLines, "data line", "data lines") + ", " +
-           plural(report.errors, "error", "errors") + ", " +
-           plural(report.warnings, "warning", "warnings");
-}
-
 // Where a finding is: LINE:COLUMN in a text list; in an Office file its cell ("חוזים!B12")
 // or its paragraph and column ("paragraph 14:3"), text of the file as its messages are, in
 // UTF-8 where a path would take the code page.
 std::string placeText(const OfficeList* office, std::uint64_t line, std::uint64_t column) {
     return office ? officePlace(*office, line, column)
                   : std::to_string(line) + ":" + std::to_string(column);
+}
+
+// A line of the report that is no finding: what --fix did, or how many findings of a kind
+// are not listed.
+struct Note {
+    std::optional<RepairNote> at;  // its place in the list, where it has one; not its message
+    std::string_view rule;         // of the findings it is about, where they have one
+    std::string message;
+    bool labelled = false;   // whether its text says "note:"
+    bool holdsPath = false;  // whether message holds a path, to be shown as paths are
+};
+
+// In JSON, an object of its own beside the findings, with the severity "note". office is the
+// Office file the list was read from, whose places are its cells and paragraphs.
+void printNote(const Note& note, const std::string& name, const Options& options, std::ostream& out,
+               const OfficeList* office = nullptr) {
+    if (options.json) {
+        out << "{\"file\":" << jsonString(name);
+        if (note.at) {
+            out << ",\"line\":" << note.at->line << ",\"column\":" << note.at->column;
+            if (office) {
+                out << ",\"place\":"
+                    << jsonString(placeText(office, note.at->line, note.at->column));
+            }
+        }
+        out << ",\"severity\":\"note\"";
+        if (!note.rule.empty()) {
+            out << ",\"rule\":" << jsonString(note.rule);
+        }
+        out << ",\"message\":" << jsonString(note.message) << "}\n";
+        return;
+    }
+    out << shown(name);
+    if (note.at) {
+        out << ":" << placeText(office, note.at->line, note.at->column);
+    }
+    out << ": " << (note.labelled ? "note: " : "");
+    if (note.holdsPath) {
+        out << shown(note.message) << "\n";
+    } else {
+        out << note.message << "\n";
+    }
+}
+
+// The last line of a list's report: what it holds, and how many findings of each severity.
+std::string summaryOf(const Report& report) {
+    return plural(report.contracts, "contract", "contracts") + ", " +
+           plural(report.dataLines, "data line", "data lines") + ", " +
+           plural(report.errors, "error", "errors") + ", " +
+           plural(report.warnings, "warning", "warnings");
 }
 
 void printReport(const Report& report, const std::string& name, const Options& options,
@@ -140,22 +182,21 @@ void printReport(const Report& report, const std::string& name, const Options& o
                 << finding.message << " [" << finding.rule << "]\n";
         }
     }
-    if (options.json) {
-        if (!options.quiet) {
-            out << "{\"file\":" << jsonString(name) << ",\"contracts\":" << report.contracts
-                << ",\"dataLines\":" << report.dataLines << ",\"errors\":" << report.errors
-                << ",\"warnings\":" << report.warnings
-                << ",\"summary\":" << jsonString(summaryOf(report)) << "}\n";
-        }
-        return;
-    }
     for (const Unlisted& more : report.unlisted) {
         if (isListed(more.severity, options)) {
-            out << shown(name) << ": note: " << plural(more.count, "more finding", "more findings")
-                << " of this kind not listed: " << more.kind << "\n";
+            printNote({std::nullopt, more.rule,
+                       plural(more.count, "more finding", "more findings") +
+                           " of this kind not listed: " + more.kind,
+                       true},
+                      name, options, out);
         }
     }
-    if (!options.quiet) {
+    if (!options.quiet && options.json) {
+        out << "{\"file\":" << jsonString(name) << ",\"contracts\":" << report.contracts
+            << ",\"dataLines\":" << report.dataLines << ",\"errors\":" << report.errors
+            << ",\"warnings\":" << report.warnings
+            << ",\"summary\":" << jsonString(summaryOf(report)) << "}\n";
+    } else if (!options.quiet) {
         out << shown(name) << ": " << summaryOf(report) << "\n";
     }
 }
@@ -197,48 +238,61 @@ void printOfficeNotes(const ListFile& list, const std::string& name, const Optio
 }
 
 void printRepairs(const ListFile& list, const RepairSummary& summary, const std::string& name,
-                  std::ostream& out) {
+                  const Options& options, std::ostream& out) {
     const OfficeList* office = list.office() ? &*list.office() : nullptr;
+    const auto print = [&](std::string message) {
+        printNote({std::nullopt, {}, std::move(message)}, name, options, out);
+    };
     for (const Repair& repair : summary.repairs) {
         const LookAlike& row = *findLookAlike(repair.ch);
-        out << shown(name) << ": " << repair.count << " x " << codePointName(row.ch) << " "
-            << row.name;
-        if (row.fix == Fix::remove) {
-            out << " removed\n";
-        } else {
-            out << " replaced by " << replacementName(row) << "\n";
-        }
+        print(std::to_string(repair.count) + " x " + codePointName(row.ch) + " " +
+              std::string(row.name) +
+              (row.fix == Fix::remove ? " removed" : " replaced by " + replacementName(row)));
     }
     for (const std::string& line : summary.lines) {
-        out << shown(name) << ": " << line << "\n";
+        print(line);
     }
     for (const RepairNote& note : summary.notes) {
-        out << shown(name) << ":" << placeText(office, note.line, note.column)
-            << ": note: " << note.message << "\n";
+        printNote({note, {}, note.message, true}, name, options, out, office);
     }
     if (office) {
-        out << shown(name) << ": written from ";
+        std::string written = "written from ";
         if (!office->sheet.empty()) {
-            out << "the sheet " << office->sheet << " of ";
+            written += "the sheet " + office->sheet + " of ";
         }
-        out << officeFormatName(office->format) << " to " << encodingName(Encoding::ucs2BigEndian)
-            << "\n";
+        print(written + std::string(officeFormatName(office->format)) + " to " +
+              std::string(encodingName(Encoding::ucs2BigEndian)));
         return;
     }
     const Encoding encoding = *list.encoding();
     if (encoding != Encoding::ucs2BigEndian) {
-        out << shown(name) << ": converted from " << encodingName(encoding) << " to "
-            << encodingName(Encoding::ucs2BigEndian);
+        std::string converted = "converted from " + std::string(encodingName(encoding)) + " to " +
+                                std::string(encodingName(Encoding::ucs2BigEndian));
         if ((encoding == Encoding::windows1255 || encoding == Encoding::codePage862) &&
             !list.clue().named) {
-            out << "; " << (encoding == Encoding::windows1255 ? "Windows-1255" : "code page 862")
-                << " is a guess from the bytes: if the letters are wrong, the list is in another "
-                   "code page";
+            converted += std::string("; ") +
+                         (encoding == Encoding::windows1255 ? "Windows-1255" : "code page 862") +
+                         " is a guess from the bytes: if the letters are wrong, the list is in "
+                         "another code page";
         }
-        out << "\n";
+        print(std::move(converted));
     }
     if (list.oddByte()) {
-        out << shown(name) << ": removed the odd last byte\n";
+        print("removed the odd last byte");
+    }
+}
+
+// Says, after the report of the list name, why --fix wrote nothing to outPath.
+void printNothingWritten(const std::string& name, const std::string& outPath,
+                         std::string_view reason, const Options& options, std::ostream& out) {
+    if (!options.quiet) {
+        printNote({std::nullopt,
+                   {},
+                   "nothing written to " + (outPath == "-" ? "standard output" : outPath) + ": " +
+                       std::string(reason),
+                   false,
+                   true},
+                  name, options, out);
     }
 }
 
@@ -274,16 +328,16 @@ int reportTooLong(ListFile& list, const std::string& name, const std::string& ou
     const std::string tooLong = "line " + std::to_string(line) + " is longer than " +
                                 std::to_string(maxLineLength) + " characters, too long to repair";
     if (outPath == "-") {
-        if (!options.quiet && !options.json) {
-            reportOut << shown(name) << ": standard output holds the lines before line " << line
-                      << " only: " << tooLong << "\n";
+        if (!options.quiet) {
+            printNote({std::nullopt,
+                       {},
+                       "standard output holds the lines before line " + std::to_string(line) +
+                           " only: " + tooLong},
+                      name, options, reportOut);
         }
         return exitTrouble;
     }
-    if (!options.quiet && !options.json) {
-        reportOut << shown(name) << ": nothing written to " << shown(outPath) << ": " << tooLong
-                  << "\n";
-    }
+    printNothingWritten(name, outPath, tooLong, options, reportOut);
     return statusOf(*report, options);
 }
 
@@ -326,13 +380,24 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
         left.add(readBack.add(repaired));
         repaired.clear();
     };
+    bool anyText = false;
     const bool read = list.read([&](std::u32string_view piece) {
+        anyText = anyText || !piece.empty();
         repairer.add(piece, repaired);
         write();
     });
     if (!read) {
         out.discard();
         return cannotRead(name, list.failure(), err);
+    }
+    // Repaired, an empty file would be a list of no contracts, which the encoder takes.
+    if (isEmptyFile(*list.encoding(), anyText)) {
+        out.discard();
+        const Report report =
+            ListChecker(list.encoding(), name, list.clue()).finish(list.oddByte());
+        printReport(report, name, options, reportOut);
+        printNothingWritten(name, outPath, "the list is empty", options, reportOut);
+        return statusOf(report, options);
     }
     const RepairSummary summary = repairer.finish(repaired);
     write();
@@ -357,8 +422,8 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     left.add(readBack.finish());
     const Report report = left.finish(false);
     printOfficeNotes(list, name, options, reportOut);
-    if (!options.quiet && !options.json) {
-        printRepairs(list, summary, name, reportOut);
+    if (!options.quiet) {
+        printRepairs(list, summary, name, options, reportOut);
     }
     printReport(report, outPath, options, reportOut);
     return statusOf(report, options);
@@ -425,6 +490,11 @@ int offerFix(const std::string& path, Options options, bool office, std::ostream
     return fix(again, path, fixedPath, options, out, err);
 }
 
+// Where the report goes: beside the repaired list when that is on standard output.
+std::ostream& reportStream(const Options& options, std::ostream& out, std::ostream& err) {
+    return options.fixTo && *options.fixTo == "-" ? err : out;
+}
+
 // Reports a file that begins as an Office file but cannot be read as one, with one finding
 // and nothing written; returns its exit status.
 int refuseOffice(const OfficeReading& refused, const std::string& path, const Options& options,
@@ -434,9 +504,9 @@ int refuseOffice(const OfficeReading& refused, const std::string& path, const Op
     report.findings.push_back({1, 1, Severity::error, refusal.message, refusal.rule, false});
     report.errors = 1;
     printReport(report, path, options, reportOut);
-    if (options.fixTo && !options.quiet && !options.json) {
-        reportOut << shown(path) << ": nothing written to " << shown(*options.fixTo)
-                  << ": it cannot be read as a list\n";
+    if (options.fixTo) {
+        printNothingWritten(path, *options.fixTo, "it cannot be read as a list", options,
+                            reportOut);
     }
     return statusOf(report, options);
 }
@@ -449,8 +519,7 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
     if (!list.open(path, {options.from, options.fixTo.has_value()})) {
         return cannotRead(path, list.failure(), err);
     }
-    // With the repaired list on standard output, the report goes beside it.
-    std::ostream& reportOut = options.fixTo && *options.fixTo == "-" ? err : out;
+    std::ostream& reportOut = reportStream(options, out, err);
     if (const auto& refused = list.officeRefused()) {
         return refuseOffice(*refused, path, options, reportOut);
     }
@@ -462,9 +531,9 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
         return exitTrouble;
     }
     const Report& report = *checked;
-    if (options.fixTo && !options.quiet && !options.json) {
-        reportOut << shown(path) << ": nothing written to " << shown(*options.fixTo)
-                  << ": the list is in no known encoding\n";
+    if (options.fixTo) {
+        printNothingWritten(path, *options.fixTo, "the list is in no known encoding", options,
+                            reportOut);
     }
     const int status = statusOf(report, options);
     const bool sheet = isSheet(report) && !list.office();
@@ -562,7 +631,8 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
             err << "contract-check: " << shown(path) << ": not enough memory\n";
             status = std::max(status, exitFailure);
         }
-        if (std::string reason; !written(out, reason)) {
+        if (std::string reason;
+            !written(out, reason) || !written(reportStream(*options, out, err), reason)) {
             err << "contract-check: cannot write the report: " << reason << "\n" << std::flush;
             return exitTrouble;
         }

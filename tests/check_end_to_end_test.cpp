@@ -164,6 +164,50 @@ TEST_F(CheckEndToEnd, FixWritesTheRepairedListAndSaysWhatItChanged) {
     }
 }
 
+// A sheet of one column from Google Sheets, its cells quoted, one holding a line break, and a
+// numbered list that Word saved as Plain Text: --fix writes each as its lines, and has nothing
+// to do the second time.
+TEST_F(CheckEndToEnd, FixWritesTheLinesOfACellAndRemovesTheNumbersOfAWordList) {
+    test::writeFile(
+        dir / "sheet.csv",
+        "כהן משה\r\n\"4821-0051234 ש\"\"ח\"\r\n\"מלכה שמעון\n4777-7850429 ש\"\"ח\"\r\n");
+    expectRun(
+        {"sheet.csv", "--fix", "s.txt"}, 0,
+        {"sheet.csv: 1 x a cell in quotation marks, as in a CSV, unquoted",
+         "sheet.csv: 1 x a cell in quotation marks that holds a line break written as its "
+         "lines, unquoted",
+         "sheet.csv:2:1: note: repaired, the line begins with a digit: it is now a data line "
+         "of the contract of line 1, \"כהן משה\"",
+         "sheet.csv: converted from UTF-8 without a mark to UCS-2 big-endian with the mark FE "
+         "FF",
+         "s.txt: 2 contracts, 2 data lines, 0 errors, 0 warnings"},
+        "");
+    EXPECT_EQ(
+        test::readFile(dir / "s.txt"),
+        test::ucs2File(u"כהן משה\r\n4821-0051234 ש\"ח\r\nמלכה שמעון\r\n4777-7850429 ש\"ח\r\n"));
+
+    // Windows-1255, as Word saves Plain Text on a Hebrew Windows.
+    test::writeFile(dir / "word.txt",
+                    "\xE0.\t\xEB\xE4\xEF \xEE\xF9\xE4\r\n4821\r\n\xE1.\t\xEC\xE5\xE9 "
+                    "\xF9\xF8\xE4\r\n8104\r\n");
+    expectRun({"word.txt", "--fix", "w.txt"}, 0,
+              {"word.txt: 2 x the number of a numbered list in Word removed",
+               "word.txt: converted from Windows-1255 (Hebrew ANSI) to UCS-2 big-endian with the "
+               "mark FE FF; Windows-1255 is a guess from the bytes: if the letters are wrong, the "
+               "list is in another code page",
+               "w.txt: 2 contracts, 2 data lines, 0 errors, 0 warnings"},
+              "");
+    EXPECT_EQ(test::readFile(dir / "w.txt"),
+              test::ucs2File(u"כהן משה\r\n4821\r\nלוי שרה\r\n8104\r\n"));
+    for (const char* out : {"s.txt", "w.txt"}) {
+        SCOPED_TRACE(out);
+        const std::string before = test::readFile(dir / out).value_or("");
+        EXPECT_EQ(check({out, "--fix", out}).exitStatus, 0);
+        EXPECT_EQ(test::readFile(dir / out), before);
+    }
+    EXPECT_EQ(test::listDirectory(dir.path()), "s.txt sheet.csv w.txt word.txt");
+}
+
 TEST_F(CheckEndToEnd, FixToStandardOutputReportsOnStandardError) {
     test::writeFile(dir / "l.txt", spoiledList);
     const test::ProcessResult run = check({"l.txt", "--fix", "-"});
@@ -301,6 +345,48 @@ TEST_F(CheckEndToEnd, ColumnsKeepEveryCellOfASheetAndEveryContract) {
               "unicode.txt");
 }
 
+// An empty file, or one in no known encoding, is no list to repair: --fix writes nothing, not
+// even over the list itself, and its error stays.
+TEST_F(CheckEndToEnd, FixWritesNothingForAnEmptyListOrOneInNoKnownEncoding) {
+    const struct List {
+        std::string name;
+        std::string bytes;
+        std::string report;  // without the name
+        std::string reason;
+    } lists[] = {
+        {"e.txt", "",
+         "1:1: error: the list is empty: contract-encoder stops with \"e.txt is not it "
+         "UC2-BE-BOM format\"; write its contracts in it, or check that it is the right file "
+         "[empty-list]",
+         "the list is empty"},
+        {"u.txt", "\x81\x8a",
+         "1:1: error: not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not "
+         "Hebrew text in Windows-1255; open it in the program that made it and save it as "
+         "Unicode (in Notepad: Save As, encoding \"UTF-16 BE\"); --fix cannot read it "
+         "[unknown-encoding]",
+         "the list is in no known encoding"},
+    };
+    for (const List& list : lists) {
+        for (const std::string& out : {std::string("f.txt"), list.name, std::string("-")}) {
+            SCOPED_TRACE(list.name + " --fix " + out);
+            fs::remove_all(dir.path());
+            fs::create_directory(dir.path());
+            test::writeFile(dir / list.name, list.bytes);
+            const test::ProcessResult run = check({list.name, "--fix", out});
+            const std::string report =
+                text({list.name + ":" + list.report,
+                      list.name + ": 0 contracts, 0 data lines, 1 error, 0 warnings",
+                      list.name + ": nothing written to " + (out == "-" ? "standard output" : out) +
+                          ": " + list.reason});
+            EXPECT_EQ(run.exitStatus, 1);
+            EXPECT_EQ(run.out, out == "-" ? "" : report);
+            EXPECT_EQ(run.err, out == "-" ? report : "");
+            EXPECT_EQ(test::readFile(dir / list.name), list.bytes);
+            EXPECT_EQ(test::listDirectory(dir.path()), list.name);
+        }
+    }
+}
+
 // The issue's Arabic name in Windows-1256, whose bytes are letters and points in
 // Windows-1255 but not Hebrew words.
 const std::string arabicList = "\xD3\xE1\xE3\xC7\xE4 \xE3\xCD\xE3\xCF\r\n1234-5678\r\n";
@@ -436,6 +522,35 @@ TEST_F(CheckEndToEnd, ReadsAPipeAndAFifoAsAFile) {
             }
         }
     }
+}
+
+// A carriage return alone whose line break would make one contract too many is left, and
+// the report on OUT says so, and why, as a check of OUT does.
+TEST_F(CheckEndToEnd, FixSaysWhyItLeavesALineBreakOut) {
+    std::u16string list;
+    for (int i = 0; i < 65534; ++i) {
+        list += u"א\r\n";
+    }
+    list += u"א\rב\r\n";
+    test::writeFile(dir / "l.txt", test::ucs2File(list));
+    const auto report = [&](const std::string& name) {
+        return std::vector<std::string>{
+            name +
+                ":1:1: warning: the list has names and no data lines: each line is a contract "
+                "of its own with no data; a data line begins with a digit [no-data-lines]",
+            name +
+                ":65535:2: warning: a carriage return alone: editors show a line break here, "
+                "but contract-encoder drops it and joins this line and the next; --fix leaves "
+                "it: with the line breaks it would put in, the list would have 65536 "
+                "contracts, and at most 65535 fit [lone-cr]",
+            name + ": 65535 contracts, 0 data lines, 0 errors, 2 warnings"};
+    };
+    expectRun({"l.txt", "--fix", "f.txt"}, 1, report("f.txt"), "");
+    EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(list));
+    expectRun({"f.txt"}, 1, report("f.txt"), "");
+    expectRun({"l.txt", "--fix", "l.txt"}, 1, report("l.txt"), "");
+    EXPECT_EQ(test::readFile(dir / "l.txt"), test::ucs2File(list));
+    EXPECT_EQ(test::listDirectory(dir.path()), "f.txt l.txt");
 }
 
 TEST_F(CheckEndToEnd, RepairsWhatItCanAndReportsTheRest) {
@@ -607,17 +722,104 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFindingThenTheSummary) {
     EXPECT_EQ(quiet.out, text({notUcs2}));
 }
 
+// What the text report says besides its findings and its summary is in JSON too, each line
+// an object with the severity "note": how many findings of a kind are not listed, what --fix
+// did and why it wrote nothing.
+TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
+    std::u16string dashes;
+    std::vector<std::string> unlisted;
+    for (int i = 1; i <= 101; ++i) {
+        dashes += u"א\r\n1\u20132\r\n";
+        if (i <= 100) {
+            unlisted.push_back(
+                R"j({"file":"d.txt","line":)j" + std::to_string(2 * i) +
+                R"j(,"column":2,"severity":"warning","rule":"look-alike","message":"\u2013 )j"
+                R"j(U+2013 en dash is not in the table: write - (U+002D) instead; --fix does",)j"
+                R"j("fixable":true})j");
+        }
+    }
+    unlisted.push_back(
+        R"j({"file":"d.txt","severity":"note","rule":"look-alike","message":"1 more finding )j"
+        R"j(of this kind not listed: \u2013 U+2013 en dash"})j");
+    unlisted.push_back(
+        R"j({"file":"d.txt","contracts":101,"dataLines":101,"errors":0,"warnings":101,)j"
+        R"j("summary":"101 contracts, 101 data lines, 0 errors, 101 warnings"})j");
+    test::writeFile(dir / "d.txt", test::ucs2File(dashes));
+    test::writeFile(dir / "s.csv", "שם;חשבון\r\nכהן\u200F;4821\r\n");
+    test::writeFile(dir / "e.txt", "");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exitStatus;
+        std::vector<std::string> out;
+    };
+    const std::vector<Case> cases = {
+        {"findings past the first hundred of a kind", {"--format", "json", "d.txt"}, 1, unlisted},
+        {"the repairs of --fix",
+         {"--format", "json", "s.csv", "--fix", "s.txt", "--columns"},
+         0,
+         {R"j({"file":"s.csv","severity":"note","message":"1 x U+200F right-to-left mark )j"
+          R"j(removed"})j",
+          R"j({"file":"s.csv","severity":"note","message":"1 x a row of a sheet written as a )j"
+          R"j(name line and its data lines"})j",
+          R"j({"file":"s.csv","line":1,"column":1,"severity":"note","message":"the first row )j"
+          R"j(is a header: left out, as it names no contract"})j",
+          R"j({"file":"s.csv","severity":"note","message":"converted from UTF-8 without a )j"
+          R"j(mark to UCS-2 big-endian with the mark FE FF"})j",
+          R"j({"file":"s.txt","contracts":1,"dataLines":1,"errors":0,"warnings":0,)j"
+          R"j("summary":"1 contract, 1 data line, 0 errors, 0 warnings"})j"}},
+        {"--quiet leaves the notes of --fix out",
+         {"--format", "json", "--quiet", "s.csv", "--fix", "s.txt", "--columns"},
+         0,
+         {}},
+        {"nothing written",
+         {"--format", "json", "e.txt", "--fix", "f.txt"},
+         1,
+         {R"j({"file":"e.txt","line":1,"column":1,"severity":"error","rule":"empty-list",)j"
+          R"j("message":"the list is empty: contract-encoder stops with \"e.txt is not it )j"
+          R"j(UC2-BE-BOM format\"; write its contracts in it, or check that it is the right )j"
+          R"j(file","fixable":false})j",
+          R"j({"file":"e.txt","contracts":0,"dataLines":0,"errors":1,"warnings":0,)j"
+          R"j("summary":"0 contracts, 0 data lines, 1 error, 0 warnings"})j",
+          R"j({"file":"e.txt","severity":"note","message":"nothing written to f.txt: the )j"
+          R"j(list is empty"})j"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRun(c.args, c.exitStatus, c.out, "");
+    }
+    EXPECT_EQ(test::readFile(dir / "s.txt"), test::ucs2File(u"\r\nכהן\r\n4821\r\n"));
+    EXPECT_EQ(test::listDirectory(dir.path()), "d.txt e.txt s.csv s.txt");
+}
+
 TEST_F(CheckEndToEnd, AReportThatCannotBeWrittenIsTrouble) {
     const auto& tools = encoderUnderTest();
     test::writeFile(dir / "l.txt", test::ucs2File(repairedList));
-    const test::ProcessResult run =
-        test::runProcess({"sh", "-c", tools.shellCommand({"l.txt"}, tools.check) + " >/dev/full"},
-                         {.workingDirectory = dir.path()});
-    EXPECT_EQ(run.exitStatus, 2);
     // Wine's C library gives no reason.
-    EXPECT_EQ(run.err,
-              text({"contract-check: cannot write the report: " +
-                    std::string(tools.windows ? "write error" : "No space left on device")}));
+    const std::string noSpace = tools.windows ? "write error" : "No space left on device";
+    const struct Case {
+        std::vector<std::string> args;
+        std::string redirection;  // of the stream that cannot be written
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"l.txt"},
+         ">/dev/full",
+         "",
+         text({"contract-check: cannot write the report: " + noSpace})},
+        // The repaired list is written, its report is lost: the complaint too.
+        {{"l.txt", "--fix", "-"}, "2>/dev/full", test::ucs2File(repairedList), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        const test::ProcessResult run = test::runProcess(
+            {"sh", "-c", tools.shellCommand(c.args, tools.check) + " " + c.redirection},
+            {.workingDirectory = dir.path()});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
+    }
 }
 
 // Standard output redirected into the list, by any of its names, would be read back as the

@@ -9,12 +9,13 @@
 
 #include "app/contract_encoder.h"
 #include "check/check_list.h"
-#include "check/garbled_text.h"
-#include "check/list_text.h"
-#include "check/look_alikes.h"
-#include "check/repair_list.h"
+#include "reading/garbled_text.h"
+#include "reading/list_text.h"
+#include "repair/look_alikes.h"
+#include "repair/repair_list.h"
 #include "support/files.h"
 #include "support/hebrew_ansi_file.h"
+#include "support/printed.h"
 #include "support/run_check.h"
 #include "support/ucs2.h"
 #include "system/text_conversion.h"
@@ -43,14 +44,7 @@ std::string utf16LittleEndian(std::u32string_view text) {
 
 // The report's findings as contract-check prints them, without the list's name.
 std::vector<std::string> findingsOf(const std::string& bytes) {
-    const Report report = checkList(decodeList(bytesOf(bytes)), "l.txt");
-    std::vector<std::string> lines;
-    for (const Finding& f : report.findings) {
-        lines.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
-                        (f.severity == Severity::error ? "error: " : "warning: ") + f.message +
-                        " [" + std::string(f.rule) + "]");
-    }
-    return lines;
+    return test::printed(checkList(decodeList(bytesOf(bytes)), "l.txt"));
 }
 
 TEST(DecodeList, RecognisesEachEncoding) {
@@ -386,6 +380,28 @@ TEST(CheckList, OneCasePerFinding) {
          {"3:1: warning: U+001A substitute at the end of the list: an end-of-file mark of older "
           "programs; contract-encoder writes code 255 for it, on a line of its own a contract; "
           "--fix removes it [end-of-file-mark]"}},
+        {"a DOS end-of-file mark of several, spaces after it: one finding",
+         ucs2BigEndianFile(U"א\r\n1\u001A\u001A "),
+         {"2:2: warning: U+001A substitute at the end of the list: an end-of-file mark of older "
+          "programs; contract-encoder writes code 255 for it, on a line of its own a contract; "
+          "--fix removes it [end-of-file-mark]",
+          "2:4: warning: spaces at the end of the line: contract-encoder keeps them as part of it; "
+          "--fix removes them [trailing-space]"}},
+        {"a DOS end-of-file mark inside the quoted cell that ends the list",
+         ucs2BigEndianFile(U"א\r\n1\r\n\"ב\u001A\""),
+         {"3:1: warning: the line is a cell in quotation marks, as Excel saves a sheet as CSV: "
+          "contract-encoder keeps the marks, and the line is a name line; --fix takes them off "
+          "[csv-quoted]",
+          "3:3: warning: U+001A substitute at the end of the list: an end-of-file mark of older "
+          "programs; contract-encoder writes code 255 for it, on a line of its own a contract; "
+          "--fix removes it [end-of-file-mark]"}},
+        {"a U+001A before two joined files is a character like the others",
+         ucs2BigEndianFile(U"א\r\n1\u001A\uFEFF"),
+         {"2:2: warning: U+001A substitute is not in the table: contract-encoder writes code 255 "
+          "in its place; write it another way or remove it (--fix leaves it) [not-in-table]",
+          "2:3: warning: U+FEFF zero width no-break space after text: two files were joined "
+          "here, and the first did not end with a line break; --fix puts a line break (CR LF) in "
+          "its place [joined-files]"}},
         {"a U+001A inside the list is a character like the others",
          ucs2BigEndianFile(U"א\u001Aב\n1"),
          {"1:2: warning: U+001A substitute is not in the table: contract-encoder writes code 255 "
@@ -673,8 +689,25 @@ TEST(CheckList, ListsTheFirstHundredOfAKindAndCountsTheRest) {
     ASSERT_EQ(report.unlisted.size(), 2u);
     EXPECT_EQ(report.unlisted[0].kind, "U+200F right-to-left mark");
     EXPECT_EQ(report.unlisted[0].count, 50u);
+    EXPECT_EQ(report.unlisted[0].rule, "invisible-character");
     EXPECT_EQ(report.unlisted[1].kind, "€ U+20AC euro sign");
     EXPECT_EQ(report.unlisted[1].count, 50u);
+    EXPECT_EQ(report.unlisted[1].rule, "not-in-table");
+}
+
+// The tabs of a sheet are counted under the rule their findings take once the list is known
+// to be a sheet.
+TEST(CheckList, TheTabsOfASheetPastTheFirstHundredAreOfItsRule) {
+    std::u32string text;
+    for (int i = 0; i < 102; ++i) {
+        text += U"כהן\tלוי\n";
+    }
+    const Report report = checkText(text);
+    ASSERT_EQ(report.unlisted.size(), 1u);
+    EXPECT_EQ(report.unlisted[0].kind, "U+0009 character tabulation");
+    EXPECT_EQ(report.unlisted[0].count, 2u);
+    EXPECT_EQ(report.unlisted[0].rule, "csv-columns");
+    EXPECT_EQ(report.findings.back().rule, "csv-columns");  // a tab
 }
 
 TEST(CheckList, MoreContractsThanTheHeaderCounts) {
@@ -690,6 +723,67 @@ TEST(CheckList, MoreContractsThanTheHeaderCounts) {
     EXPECT_EQ(report.findings[0].message,
               "contract 65536 is one too many: contract-encoder stops with \"Too many "
               "contracts: 65537, at most 65535 fit\"");
+}
+
+// --fix puts no line break in where the line breaks would make a list that fits a contracts
+// file too large for one: the findings it would mend with one say that it leaves them, and
+// why, in the list and in what --fix makes of it.
+TEST(RepairList, LineBreaksThatWouldMakeTooManyContractsAreLeftAndSaidToBe) {
+    std::u32string names;
+    for (int i = 0; i < 65534; ++i) {
+        names += U"א\n";
+    }
+    const std::string left =
+        "--fix leaves it: with the line breaks it would put in, the list would have 65536 "
+        "contracts, and at most 65535 fit";
+    struct Case {
+        const char* name;
+        std::u32string last;  // the 65535th contract
+        std::u32string repaired;
+        std::string finding;  // at the line break, the contracts file's size aside
+    };
+    const std::vector<Case> cases = {
+        {"a carriage return alone", U"א\rב", U"א\rב",
+         "65535:2: warning: a carriage return alone: editors show a line break here, but "
+         "contract-encoder drops it and joins this line and the next; " +
+             left + " [lone-cr]"},
+        {"a line separator", U"א\u2028ב", U"א\u2028ב",
+         "65535:2: warning: U+2028 line separator is not in the table: editors may show a line "
+         "break here, contract-encoder does not; " +
+             left + " [line-separator]"},
+        {"two files joined", U"א\uFEFFב", U"א\uFEFFב",
+         "65535:2: warning: U+FEFF zero width no-break space after text: two files were joined "
+         "here, and the first did not end with a line break; " +
+             left + " [joined-files]"},
+        {"a line break that makes a data line fits", U"א\r1", U"א\r\n1",
+         "65535:2: warning: a carriage return alone: editors show a line break here, but "
+         "contract-encoder drops it and joins this line and the next; --fix makes it a line "
+         "break (CR LF) [lone-cr]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RepairedText repaired = repairList(names + c.last);
+        EXPECT_EQ(repaired.text, names + c.repaired);
+        const auto findings = [](std::u32string_view text) {
+            std::vector<std::string> found;
+            for (const Finding& finding : checkText(text).findings) {
+                if (finding.rule != "no-data-lines") {
+                    found.push_back(
+                        std::to_string(finding.line) + ":" + std::to_string(finding.column) +
+                        ": warning: " + finding.message + " [" + std::string(finding.rule) + "]" +
+                        (finding.fixable ? " fixable" : ""));
+                }
+            }
+            return found;
+        };
+        const bool fixed = c.repaired != c.last;
+        EXPECT_EQ(findings(names + c.last),
+                  std::vector<std::string>{c.finding + (fixed ? " fixable" : "")});
+        // What is left is said the same way, and stays.
+        EXPECT_EQ(findings(repaired.text),
+                  fixed ? std::vector<std::string>{} : std::vector<std::string>{c.finding});
+        EXPECT_EQ(repairList(repaired.text).text, repaired.text);
+    }
 }
 
 TEST(RepairList, EachLookAlike) {
@@ -769,6 +863,45 @@ TEST(RepairList, LinesThatLookRightAndAreNot) {
          {"1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
           "programs"}},
         {"a U+001A before the end stays", U"א\u001A\n1\n", U"א\u001A\n1\n", {}},
+        {"a DOS end-of-file mark before spaces at the end",
+         U"א\r\n1\u001A ",
+         U"א\r\n1",
+         {"1 x spaces at the end of a line removed",
+          "1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"a file padded with DOS end-of-file marks",
+         U"א\r\n1\r\n\u001A\u001A\u001A",
+         U"א\r\n1\r\n",
+         {"3 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"DOS end-of-file marks with blanks among them",
+         U"א\r\n1\u001A\t\u001A\u200F\u001A",
+         U"א\r\n1",
+         {"1 x spaces at the end of a line removed",
+          "3 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"a DOS end-of-file mark inside the quoted cell that ends the list",
+         U"א\r\n1\r\n\"ב\u001A\"",
+         U"א\r\n1\r\nב",
+         {"1 x a cell in quotation marks, as in a CSV, unquoted",
+          "1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"a DOS end-of-file mark after a space inside the quoted cell that ends the list",
+         U"א\r\n1\r\n\"ב \u001A\"",
+         U"א\r\n1\r\nב",
+         {"1 x spaces at the end of a line removed",
+          "1 x a cell in quotation marks, as in a CSV, unquoted",
+          "1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"a DOS end-of-file mark after a space in a quoted cell alone",
+         U"\" \u001A\"",
+         U"",
+         {"1 x a line that looked empty emptied",
+          "1 x a cell in quotation marks, as in a CSV, unquoted",
+          "1 x U+001A substitute at the end of the list removed: an end-of-file mark of older "
+          "programs"}},
+        {"a U+001A before a line break stays", U"א\r\n1\u001A\u2029", U"א\r\n1\u001A\r\n", {}},
+
         {"a mark at the start of a line stays a repair of the character",
          U"\uFEFFא\n1",
          U"א\n1",
@@ -860,6 +993,12 @@ TEST(RepairList, SheetsSavedAsCsv) {
          false,
          U"\"כהן\" ו\"בניו\"\n1",
          {}},
+        {"a cell that, unquoted and repaired, is one in quotation marks again",
+         U"כהן\r\n1\r\n\"\"\"\"\"\t\"",
+         false,
+         U"כהן\r\n1\r\n",
+         {"1 x spaces at the end of a line removed",
+          "2 x a cell in quotation marks, as in a CSV, unquoted"}},
         {"several columns, a header row and empty cells",
          U"שם;חשבון;סכום\r\nכהן;4821;\"1,200.50\"\r\nלוי;;8104\r\n",
          true,
@@ -936,6 +1075,31 @@ TEST(RepairList, ASheetOfTabsKeepsItsTabsForColumns) {
     }
     EXPECT_EQ(repairList(U"שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n", true).text,
               U"\r\nכהן\r\n4821\r\nלוי\r\n");
+}
+
+// A sheet's tabs stay on a line that holds more than blanks: where the repair puts a line break
+// in, on each line that it makes, as a second repair reads them.
+TEST(RepairList, TabsStayOnTheLinesALineBreakMakesThatHoldMoreThanBlanks) {
+    struct Case {
+        const char* name;
+        std::u32string text;
+        std::u32string repaired;
+    };
+    const std::vector<Case> cases = {
+        {"a tab before the line break, and nothing else", U"א\t\n\t\u2028", U"א\n\r\n"},
+        {"a tab before the line break, in a sheet",
+         U"שם\tמספר\r\nכהן\t4821\r\n\t\u2028\r\nלוי\t8104\r\n",
+         U"שם\tמספר\r\nכהן\t4821\r\n\r\n\r\nלוי\t8104\r\n"},
+        {"a tab after the line break, in a sheet",
+         U"שם\tמספר\r\nכהן\t4821\r\n\uFEFF\u2028\t\u200F\r\nלוי\t8104\r\n",
+         U"שם\tמספר\r\nכהן\t4821\r\n\r\n\r\nלוי\t8104\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RepairedText repaired = repairList(c.text);
+        EXPECT_EQ(repaired.text, c.repaired);
+        EXPECT_EQ(repairList(repaired.text).text, repaired.text);
+    }
 }
 
 TEST(RepairList, RepairsInPiecesAsInOne) {

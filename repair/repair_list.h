@@ -41,6 +41,9 @@ struct RepairSummary {
     // Whether the line breaks put in made a list too large for a contracts file that fits
     // without them: the list is then to be repaired again without line breaks.
     bool tooLargeWithLineBreaks = false;
+    // What the contracts file of the list repaired holds: its contracts and its bytes.
+    std::uint64_t contracts = 0;
+    std::uint64_t fileSize = 0;
     // What to repair the list again with, when its tabs are not as they should be: made
     // spaces in a sheet whose cells they separate, or kept where the repair made no such sheet.
     std::optional<InnerTabs> tabsAgain;
@@ -57,6 +60,9 @@ struct RepairOptions {
     // cell, as RowEnds reads it.
     bool columns = false;
     InnerTabs innerTabs = InnerTabs::spacesUnlessSheet;
+    // Whether the repaired text and the notes are wanted, or only what the contracts file of
+    // the list repaired would hold: then nothing is written, whatever the list.
+    bool text = true;
 };
 
 // Repairs a list piece by piece, so that a list of any size is repaired in little memory.
@@ -82,15 +88,6 @@ struct RepairedText {
     std::u32string text;
     RepairSummary summary;
 };
-
-// Where a piece of a sheet's row goes after the row's first line, as --fix --columns writes a
-// row: a data line below it when it begins with a digit; else its text goes on the row's first
-// line after a space, as on a line of its own it would start a contract; an empty piece is
-// left out.
-enum class RowPiece { dataLine, joined, left };
-
-// Adds piece to lines, the lines of a row so far, its first line first.
-RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines);
 
 // Repairs text, all in one piece; columns as in RepairOptions.
 RepairedText repairList(std::u32string_view text, bool columns = false);

@@ -230,6 +230,12 @@ bool looksBlank(char32_t c);
 // Whether c is a digit or a digit of another script that a repair makes one.
 bool isDigitLike(char32_t c);
 
+// Where the end-of-file mark begins in the last line of a list: at the first U+001A after
+// which the line holds only more of them and characters that look blank, all of which a
+// repair removes from the end of a line (a U+FEFF after text is a line break); lastLine's
+// size when the line ends otherwise. Older programs padded a file with several.
+std::size_t endOfFileMarkAt(std::u32string_view lastLine);
+
 // c for a message: itself where it can be seen, its code point and its name where known:
 // "׳ U+05F3 hebrew punctuation geresh", "U+200F right-to-left mark", "U+0001 start of
 // heading", "U+E000".

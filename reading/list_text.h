@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "check/hebrew_ansi.h"
-#include "check/list_guess.h"
+#include "reading/hebrew_ansi.h"
+#include "reading/list_guess.h"
 
 namespace ce {
 
@@ -42,6 +42,12 @@ constexpr bool isRead(Encoding encoding) {
 
 // The encoding's name for a message.
 std::string_view encodingName(Encoding encoding);
+
+// Whether a list read in encoding without a single character is an empty file: a file of no
+// bytes, which has no mark either. contract-encoder refuses it.
+constexpr bool isEmptyFile(Encoding encoding, bool anyText) {
+    return encoding == Encoding::utf8 && !anyText;
+}
 
 // How a list's encoding was found, or why none was, beyond the encoding itself.
 struct EncodingClue {
@@ -253,5 +259,8 @@ std::u16string utf16Of(std::u32string_view text);
 
 // text in UTF-8, for a message; a lone surrogate in three bytes.
 std::string utf8Of(std::u32string_view text);
+
+// "U+05F3": c in at least four upper-case hexadecimal digits.
+std::string codePointName(char32_t c);
 
 }  // namespace ce

@@ -1,9 +1,8 @@
-#include "check/look_alikes.h"
+#include "repair/look_alikes.h"
 
 #include <algorithm>
 
-#include "check/check_list.h"
-#include "check/list_text.h"
+#include "reading/list_text.h"
 
 namespace ce {
 
@@ -26,7 +25,7 @@ bool isVisible(char32_t c) {
 
 const LookAlike* findLookAlike(char32_t c) {
     // Most characters of a list are in the table, where no look-alike is.
-    if (c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode) {
+    if (codeOfCharacter(c) != unmappedCode) {
         return nullptr;
     }
     const auto row = std::lower_bound(lookAlikes.begin(), lookAlikes.end(), c,
@@ -43,6 +42,15 @@ bool isDigitLike(char32_t c) {
     const LookAlike* row = findLookAlike(c);
     return (c >= U'0' && c <= U'9') || (row && row->replacement.size() == 1 &&
                                         row->replacement[0] >= u'0' && row->replacement[0] <= u'9');
+}
+
+std::size_t endOfFileMarkAt(std::u32string_view lastLine) {
+    std::size_t end = lastLine.size();
+    while (end > 0 && (lastLine[end - 1] == endOfFileMark ||
+                       (looksBlank(lastLine[end - 1]) && lastLine[end - 1] != 0xFEFF))) {
+        --end;
+    }
+    return std::min(lastLine.find(endOfFileMark, end), lastLine.size());
 }
 
 std::string describeCharacter(char32_t c) {

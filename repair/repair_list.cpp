@@ -1,30 +1,22 @@
-#include "check/repair_list.h"
+#include "repair/repair_list.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
 
-#include "check/garbled_text.h"
-#include "check/list_text.h"
-#include "check/look_alikes.h"
-#include "check/spreadsheet.h"
+#include "contracts/line_class.h"
 #include "decoding/char_table.h"
 #include "format/contracts_format.h"
+#include "reading/garbled_text.h"
+#include "reading/list_text.h"
+#include "reading/spreadsheet.h"
+#include "reading/word_list.h"
+#include "repair/look_alikes.h"
 
 namespace ce {
 
 namespace {
-
-enum class LineClass { empty, name, data };
-
-LineClass classOf(std::u32string_view line) {
-    if (line.empty()) {
-        return LineClass::empty;
-    }
-    const bool digit = line[0] <= 0xFFFF && isDigitCode(codeOf(static_cast<char16_t>(line[0])));
-    return digit ? LineClass::data : LineClass::name;
-}
 
 // What the contracts file holds of a list so far: whether it fits is known at the end.
 struct Size {
@@ -53,6 +45,8 @@ struct Counts {
     std::uint64_t textJoins = 0;
     std::uint64_t entities = 0;
     std::uint64_t restored = 0;
+    std::uint64_t cellsOfLines = 0;
+    std::uint64_t listNumbers = 0;
 
     Counts& operator+=(const Counts& more) {
         for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -67,6 +61,8 @@ struct Counts {
         textJoins += more.textJoins;
         entities += more.entities;
         restored += more.restored;
+        cellsOfLines += more.cellsOfLines;
+        listNumbers += more.listNumbers;
         return *this;
     }
 };
@@ -97,17 +93,9 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
                 std::vector<std::u32string>& pieces) {
     pieces.resize(1);
     pieces.back().clear();
-    bool fromLine = false;  // whether the current piece took any of the line's characters
-    const auto breakLine = [&] {
-        counts.blanks += fromLine && pieces.back().empty();
-        repairShape(pieces.back(), counts);
-        pieces.emplace_back();
-        fromLine = false;
-    };
     const auto isPlain = [](std::u32string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char32_t c) {
-            return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
-        });
+        return std::all_of(text.begin(), text.end(),
+                           [](char32_t c) { return codeOfCharacter(c) != unmappedCode; });
     };
     // Most lines hold only table characters, which need no repair: one copy.
     bool plain = isPlain(line);
@@ -131,10 +119,33 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
         }
         plain = isPlain(line);
     }
-    // A sheet's tabs are kept on a line that holds anything, beside an empty cell too.
-    const bool keepTabs =
-        options.innerTabs == InnerTabs::keep &&
-        std::any_of(line.begin(), line.end(), [](char32_t c) { return !looksBlank(c); });
+    // Whether the character at i is made a line break.
+    const auto breaksAt = [&](std::size_t i) {
+        const LookAlike* row = findLookAlike(line[i]);
+        return options.lineBreaks && row && isRepaired(*row) &&
+               ((line[i] == 0xFEFF && i > 0) || row->replacement == lineBreak);
+    };
+    // A sheet's tabs are kept on a line that holds anything, beside an empty cell too: on each
+    // line that the repair makes, from from to the next line break put in, as a second repair
+    // reads it.
+    const auto keepsTabs = [&](std::size_t from) {
+        for (std::size_t i = from;
+             options.innerTabs == InnerTabs::keep && i < line.size() && !breaksAt(i); ++i) {
+            if (!looksBlank(line[i])) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool keepTabs = keepsTabs(0);
+    bool fromLine = false;  // whether the current piece took any of the line's characters
+    const auto breakLine = [&](std::size_t at) {
+        counts.blanks += fromLine && pieces.back().empty();
+        repairShape(pieces.back(), counts);
+        pieces.emplace_back();
+        fromLine = false;
+        keepTabs = keepsTabs(at + 1);
+    };
     if (plain) {
         pieces.back() = line;
         fromLine = !line.empty();
@@ -152,11 +163,11 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
             pieces.back() += c;
         } else if (joint) {
             ++counts.joins;
-            breakLine();
+            breakLine(i);
         } else {
             ++counts.characters[static_cast<std::size_t>(row - lookAlikes.data())];
             if (breaks) {
-                breakLine();
+                breakLine(i);
             } else {
                 pieces.back().append(row->replacement.begin(), row->replacement.end());
             }
@@ -228,6 +239,127 @@ std::string quoted(std::u32string_view name) {
     return text;
 }
 
+std::u32string_view lineEndOf(LineEnd end) {
+    return end == LineEnd::lineFeed         ? U"\n"
+           : end == LineEnd::crLf           ? U"\r\n"
+           : end == LineEnd::carriageReturn ? U"\r"
+                                            : U"";
+}
+
+// The quoted cells that hold line breaks, each written as its lines unquoted. Read in the lines
+// a repair wrote, not in the list's: a line break put in, or a look-alike made a quotation
+// mark, may make such a cell, which the next repair would find there.
+class CellsOfLinesRepair {
+  public:
+    explicit CellsOfLinesRepair(RepairOptions options) : options_(options) {}
+
+    // The next line repaired goes to out as it is, but for such cells.
+    void line(std::u32string_view content, LineEnd end, std::u32string& out) {
+        out_ = &out;
+        take({content, end, content.size()});
+    }
+
+    // The next lines repaired, whole, as text.
+    void text(std::u32string_view text, std::u32string& out) {
+        out_ = &out;
+        forEachEditorLine(text, [this](const EditorLine& line) {
+            if (line.end != LineEnd::none || !line.content.empty()) {
+                take(line);
+            }
+        });
+    }
+
+    void finish(std::u32string& out, Counts& counts, std::vector<RepairNote>& notes) {
+        out_ = &out;
+        writeHeld(false);
+        counts += counts_;
+        notes.insert(notes.end(), notes_.begin(), notes_.end());
+    }
+
+  private:
+    void take(const EditorLine& line) {
+        ++lineNumber_;
+        const RowEnds::After after = rowEnds_.add(line.content);
+        if (after == RowEnds::After::rowEnds && held_.empty()) {
+            write(line.content, line.end);  // most lines: a row of one line
+            return;
+        }
+        held_.push_back({std::u32string(line.content), line.end});
+        if (after != RowEnds::After::rowGoesOn) {
+            writeHeld(after == RowEnds::After::rowEnds);
+        }
+    }
+
+    // The lines held of a row: one cell of lines, unquoted, when it ended as one.
+    void writeHeld(bool ended) {
+        std::u32string row;
+        for (const HeldLine& line : held_) {
+            row += line.content;
+            row += U'\n';
+        }
+        if (!row.empty()) {
+            row.pop_back();
+        }
+        if (ended && isCellOfLines(row)) {
+            writeCell(row);
+        } else {
+            for (const HeldLine& line : held_) {
+                write(line.content, line.end);
+            }
+        }
+        held_.clear();
+    }
+
+    void writeCell(std::u32string_view row) {
+        const std::u32string text = unquoted(row);
+        Counts cellCounts;
+        ++cellCounts.cellsOfLines;
+        std::vector<std::u32string> lines;
+        for (std::size_t begin = 0;;) {
+            const std::size_t end = std::min(text.find(U'\n', begin), text.size());
+            repairLine(std::u32string_view(text).substr(begin, end - begin), options_, cellCounts,
+                       pieces_);
+            lines.insert(lines.end(), pieces_.begin(), pieces_.end());
+            if (end == text.size()) {
+                break;
+            }
+            begin = end + 1;
+        }
+        // The list must not begin with a data line, or with none, where it began with a name.
+        const auto first = std::find_if(lines.begin(), lines.end(),
+                                        [](const std::u32string& l) { return !l.empty(); });
+        if (!written_ && (first == lines.end() || classOf(*first) != LineClass::name)) {
+            notes_.push_back({lineNumber_ - held_.size() + 1, 1,
+                              "left as it is: repaired, the list would begin with a data line, "
+                              "and contract-encoder would refuse it"});
+            for (const HeldLine& line : held_) {
+                write(line.content, line.end);
+            }
+            return;
+        }
+        counts_ += cellCounts;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            write(lines[k], k + 1 < lines.size() ? LineEnd::crLf : held_.back().end);
+        }
+    }
+
+    void write(std::u32string_view content, LineEnd end) {
+        written_ = written_ || !content.empty();
+        *out_ += content;
+        *out_ += lineEndOf(end);
+    }
+
+    const RepairOptions options_;
+    std::u32string* out_ = nullptr;
+    RowEnds rowEnds_;
+    std::vector<HeldLine> held_;  // the lines of a row that goes on past a line break
+    std::uint64_t lineNumber_ = 0;
+    bool written_ = false;  // whether a line that holds anything was written
+    Counts counts_;
+    std::vector<RepairNote> notes_;
+    std::vector<std::u32string> pieces_;
+};
+
 }  // namespace
 
 struct ListRepairer::State {
@@ -288,7 +420,7 @@ struct ListRepairer::State {
         if (header.open()) {
             waiting.push_back(heldRow(row, text));
             if (!text.empty()) {
-                header.below(cellsOf(text, *separator));
+                header.below(cellsOf(text.substr(listNumberLength(text)), *separator));
                 if (!header.open()) {
                     repairWaiting();
                 }
@@ -296,8 +428,10 @@ struct ListRepairer::State {
             return;
         }
         if (!separator && !text.empty()) {
-            separator = separatorOf(text).value_or(U'\t');
-            header.first(cellsOf(text, *separator));
+            // A Word list's number is no cell of a sheet.
+            const std::u32string_view cells = text.substr(listNumberLength(text));
+            separator = separatorOf(cells).value_or(U'\t');
+            header.first(cellsOf(cells, *separator));
             if (header.open()) {
                 waiting.push_back(heldRow(row, text));
                 return;
@@ -328,23 +462,26 @@ struct ListRepairer::State {
     void repairRow(std::u32string_view row, std::uint64_t rowLine, bool header,
                    Counts& lineCounts) {
         joinedTexts.clear();
-        if (!columns) {
+        // A line garbled by a wrong code page is restored whole, or left as it is.
+        if (const std::size_t number = listNumberLength(row); number > 0 && !garbledLine(row)) {
+            ++lineCounts.listNumbers;
+            row.remove_prefix(number);
+        }
+        const auto cells =
+            columns && separator ? cellsOf(row, *separator, &cellStarts) : std::nullopt;
+        if (!cells || cells->size() < 2) {
             // Unquoted once the characters are repaired: a mark may stand before the quotation
             // mark that opens a cell.
             repairLine(row, options, lineCounts, pieces);
             for (std::u32string& piece : pieces) {
-                if (isQuotedCell(piece)) {
-                    // Unquoted, a tab may stand at the start, or spaces before a digit.
+                // Unquoted, a tab may stand at the start, or spaces before a digit; repaired,
+                // the cell may be one in quotation marks again, as a second run would see it.
+                while (isQuotedCell(piece)) {
                     ++lineCounts.unquoted;
                     repairLine(unquoted(piece), options, lineCounts, cellPieces);
                     piece = cellPieces.front();
                 }
             }
-            return;
-        }
-        const auto cells = separator ? cellsOf(row, *separator, &cellStarts) : std::nullopt;
-        if (!cells || cells->size() < 2) {
-            repairLine(row, options, lineCounts, pieces);
             return;
         }
         pieces.assign(1, U"");
@@ -397,12 +534,12 @@ struct ListRepairer::State {
 
     // The notes of the text that the row just repaired put on its first line.
     void noteJoinedTexts() {
-        for (RepairNote& joined : joinedTexts) {
-            joined.message = "the text " + joined.message +
-                             " does not begin with a digit, so it cannot be a data line: joined "
-                             "to the row's first line, " +
-                             quoted(pieces.front());
-            notes.push_back(std::move(joined));
+        for (const RepairNote& joined : joinedTexts) {
+            note(joined.line, joined.column,
+                 "the text " + joined.message +
+                     " does not begin with a digit, so it cannot be a data line: joined to the "
+                     "row's first line, " +
+                     quoted(pieces.front()));
         }
         joinedTextsNoted += joinedTexts.size();
         joinedTexts.clear();
@@ -421,7 +558,7 @@ struct ListRepairer::State {
                 originalClass = classOf(line.content);
                 originalUnits = unitsOf(line.content);
             }
-            if (!columns) {
+            if (!columns && options.text) {  // for the tabs of a sheet, which change no size
                 sheet.add(line.content);
             }
             joined = line.end == LineEnd::carriageReturn;
@@ -430,24 +567,33 @@ struct ListRepairer::State {
             }
         }
         const LineEnd end = row.back().end;
-        if (end == LineEnd::none && text.ends_with(endOfFileMark)) {
-            text.remove_suffix(1);
-            ++endOfFileMarks;
+        if (end == LineEnd::none && endOfFileMarkAt(text) < text.size()) {
+            withoutMark.assign(text);
+            removeEndOfFileMark(withoutMark);
+            text = withoutMark;
         }
-        if (settled) {
+        if (settled || text.empty()) {
             // Counted straight into the list's counts: a line's own, a long table of
-            // zeros, are needed only until the list is settled.
+            // zeros, are needed only until the list is settled, and only for a row that
+            // holds something.
             repairRow(text, rowLine, header, counts);
+            repairLastRow(end, counts);
         } else {
             Counts lineCounts;
             repairRow(text, rowLine, header, lineCounts);
-            if (!text.empty() && settle(rowLine, asItWas(row, text), lineCounts)) {
+            repairLastRow(end, lineCounts);
+            if (settle(rowLine, asItWas(row, text), lineCounts)) {
                 joinedTexts.clear();
             }
             counts += lineCounts;
         }
         noteJoinedTexts();
-        std::u32string& to = settled ? *out : held;
+        // A carriage return alone ends the last piece as a line break, where they may be put in.
+        LineEnd lastEnd = end;
+        if (end == LineEnd::carriageReturn && lineBreaks) {
+            ++carriageReturns;
+            lastEnd = LineEnd::crLf;
+        }
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const std::u32string& piece = pieces[k];
             const LineClass after = classOf(piece);
@@ -476,30 +622,25 @@ struct ListRepairer::State {
                 contract->name.assign(piece);
                 emptiedName.reset();
             }
-            to += piece;
             if (options.innerTabs == InnerTabs::keep) {
                 repairedSheet.add(piece);
             }
-            if (k + 1 < pieces.size()) {
-                to += U"\r\n";
+            const LineEnd pieceEnd = k + 1 < pieces.size() ? LineEnd::crLf : lastEnd;
+            if (!options.text) {
+                continue;  // only the size is wanted
+            }
+            if (settled) {
+                cells.line(piece, pieceEnd, *out);
+            } else {
+                held += piece;
+                held += k + 1 < pieces.size() ? U"\r\n" : U"";
             }
         }
         if (!settled && rowLine == firstLine) {
             firstEnd = held.size();
         }
-        switch (end) {
-            case LineEnd::none:
-                break;
-            case LineEnd::lineFeed:
-                to += U'\n';
-                break;
-            case LineEnd::crLf:
-                to += U"\r\n";
-                break;
-            case LineEnd::carriageReturn:
-                carriageReturns += lineBreaks;
-                to += lineBreaks ? U"\r\n" : U"\r";
-                break;
+        if (!settled && options.text) {
+            held += lineEndOf(lastEnd);
         }
     }
 
@@ -518,6 +659,26 @@ struct ListRepairer::State {
         }
         rowAsItWas += text.substr(text.rfind(U'\n') + 1);
         return rowAsItWas;
+    }
+
+    // Takes the end-of-file mark, all its U+001A, out of text, the list's last line or what
+    // its repair ends in; whether there was one. What looks blank among them stays for the
+    // repair of the line, which counts it.
+    bool removeEndOfFileMark(std::u32string& text) {
+        const auto at = text.begin() + static_cast<std::ptrdiff_t>(endOfFileMarkAt(text));
+        const auto kept = std::remove(at, text.end(), endOfFileMark);
+        const auto removed = static_cast<std::uint64_t>(text.end() - kept);
+        endOfFileMarks += removed;
+        text.erase(kept, text.end());
+        return removed > 0;
+    }
+
+    // The repair of the list's last row, which ends as end says, may end in an end-of-file
+    // mark that it did not: a quoted cell's, once unquoted.
+    void repairLastRow(LineEnd end, Counts& lineCounts) {
+        if (end == LineEnd::none && removeEndOfFileMark(pieces.back())) {
+            repairShape(pieces.back(), lineCounts);
+        }
     }
 
     // Until the first line that holds anything repaired is written, the lines before it are
@@ -546,7 +707,9 @@ struct ListRepairer::State {
             pieces = {std::u32string(asItWas)};
             lineCounts = {};
         } else if (refused) {
-            held.replace(firstAt, firstEnd - firstAt, firstContent);
+            if (options.text) {
+                held.replace(firstAt, firstEnd - firstAt, firstContent);
+            }
             repaired.add(LineClass::name, unitsOf(firstContent));
             contract = {*firstLine, firstContent};
             emptiedName.reset();
@@ -558,8 +721,10 @@ struct ListRepairer::State {
                  "left as it is: repaired, the list would begin with a data line, and "
                  "contract-encoder would refuse it");
         }
-        *out += held;
-        held.clear();
+        if (options.text) {
+            cells.text(held, *out);
+            held.clear();
+        }
         return refused && rowLine == *firstLine;
     }
 
@@ -570,7 +735,9 @@ struct ListRepairer::State {
     }
 
     void note(std::uint64_t line, std::uint64_t column, std::string message) {
-        notes.push_back({line, column, std::move(message)});
+        if (options.text) {
+            notes.push_back({line, column, std::move(message)});
+        }
     }
 
     RepairSummary finish(std::u32string& to) {
@@ -587,8 +754,9 @@ struct ListRepairer::State {
         if (!settled) {
             counts += firstCounts;
         }
-        to += held;
+        cells.text(held, to);
         held.clear();
+        cells.finish(to, counts, notes);
         RepairSummary summary;
         for (std::size_t i = 0; i < counts.characters.size(); ++i) {
             if (counts.characters[i] > 0) {
@@ -604,6 +772,9 @@ struct ListRepairer::State {
              "U+FEFF zero width no-break space after text made a line break (CR LF): two "
              "files were joined there"},
             {counts.unquoted, "a cell in quotation marks, as in a CSV, unquoted"},
+            {counts.cellsOfLines,
+             "a cell in quotation marks that holds a line break written as its lines, unquoted"},
+            {counts.listNumbers, "the number of a numbered list in Word removed"},
             {endOfFileMarks,
              "U+001A substitute at the end of the list removed: an end-of-file mark of older "
              "programs"},
@@ -637,6 +808,8 @@ struct ListRepairer::State {
                          [](const RepairNote& a, const RepairNote& b) { return a.line < b.line; });
         summary.notes = std::move(notes);
         summary.tooLargeWithLineBreaks = lineBreaks && original.fits() && !repaired.fits();
+        summary.contracts = repaired.contracts;
+        summary.fileSize = repaired.bytes;
         summary.tooLongLine = tooLongLine;
         return summary;
     }
@@ -653,7 +826,8 @@ struct ListRepairer::State {
     std::vector<RepairNote> joinedTexts;  // of the row being repaired
     std::uint64_t joinedTextsNoted = 0;
     std::u32string rowAsItWas;
-    std::u32string* out = nullptr;  // where add writes
+    std::u32string* out = nullptr;      // where add writes
+    CellsOfLinesRepair cells{options};  // which the lines repaired go through
     EditorLines lines{[this](const EditorLine& line) { take(line); }};
     std::uint64_t linesTaken = 0;  // from EditorLines, some of them held still
     std::uint64_t lineNumber = 0;  // of the last line repaired
@@ -665,6 +839,7 @@ struct ListRepairer::State {
     Counts counts;
     std::uint64_t carriageReturns = 0;
     std::uint64_t endOfFileMarks = 0;  // removed at the end of the list
+    std::u32string withoutMark;        // the last row, its end-of-file mark removed
     ColumnGuess sheet;                 // of the list's lines, without --columns
     ColumnGuess repairedSheet;         // of the lines repaired, keeping the inner tabs
     struct Contract {
@@ -699,22 +874,6 @@ void ListRepairer::add(std::u32string_view piece, std::u32string& out) {
 
 RepairSummary ListRepairer::finish(std::u32string& out) {
     return state_->finish(out);
-}
-
-RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines) {
-    if (piece.empty()) {
-        return RowPiece::left;  // a cell of blanks, emptied
-    }
-    if (classOf(piece) == LineClass::data) {
-        lines.emplace_back(piece);
-        return RowPiece::dataLine;
-    }
-    std::u32string& first = lines.front();
-    if (!first.empty()) {
-        first += U' ';
-    }
-    first += piece;
-    return RowPiece::joined;
 }
 
 RepairedText repairList(std::u32string_view text, bool columns) {
