@@ -5,15 +5,15 @@
 #include <optional>
 #include <utility>
 
-#include "check/garbled_text.h"
-#include "check/look_alikes.h"
-#include "check/repair_list.h"
-#include "check/spreadsheet.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "contracts/line_class.h"
 #include "decoding/char_table.h"
 #include "format/contracts_format.h"
+#include "reading/garbled_text.h"
+#include "reading/spreadsheet.h"
+#include "repair/look_alikes.h"
+#include "repair/repair_list.h"
 
 namespace ce {
 
@@ -376,8 +376,7 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         }
     }
     const LookAlike* first = findLookAlike(line[0]);
-    if (line[0] <= 0xFFFF && codeOf(static_cast<char16_t>(line[0])) == unmappedCode &&
-        !looksBlank(line[0]) && !isDigitLike(line[0]) &&
+    if (codeOfCharacter(line[0]) == unmappedCode && !looksBlank(line[0]) && !isDigitLike(line[0]) &&
         !(first && first->replacement == lineBreak)) {
         std::size_t i = 1;
         while (i < line.size() && looksBlank(line[i])) {
@@ -412,11 +411,6 @@ bool isWordOfQuestionMarks(std::u32string_view line, std::size_t i, std::size_t 
     const std::u32string_view word = line.substr(from, end - from);
     return std::count(word.begin(), word.end(), U'?') >= 2 &&
            (from == 0 || line[from - 1] == U' ') && (end == line.size() || line[end] == U' ');
-}
-
-// The code contract-encoder writes for c; a surrogate pair's halves each get unmappedCode.
-Code codeOfCharacter(char32_t c) {
-    return c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
 }
 
 // The finding of a line of Hebrew garbled by a wrong code page, which --fix restores whole
@@ -547,17 +541,6 @@ std::size_t endOfFileMarkOfLastLine(std::u32string_view line) {
 constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 BE\"";
 
 }  // namespace
-
-std::string codePointName(char32_t c) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (int shift = 20; shift >= 0; shift -= 4) {
-        if (shift < 16 || c >> shift) {
-            hex += digits[c >> shift & 0xF];
-        }
-    }
-    return "U+" + hex;
-}
 
 struct ListChecker::State {
     State(std::optional<Encoding> listEncoding, std::string_view listName)

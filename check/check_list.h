@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check/list_text.h"
+#include "reading/list_text.h"
 
 namespace ce {
 
@@ -80,8 +80,5 @@ Report checkList(const ListText& list, std::string_view listName);
 
 // Checks text as the characters of a list in contract-encoder's encoding.
 Report checkText(std::u32string_view text);
-
-// "U+05F3": c in at least four upper-case hexadecimal digits.
-std::string codePointName(char32_t c);
 
 }  // namespace ce

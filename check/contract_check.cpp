@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "check/check_list.h"
-#include "check/list_text.h"
-#include "check/look_alikes.h"
-#include "check/read_list.h"
-#include "check/repair_list.h"
 #include "common/exit_status.h"
 #include "common/plural.h"
 #include "common/version.h"
+#include "reading/list_text.h"
+#include "reading/read_list.h"
+#include "repair/look_alikes.h"
+#include "repair/repair_list.h"
 #include "system/console_text.h"
 #include "system/native_path.h"
 #include "system/replacement_file.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "check/check_list.h"
-#include "check/repair_list.h"
-#include "check/spreadsheet.h"
+#include "reading/spreadsheet.h"
+#include "repair/repair_list.h"
 
 namespace ce {
 namespace {

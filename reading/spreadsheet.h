@@ -114,4 +114,13 @@ class ColumnGuess {
     std::u32string row_;  // the lines of a row that goes on past a line break, each ending in LF
 };
 
+// Where a piece of a sheet's row goes after the row's first line, as --fix --columns writes a
+// row: a data line below it when it begins with a digit; else its text goes on the row's first
+// line after a space, as on a line of its own it would start a contract; an empty piece is
+// left out.
+enum class RowPiece { dataLine, joined, left };
+
+// Adds piece to lines, the lines of a row so far, its first line first.
+RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines);
+
 }  // namespace ce

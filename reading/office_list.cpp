@@ -1,10 +1,9 @@
-#include "check/office_list.h"
+#include "reading/office_list.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "check/repair_list.h"
-#include "check/spreadsheet.h"
+#include "reading/spreadsheet.h"
 
 namespace ce {
 

@@ -1,7 +1,9 @@
-#include "check/spreadsheet.h"
+#include "reading/spreadsheet.h"
 
 #include <algorithm>
 #include <iterator>
+
+#include "contracts/line_class.h"
 
 namespace ce {
 
@@ -235,6 +237,22 @@ std::optional<ColumnGuess::Sheet> ColumnGuess::sheet() const {
         }
     }
     return std::nullopt;
+}
+
+RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines) {
+    if (piece.empty()) {
+        return RowPiece::left;  // a cell of blanks, emptied
+    }
+    if (classOf(piece) == LineClass::data) {
+        lines.emplace_back(piece);
+        return RowPiece::dataLine;
+    }
+    std::u32string& first = lines.front();
+    if (!first.empty()) {
+        first += U' ';
+    }
+    first += piece;
+    return RowPiece::joined;
 }
 
 }  // namespace ce

@@ -1,30 +1,21 @@
-#include "check/repair_list.h"
+#include "repair/repair_list.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
 
-#include "check/garbled_text.h"
-#include "check/list_text.h"
-#include "check/look_alikes.h"
-#include "check/spreadsheet.h"
+#include "contracts/line_class.h"
 #include "decoding/char_table.h"
 #include "format/contracts_format.h"
+#include "reading/garbled_text.h"
+#include "reading/list_text.h"
+#include "reading/spreadsheet.h"
+#include "repair/look_alikes.h"
 
 namespace ce {
 
 namespace {
-
-enum class LineClass { empty, name, data };
-
-LineClass classOf(std::u32string_view line) {
-    if (line.empty()) {
-        return LineClass::empty;
-    }
-    const bool digit = line[0] <= 0xFFFF && isDigitCode(codeOf(static_cast<char16_t>(line[0])));
-    return digit ? LineClass::data : LineClass::name;
-}
 
 // What the contracts file holds of a list so far: whether it fits is known at the end.
 struct Size {
@@ -98,9 +89,8 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
     pieces.resize(1);
     pieces.back().clear();
     const auto isPlain = [](std::u32string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char32_t c) {
-            return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
-        });
+        return std::all_of(text.begin(), text.end(),
+                           [](char32_t c) { return codeOfCharacter(c) != unmappedCode; });
     };
     // Most lines hold only table characters, which need no repair: one copy.
     bool plain = isPlain(line);
@@ -751,22 +741,6 @@ void ListRepairer::add(std::u32string_view piece, std::u32string& out) {
 
 RepairSummary ListRepairer::finish(std::u32string& out) {
     return state_->finish(out);
-}
-
-RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines) {
-    if (piece.empty()) {
-        return RowPiece::left;  // a cell of blanks, emptied
-    }
-    if (classOf(piece) == LineClass::data) {
-        lines.emplace_back(piece);
-        return RowPiece::dataLine;
-    }
-    std::u32string& first = lines.front();
-    if (!first.empty()) {
-        first += U' ';
-    }
-    first += piece;
-    return RowPiece::joined;
 }
 
 RepairedText repairList(std::u32string_view text, bool columns) {
