@@ -190,6 +190,11 @@ bool isUtf8(std::string_view text) {
             ++i;
             continue;
         }
+        // Two bytes, as Hebrew letters are: from C2 on, never overlong nor past the range.
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+            continue;
+        }
         std::size_t length;
         char32_t c;
         if (lead >= 0xC2 && lead <= 0xDF) {
