@@ -12,6 +12,7 @@
 #include "format/contracts_format.h"
 #include "reading/garbled_text.h"
 #include "reading/spreadsheet.h"
+#include "reading/word_list.h"
 #include "repair/look_alikes.h"
 #include "repair/repair_list.h"
 
@@ -55,6 +56,10 @@ constexpr Rule lineTooLong{"line-too-long", false};
 constexpr Rule htmlEntity{"html-entity", true};
 constexpr Rule garbledHebrew{"garbled-hebrew", true};
 constexpr Rule garbledHebrewLeft{"garbled-hebrew-unsure", false};
+constexpr Rule cellOfLines{"csv-line-break", true};
+constexpr Rule visualOrderLine{"visual-order-line", false};
+constexpr Rule listNumbering{"list-numbering", true};
+constexpr Rule contractWithoutData{"contract-without-data", false};
 
 // The message of a run of characters outside the table that --fix leaves, named as one.
 std::string runNotInTable(std::string_view what, std::u32string_view run, std::string_view advice) {
@@ -198,32 +203,133 @@ bool isSpace(char32_t c) {
     return c == U' ' || (row && row->replacement == u" ");
 }
 
+// The abbreviations of two letters that a list has, written with gershayim between them:
+// reversed, each reads as no Hebrew word does.
+constexpr std::pair<char32_t, char32_t> twoLetterAbbreviations[] = {
+    {U'ש', U'ח'}, {U'ע', U'מ'}, {U'ח', U'פ'}, {U'ת', U'ז'}, {U'ע', U'ר'}};
+
+bool isTwoLetterAbbreviation(std::u32string_view word) {
+    if (word.size() != 3 || word[1] != U'"') {
+        return false;
+    }
+    for (const auto& [first, last] : twoLetterAbbreviations) {
+        if (word[0] == first && word[2] == last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first sign that line is stored in visual order, where it has more signs of that than of
+// logical order: a word that begins with a final letter, against one that ends with one; an
+// abbreviation with its gershayim after the first letter (מ"עב), against one with it before
+// the last (בע"מ); one of two letters reversed (ח"ש), against one as written.
+struct VisualSign {
+    std::size_t at;
+    std::string says;
+};
+
+// Past the Hebrew letters of line from i on.
+std::size_t lettersEnd(std::u32string_view line, std::size_t i) {
+    while (i < line.size() && isHebrewLetter(line[i])) {
+        ++i;
+    }
+    return i;
+}
+
+std::optional<VisualSign> visualSignOf(std::u32string_view line) {
+    std::optional<VisualSign> first;
+    int visual = 0;
+    int logical = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        if (!isHebrewLetter(line[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t quote = lettersEnd(line, i);
+        const bool abbreviation =
+            quote + 1 < line.size() && line[quote] == U'"' && isHebrewLetter(line[quote + 1]);
+        const std::size_t end = abbreviation ? lettersEnd(line, quote + 1) : quote;
+        const std::u32string_view word = line.substr(i, end - i);
+        const std::size_t before = quote - i;
+        const std::size_t after = end - quote - 1;
+        std::string says;
+        if (abbreviation) {
+            const std::u32string reversed(word.rbegin(), word.rend());
+            const bool two = before == 1 && after == 1;
+            logical += (after == 1 && before >= 2) || (two && isTwoLetterAbbreviation(word));
+            if ((before == 1 && after >= 2) ||
+                (two && !isTwoLetterAbbreviation(word) && isTwoLetterAbbreviation(reversed))) {
+                says = "\"" + utf8Of(word) + "\" reads as " + utf8Of(reversed) + " reversed";
+            }
+        } else if (word.size() >= 2) {
+            logical += isFinalLetter(word.back());
+            if (isFinalLetter(word.front())) {
+                says = "\"" + utf8Of(word) + "\" begins with a final letter";
+            }
+        }
+        if (!says.empty() && ++visual == 1) {
+            first = VisualSign{i, std::move(says)};
+        }
+        i = end;
+    }
+    return visual > logical ? first : std::nullopt;
+}
+
 // Counts the words that begin and that end with a final letter, the mark of Hebrew stored
-// in visual order, and where the first of the first kind is.
+// in visual order, and where the first of the first kind is; and judges each line on its own,
+// for a list with some lines in visual order, as a copy from a PDF leaves the lines that mix
+// Hebrew and digits.
 class VisualOrder {
   public:
-    void add(std::u32string_view line, std::uint64_t lineNumber) {
+    // Whether the line, on its own, seems in visual order.
+    bool add(std::u32string_view line, std::uint64_t lineNumber) {
+        bool signSeen = false;  // of visual order, which visualSignOf weighs
         for (std::size_t i = 0; i < line.size();) {
             if (!isHebrewLetter(line[i])) {
                 ++i;
                 continue;
             }
-            std::size_t end = i;
-            while (end < line.size() && isHebrewLetter(line[end])) {
-                ++end;
-            }
+            const std::size_t end = lettersEnd(line, i);
             if (end - i >= 2) {
+                signSeen = signSeen || isFinalLetter(line[i]);
                 if (isFinalLetter(line[i]) && ++startingFinal_ == 1) {
                     first_ = {lineNumber, i + 1};
                 }
                 endingFinal_ += isFinalLetter(line[end - 1]);
+            } else if (end + 1 < line.size() && line[end] == U'"' &&
+                       isHebrewLetter(line[end + 1])) {
+                // One letter, gershayim and more: reversed unless two letters as written.
+                const bool two = end + 2 == line.size() || !isHebrewLetter(line[end + 2]);
+                signSeen = signSeen || !two || !isTwoLetterAbbreviation(line.substr(i, 3));
             }
             i = end;
         }
+        const std::optional<VisualSign> sign =
+            signSeen ? visualSignOf(line) : std::optional<VisualSign>();
+        if (sign && lines_.size() < listedPerKind) {
+            lines_.push_back({{lineNumber, sign->at + 1}, sign->says});
+        }
+        lineCount_ += sign.has_value();
+        return sign.has_value();
     }
 
     void report(Recorder& recorder) const {
         if (startingFinal_ == 0 || startingFinal_ <= endingFinal_) {
+            // The list as a whole is in logical order: the lines that are not, each.
+            for (const auto& [at, says] : lines_) {
+                recorder.add(at, Severity::warning, "visual order line", visualOrderLine,
+                             "the line seems in visual order, reversed, as a copy from a PDF "
+                             "leaves it: " +
+                                 says +
+                                 " (a guess from the letters); contract-encoder keeps the "
+                                 "letters in this order: write the line in logical order; --fix "
+                                 "leaves it");
+            }
+            if (lineCount_ > lines_.size()) {
+                recorder.countUnlisted(Severity::warning, "visual order line", visualOrderLine,
+                                       lineCount_ - lines_.size());
+            }
             return;
         }
         recorder.add(first_, Severity::error, "visual order", visualOrder,
@@ -240,6 +346,8 @@ class VisualOrder {
     std::uint64_t startingFinal_ = 0;
     std::uint64_t endingFinal_ = 0;
     Position first_{1, 1};
+    std::vector<std::pair<Position, std::string>> lines_;  // the first lines in visual order
+    std::uint64_t lineCount_ = 0;
 };
 
 constexpr std::string_view indentedMessage =
@@ -301,13 +409,15 @@ struct AtEdgeTabs {
 
 // The warnings about the shape of one line as an editor shows it, which are the same for
 // the line that --fix makes of it; those at a tab that begins or ends the line go to atTabs.
-void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder,
+// Whether one of them says why the line starts a contract.
+bool checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder,
                 AtEdgeTabs& atTabs) {
     if (line.empty()) {
-        return;
+        return false;
     }
     const Position start{lineNumber, 1};
-    if (isQuotedCell(line)) {
+    bool startsContract = isQuotedCell(line);
+    if (startsContract) {
         recorder.add(start, Severity::warning, "quoted cell", quotedCell,
                      "the line is a cell in quotation marks, as Excel saves a sheet as CSV: "
                      "contract-encoder keeps the marks, and the line is a name line; --fix "
@@ -318,13 +428,14 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
                      "the line looks empty but holds spaces, tabs or invisible characters: "
                      "contract-encoder starts a contract with a blank name here; --fix "
                      "empties the line");
-        return;
+        return true;
     }
     std::size_t lead = 0;
     while (looksBlank(line[lead])) {
         ++lead;
     }
     if (lead > 0 && isDigitLike(line[lead])) {
+        startsContract = true;
         if (std::find(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(lead), U'\t') ==
             line.begin() + static_cast<std::ptrdiff_t>(lead)) {
             recorder.add(start, Severity::warning, "indented data line", indentedDataLine,
@@ -383,6 +494,7 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
             ++i;
         }
         if (i < line.size() && isDigit(line[i])) {
+            startsContract = true;
             recorder.add(start, Severity::warning, "sign before number", signBeforeNumber,
                          "the line begins with " + describeCharacter(line[0]) +
                              ", which is not in the table, then a number: contract-encoder "
@@ -391,6 +503,7 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
                              "it");
         }
     }
+    return startsContract;
 }
 
 // Whether the run of question marks at i in line is a whole word of them, quotation marks
@@ -413,6 +526,20 @@ bool isWordOfQuestionMarks(std::u32string_view line, std::size_t i, std::size_t 
            (from == 0 || line[from - 1] == U' ') && (end == line.size() || line[end] == U' ');
 }
 
+// Whether name begins with a word, a label such as מס' or סה"כ, then a number.
+bool beginsWithLabel(std::u32string_view name) {
+    std::size_t i = 0;
+    while (i < name.size() &&
+           (isHebrewLetter(name[i]) || (i > 0 && (name[i] == U'\'' || name[i] == U'"')))) {
+        ++i;
+    }
+    const std::size_t word = i;
+    while (i < name.size() && name[i] == U' ') {
+        ++i;
+    }
+    return word > 0 && i > word && i < name.size() && isDigit(name[i]);
+}
+
 // The finding of a line of Hebrew garbled by a wrong code page, which --fix restores whole
 // or leaves as it is: what else is wrong in it is found once it is restored.
 void checkGarbled(const GarbledLine& garbled, std::uint64_t lineNumber, Recorder& recorder) {
@@ -432,15 +559,17 @@ void checkGarbled(const GarbledLine& garbled, std::uint64_t lineNumber, Recorder
     }
 }
 
-// The findings of the characters outside the table in line; the end-of-file mark begins at
-// markAt (line's size for none); lostAt is set at the first word of question marks. Whether
-// the line is garbled, and so found whole.
-bool checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::size_t markAt,
-                     Recorder& recorder, std::optional<Position>& lostAt) {
+// The findings of the characters outside the table in line, from its character from on; the
+// end-of-file mark begins at markAt (line's size for none); lostAt is set at the first word of
+// question marks; startsContract, whether one of them says why the line starts a contract: a
+// number after a tab, an end-of-file mark. Whether the line is garbled, and so found whole.
+bool checkCharacters(std::u32string_view line, std::size_t from, std::uint64_t lineNumber,
+                     std::size_t markAt, Recorder& recorder, std::optional<Position>& lostAt,
+                     bool& startsContract) {
     std::size_t questionRunEnd = 0;  // past the last run of question marks found
     std::size_t entityEnd = 0;       // past the last HTML entity found
     bool first = true;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    for (std::size_t i = from; i < line.size(); ++i) {
         const char32_t c = line[i];
         if (codeOfCharacter(c) != unmappedCode || i < entityEnd) {
             continue;
@@ -499,6 +628,7 @@ bool checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::si
             }
         }
         if (c == U'\t' && isTabBeforeNumber(line.substr(0, i), line.substr(i + 1))) {
+            startsContract = true;
             recorder.add(at, Severity::warning, "tab before number", tabBeforeNumber,
                          "a tab between a name and a number, as two cells copied from a sheet: "
                          "contract-encoder keeps both on one name line, the number part of the "
@@ -506,6 +636,7 @@ bool checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::si
             continue;
         }
         if (c == endOfFileMark && i >= markAt) {
+            startsContract = true;
             if (i == markAt) {  // one finding for all the U+001A of the mark
                 recorder.add(at, Severity::warning, "end-of-file mark", endOfFileMarkRule,
                              "U+001A substitute at the end of the list: an end-of-file mark of "
@@ -545,9 +676,13 @@ constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 
 // file grows with each. Where its refusals begin, and its counts.
 class EncoderLines {
   public:
-    // The next line as editors count them, the lineNumber-th; whether the encoder's line goes
-    // on past it, over a carriage return alone.
-    bool add(const EditorLine& line, std::uint64_t lineNumber) {
+    // Whether the next line as editors count them begins an encoder's line: else it goes on the
+    // line above, past a carriage return alone.
+    bool begins() const { return !joined_; }
+
+    // The next line as editors count them, the lineNumber-th: the class of the encoder's line
+    // that it ends, or nothing when the encoder's line goes on past it.
+    std::optional<LineClass> add(const EditorLine& line, std::uint64_t lineNumber) {
         if (!joined_) {
             start_ = {lineNumber, 1};
         }
@@ -558,9 +693,10 @@ class EncoderLines {
         units_ += unitsOf(line.content) + (line.length - line.content.size());
         joined_ = line.end == LineEnd::carriageReturn;
         if (joined_) {
-            return true;
+            return std::nullopt;
         }
-        if (class_ == LineClass::name) {
+        const LineClass ended = class_;
+        if (ended == LineClass::name) {
             ++contracts_;
             fileSize_ += lineBytes(units_) + terminatorBytes;
             if (contracts_ == maxContracts + 1) {
@@ -569,7 +705,7 @@ class EncoderLines {
             if (!firstNameAt_) {
                 firstNameAt_ = start_;
             }
-        } else if (class_ == LineClass::data) {
+        } else if (ended == LineClass::data) {
             if (contracts_ == 0 && dataLines_ == 0) {
                 dataFirstAt_ = start_;
             }
@@ -581,8 +717,13 @@ class EncoderLines {
         }
         class_ = LineClass::empty;
         units_ = 0;
-        return false;
+        return ended;
     }
+
+    // Where the encoder's line read last begins.
+    Position start() const { return start_; }
+
+    std::uint64_t contracts() const { return contracts_; }
 
     // The findings of what contract-encoder refuses, and of a list of names alone; the counts
     // go into report.
@@ -635,8 +776,24 @@ class EncoderLines {
 // begin or end a line, or stand between its cells, are --fix --columns' to mend.
 class SheetFindings {
   public:
-    // The next line as editors count them, whole.
-    void add(std::u32string_view line) { columns_.add(line); }
+    // The next line as editors count them, the lineNumber-th, whole; whether a quoted cell that
+    // holds line breaks ends with it.
+    bool add(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder) {
+        const std::size_t cellLines = cells_.add(line);
+        if (cellLines > 0) {
+            recorder.add({lineNumber - cellLines + 1, 1}, Severity::warning, "cell of lines",
+                         cellOfLines,
+                         "lines " + std::to_string(lineNumber - cellLines + 1) + " to " +
+                             std::to_string(lineNumber) +
+                             " are one cell in quotation marks that holds a line break, as a "
+                             "sheet saved as CSV writes it: contract-encoder keeps the marks, the "
+                             "doubled ones too, and reads each line apart; --fix takes the marks "
+                             "off, makes the doubled ones single and writes each line of the "
+                             "cell as a line of its own");
+        }
+        columns_.add(line);
+        return cellLines > 0;
+    }
 
     // Where checkShape puts the warnings at a tab that begins or ends a line.
     AtEdgeTabs& atTabs() { return atTabs_; }
@@ -682,7 +839,108 @@ class SheetFindings {
     }
 
     ColumnGuess columns_;
+    CellsOfLines cells_;
     AtEdgeTabs atTabs_;
+};
+
+// Contracts without data lines, in a list where most contracts have them: a line that names
+// none, such as an e-mail's greeting, or a data line that a word before its number makes a
+// name line. A contract that a warning of its own already explains is none of them.
+class DatalessContracts {
+  public:
+    // The first line as editors count them of an encoder's line: whether a warning of its own
+    // says why it starts a contract, and whether it seems in visual order.
+    void lineBegins(const EditorLine& line, bool explained, bool visual) {
+        line_.visual = visual;
+        line_.explained = explained;
+        line_.goesOn = line.end == LineEnd::carriageReturn;
+        if (line_.goesOn) {
+            line_.name.assign(line.content.substr(0, maxNameShown + 1));
+        }
+    }
+
+    // The encoder's line that begins at at and ends with last, a line as editors count them,
+    // is a name line.
+    void nameLine(Position at, std::u32string_view last) {
+        if (line_.visual) {
+            contract_.explained = true;  // its data line, reversed, is read as a name
+        }
+        endContract();
+        const std::u32string_view name =
+            line_.goesOn ? std::u32string_view(line_.name) : last.substr(0, maxNameShown + 1);
+        // Assigned in place: most lines are names, and the name keeps its room.
+        contract_.open = true;
+        contract_.at = at;
+        contract_.explained = line_.explained;
+        contract_.hasData = false;
+        contract_.name.assign(name.substr(0, maxNameShown));
+        contract_.cut = name.size() > maxNameShown;
+    }
+
+    void dataLine() {
+        withData_ += contract_.open && !contract_.hasData;
+        contract_.hasData = true;
+    }
+
+    // The warnings, where at least half of the list's contracts, and a few, have data lines.
+    void finish(Recorder& recorder, std::uint64_t contracts) {
+        endContract();
+        if (withData_ < contractsShowingData || withData_ * 2 < contracts) {
+            return;
+        }
+        for (const Contract& c : listed_) {
+            recorder.add(c.at, Severity::warning, "contract without data", contractWithoutData,
+                         "the contract \"" + utf8Of(c.name) + (c.cut ? "…" : "") +
+                             "\" has no data lines, though at least half of the list's "
+                             "contracts have: " +
+                             (beginsWithLabel(c.name)
+                                  ? "the word before its number makes the line a name line; if "
+                                    "it is a data line of the contract above, begin it with the "
+                                    "number"
+                                  : "if the line is no contract (an e-mail's greeting or "
+                                    "signature, a chat's message), remove it") +
+                             "; --fix leaves it");
+        }
+        if (withoutData_ > listed_.size()) {
+            recorder.countUnlisted(Severity::warning, "contract without data", contractWithoutData,
+                                   withoutData_ - listed_.size());
+        }
+    }
+
+  private:
+    // The contract read last, if any, ends: one without data lines is kept for the end.
+    void endContract() {
+        if (!contract_.open || contract_.hasData || contract_.explained) {
+            return;
+        }
+        ++withoutData_;
+        if (listed_.size() < listedPerKind) {
+            listed_.push_back(contract_);
+        }
+    }
+
+    struct Contract {
+        bool open = false;  // whether there is one
+        Position at{1, 1};
+        bool explained = false;  // by a warning of its own, or its data line reversed
+        bool hasData = false;
+        std::u32string name;  // its first maxNameShown characters
+        bool cut = false;
+    };
+    static constexpr std::size_t maxNameShown = 100;
+    // The fewest contracts with data lines that show a list of such contracts.
+    static constexpr std::uint64_t contractsShowingData = 3;
+    // The first line of the encoder's line that goes on over a carriage return alone.
+    struct {
+        bool visual = false;
+        bool explained = false;  // why it starts a contract, by a warning of its own
+        bool goesOn = false;     // over a carriage return alone, so that its name is kept:
+        std::u32string name;     // maxNameShown characters and one more
+    } line_;
+    Contract contract_;             // the contract read last
+    std::vector<Contract> listed_;  // the first of those without data lines
+    std::uint64_t withoutData_ = 0;
+    std::uint64_t withData_ = 0;
 };
 
 // The list as --fix repairs it, for the size of its contracts file alone: --fix puts no line
@@ -811,25 +1069,46 @@ struct ListChecker::State {
                              " are checked, and --fix writes no list with it; check that it is "
                              "the right file");
         }
+        // A Word list's number and the tab after it go as one.
+        const std::size_t number = listNumberLength(line.content);
         // Of a line too long, the characters held are checked; its shape is not known.
-        const bool garbled = checkCharacters(line.content, lineNumber,
+        bool startsContract = false;
+        const bool garbled = checkCharacters(line.content, number, lineNumber,
                                              line.end == LineEnd::none && !tooLong
                                                  ? endOfFileMarkOfLastLine(line.content)
                                                  : line.content.size(),
-                                             recorder, lostLettersAt);
+                                             recorder, lostLettersAt, startsContract);
+        if (number > 0 && !garbled) {
+            recorder.add({lineNumber, 1}, Severity::warning, "list numbering", listNumbering,
+                         "the line begins with \"" + utf8Of(line.content.substr(0, number - 1)) +
+                             "\" and a tab, the number of a numbered list in Word: "
+                             "contract-encoder keeps them as part of the line; --fix removes "
+                             "them");
+        }
         if (!tooLong && !garbled) {
-            checkShape(line.content, lineNumber, recorder, sheet.atTabs());
+            startsContract =
+                checkShape(line.content, lineNumber, recorder, sheet.atTabs()) || startsContract;
         }
         if (!tooLong) {
-            sheet.add(line.content);
+            startsContract = sheet.add(line.content, lineNumber, recorder) || startsContract;
         }
-        visual.add(line.content, lineNumber);
+        const bool visualLine = visual.add(line.content, lineNumber);
+        if (encoderLines.begins()) {
+            // Why the encoder's line starts a contract, where a warning says: its own line in
+            // visual order, a shape, a list number.
+            dataless.lineBegins(line, startsContract || visualLine || number > 0, visualLine);
+        }
         end = {lineNumber, line.length + 1};
-        if (encoderLines.add(line, lineNumber)) {
+        const std::optional<LineClass> ended = encoderLines.add(line, lineNumber);
+        if (!ended) {
             recorder.add(end, Severity::warning, "carriage return", loneCarriageReturn,
                          "a carriage return alone: editors show a line break here, but "
                          "contract-encoder drops it and joins this line and the next; --fix "
                          "makes it a line break (CR LF)");
+        } else if (*ended == LineClass::name) {
+            dataless.nameLine(encoderLines.start(), line.content);
+        } else if (*ended == LineClass::data) {
+            dataless.dataLine();
         }
     }
 
@@ -849,6 +1128,7 @@ struct ListChecker::State {
             refused.fixable = emptyList.fixable;
         }
         visual.report(recorder);
+        dataless.finish(recorder, encoderLines.contracts());
         sheet.finish(recorder, report);
         if (lostLettersAt) {
             recorder.add(*lostLettersAt, Severity::error, "lost letters", lostLetters,
@@ -882,6 +1162,7 @@ struct ListChecker::State {
     VisualOrder visual;
     SheetFindings sheet;
     EncoderLines encoderLines;
+    DatalessContracts dataless;
     RepairedSize repairedSize;
     EditorLines lines{[this](const EditorLine& line) { checkEditorLine(line); }};
 };

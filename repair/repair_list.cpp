@@ -11,6 +11,7 @@
 #include "reading/garbled_text.h"
 #include "reading/list_text.h"
 #include "reading/spreadsheet.h"
+#include "reading/word_list.h"
 #include "repair/look_alikes.h"
 
 namespace ce {
@@ -44,6 +45,8 @@ struct Counts {
     std::uint64_t textJoins = 0;
     std::uint64_t entities = 0;
     std::uint64_t restored = 0;
+    std::uint64_t cellsOfLines = 0;
+    std::uint64_t listNumbers = 0;
 
     Counts& operator+=(const Counts& more) {
         for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -58,6 +61,8 @@ struct Counts {
         textJoins += more.textJoins;
         entities += more.entities;
         restored += more.restored;
+        cellsOfLines += more.cellsOfLines;
+        listNumbers += more.listNumbers;
         return *this;
     }
 };
@@ -205,6 +210,133 @@ std::uint64_t removeEndOfFileMark(std::u32string& text) {
     return removed;
 }
 
+std::u32string_view lineEndOf(LineEnd end) {
+    return end == LineEnd::lineFeed         ? U"\n"
+           : end == LineEnd::crLf           ? U"\r\n"
+           : end == LineEnd::carriageReturn ? U"\r"
+                                            : U"";
+}
+
+// The quoted cells that hold line breaks, each written as its lines unquoted. Read in the lines
+// a repair wrote, not in the list's: a line break put in, or a look-alike made a quotation
+// mark, may make such a cell, which the next repair would find there.
+class CellsOfLinesRepair {
+  public:
+    explicit CellsOfLinesRepair(RepairOptions options) : options_(options) {}
+
+    // The next line repaired goes to out as it is, but for such cells.
+    void line(std::u32string_view content, LineEnd end, std::u32string& out) {
+        out_ = &out;
+        take({content, end, content.size()});
+    }
+
+    // The next lines repaired, whole, as text.
+    void text(std::u32string_view text, std::u32string& out) {
+        out_ = &out;
+        forEachEditorLine(text, [this](const EditorLine& line) {
+            if (line.end != LineEnd::none || !line.content.empty()) {
+                take(line);
+            }
+        });
+    }
+
+    void finish(std::u32string& out, Counts& counts, std::vector<RepairNote>& notes) {
+        out_ = &out;
+        writeHeld(false);
+        counts += counts_;
+        notes.insert(notes.end(), notes_.begin(), notes_.end());
+    }
+
+  private:
+    // A line held, with its own copy of its characters.
+    struct HeldLine {
+        std::u32string content;
+        LineEnd end;
+    };
+
+    void take(const EditorLine& line) {
+        ++lineNumber_;
+        const RowEnds::After after = rowEnds_.add(line.content);
+        if (after == RowEnds::After::rowEnds && held_.empty()) {
+            write(line.content, line.end);  // most lines: a row of one line
+            return;
+        }
+        held_.push_back({std::u32string(line.content), line.end});
+        if (after != RowEnds::After::rowGoesOn) {
+            writeHeld(after == RowEnds::After::rowEnds);
+        }
+    }
+
+    // The lines held of a row: one cell of lines, unquoted, when it ended as one.
+    void writeHeld(bool ended) {
+        std::u32string row;
+        for (const HeldLine& line : held_) {
+            row += line.content;
+            row += U'\n';
+        }
+        if (!row.empty()) {
+            row.pop_back();
+        }
+        if (ended && isCellOfLines(row)) {
+            writeCell(row);
+        } else {
+            for (const HeldLine& line : held_) {
+                write(line.content, line.end);
+            }
+        }
+        held_.clear();
+    }
+
+    void writeCell(std::u32string_view row) {
+        const std::u32string text = unquoted(row);
+        Counts cellCounts;
+        ++cellCounts.cellsOfLines;
+        std::vector<std::u32string> lines;
+        for (std::size_t begin = 0;;) {
+            const std::size_t end = std::min(text.find(U'\n', begin), text.size());
+            repairLine(std::u32string_view(text).substr(begin, end - begin), options_, cellCounts,
+                       pieces_);
+            lines.insert(lines.end(), pieces_.begin(), pieces_.end());
+            if (end == text.size()) {
+                break;
+            }
+            begin = end + 1;
+        }
+        // The list must not begin with a data line, or with none, where it began with a name.
+        const auto first = std::find_if(lines.begin(), lines.end(),
+                                        [](const std::u32string& l) { return !l.empty(); });
+        if (!written_ && (first == lines.end() || classOf(*first) != LineClass::name)) {
+            notes_.push_back({lineNumber_ - held_.size() + 1, 1,
+                              "left as it is: repaired, the list would begin with a data line, "
+                              "and contract-encoder would refuse it"});
+            for (const HeldLine& line : held_) {
+                write(line.content, line.end);
+            }
+            return;
+        }
+        counts_ += cellCounts;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            write(lines[k], k + 1 < lines.size() ? LineEnd::crLf : held_.back().end);
+        }
+    }
+
+    void write(std::u32string_view content, LineEnd end) {
+        written_ = written_ || !content.empty();
+        *out_ += content;
+        *out_ += lineEndOf(end);
+    }
+
+    const RepairOptions options_;
+    std::u32string* out_ = nullptr;
+    RowEnds rowEnds_;
+    std::vector<HeldLine> held_;  // the lines of a row that goes on past a line break
+    std::uint64_t lineNumber_ = 0;
+    bool written_ = false;  // whether a line that holds anything was written
+    Counts counts_;
+    std::vector<RepairNote> notes_;
+    std::vector<std::u32string> pieces_;
+};
+
 // The places in the text of a row, its lines joined by line feeds, as editors show them; asked
 // for from its start to its end, so that a long row is read once.
 class RowPlaces {
@@ -240,7 +372,14 @@ class RowRepair {
     void repair(std::u32string_view row, std::uint64_t rowLine, bool header,
                 std::optional<char32_t> separator, Counts& lineCounts, Notes& notes) {
         joinedTexts_.clear();
-        if (!options_.columns) {
+        // A line garbled by a wrong code page is restored whole, or left as it is.
+        if (const std::size_t number = listNumberLength(row); number > 0 && !garbledLine(row)) {
+            ++lineCounts.listNumbers;
+            row.remove_prefix(number);
+        }
+        const auto cells =
+            options_.columns && separator ? cellsOf(row, *separator, &cellStarts_) : std::nullopt;
+        if (!cells || cells->size() < 2) {
             // Unquoted once the characters are repaired: a mark may stand before the quotation
             // mark that opens a cell.
             repairLine(row, options_, lineCounts, pieces);
@@ -253,11 +392,6 @@ class RowRepair {
                     piece = cellPieces_.front();
                 }
             }
-            return;
-        }
-        const auto cells = separator ? cellsOf(row, *separator, &cellStarts_) : std::nullopt;
-        if (!cells || cells->size() < 2) {
-            repairLine(row, options_, lineCounts, pieces);
             return;
         }
         pieces.assign(1, U"");
@@ -583,6 +717,9 @@ struct Tally {
              "U+FEFF zero width no-break space after text made a line break (CR LF): two "
              "files were joined there"},
             {counts.unquoted, "a cell in quotation marks, as in a CSV, unquoted"},
+            {counts.cellsOfLines,
+             "a cell in quotation marks that holds a line break written as its lines, unquoted"},
+            {counts.listNumbers, "the number of a numbered list in Word removed"},
             {endOfFileMarks,
              "U+001A substitute at the end of the list removed: an end-of-file mark of older "
              "programs"},
@@ -697,7 +834,7 @@ struct ListRepairer::State {
                       "contract-encoder would refuse it");
         }
         if (options.text) {
-            *out += start.text();
+            cells.text(start.text(), *out);
             start.text().clear();
         }
         return settled == HeldStart::Settled::rowAsItWas;
@@ -706,34 +843,33 @@ struct ListRepairer::State {
     // Writes the pieces of the row at rowLine, which ends as end says; before is its class as it
     // was.
     void write(std::uint64_t rowLine, LineClass before, LineEnd end) {
-        std::u32string& to = !options.text ? unwritten : start.settled() ? *out : start.text();
-        unwritten.clear();
+        // A carriage return alone ends the last piece as a line break, where they may be put in.
+        LineEnd lastEnd = end;
+        if (end == LineEnd::carriageReturn && options.lineBreaks) {
+            ++tally.carriageReturns;
+            lastEnd = LineEnd::crLf;
+        }
         const std::vector<std::u32string>& pieces = rowRepair.pieces;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const std::u32string& piece = pieces[k];
             const LineClass after = classOf(piece);
             sizes.addRepaired(after, unitsOf(piece));
             changes.add(k, before, after, rowLine, piece, notes);
-            to += piece;
             tabs.addRepaired(piece);
-            if (k + 1 < pieces.size()) {
-                to += U"\r\n";
+            const LineEnd pieceEnd = k + 1 < pieces.size() ? LineEnd::crLf : lastEnd;
+            if (!options.text) {
+                continue;  // only the size is wanted
+            }
+            if (start.settled()) {
+                cells.line(piece, pieceEnd, *out);
+            } else {
+                start.text() += piece;
+                start.text() += k + 1 < pieces.size() ? U"\r\n" : U"";
             }
         }
         start.written(rowLine);
-        switch (end) {
-            case LineEnd::none:
-                break;
-            case LineEnd::lineFeed:
-                to += U'\n';
-                break;
-            case LineEnd::crLf:
-                to += U"\r\n";
-                break;
-            case LineEnd::carriageReturn:
-                tally.carriageReturns += options.lineBreaks;
-                to += options.lineBreaks ? U"\r\n" : U"\r";
-                break;
+        if (!start.settled() && options.text) {
+            start.text() += lineEndOf(lastEnd);
         }
     }
 
@@ -746,8 +882,9 @@ struct ListRepairer::State {
         if (!start.settled()) {
             tally.counts += start.firstCounts();
         }
-        to += start.text();
+        cells.text(start.text(), to);
         start.text().clear();
+        cells.finish(to, tally.counts, notes.list);
         RepairSummary summary;
         tally.summarise(summary);
         tabs.finish(summary);
@@ -762,7 +899,8 @@ struct ListRepairer::State {
     }
 
     const RepairOptions options;
-    std::u32string* out = nullptr;  // where add writes
+    std::u32string* out = nullptr;      // where add writes
+    CellsOfLinesRepair cells{options};  // which the lines repaired go through
     EditorLines lines{[this](const EditorLine& line) { take(line); }};
     SheetRows sheetRows{[this](std::span<const EditorLine> row, std::u32string_view text,
                                bool header) { repair(row, text, header); }};
@@ -777,7 +915,6 @@ struct ListRepairer::State {
     SheetTabs tabs;
     Tally tally;
     Notes notes;
-    std::u32string unwritten;  // a row repaired, where only the size is wanted
 };
 
 ListRepairer::ListRepairer(RepairOptions options) : state_(std::make_unique<State>(options)) {}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,50 @@ TEST_F(CheckEndToEnd, FixWritesTheRepairedListAndSaysWhatItChanged) {
         EXPECT_EQ(again.out, text({c.out + ": 3 contracts, 2 data lines, 0 errors, 0 warnings"}));
         EXPECT_EQ(test::readFile(dir / c.out), test::ucs2File(repairedList));
     }
+}
+
+// A sheet of one column from Google Sheets, its cells quoted, one holding a line break, and a
+// numbered list that Word saved as Plain Text: --fix writes each as its lines, and has nothing
+// to do the second time.
+TEST_F(CheckEndToEnd, FixWritesTheLinesOfACellAndRemovesTheNumbersOfAWordList) {
+    test::writeFile(
+        dir / "sheet.csv",
+        "כהן משה\r\n\"4821-0051234 ש\"\"ח\"\r\n\"מלכה שמעון\n4777-7850429 ש\"\"ח\"\r\n");
+    expectRun(
+        {"sheet.csv", "--fix", "s.txt"}, 0,
+        {"sheet.csv: 1 x a cell in quotation marks, as in a CSV, unquoted",
+         "sheet.csv: 1 x a cell in quotation marks that holds a line break written as its "
+         "lines, unquoted",
+         "sheet.csv:2:1: note: repaired, the line begins with a digit: it is now a data line "
+         "of the contract of line 1, \"כהן משה\"",
+         "sheet.csv: converted from UTF-8 without a mark to UCS-2 big-endian with the mark FE "
+         "FF",
+         "s.txt: 2 contracts, 2 data lines, 0 errors, 0 warnings"},
+        "");
+    EXPECT_EQ(
+        test::readFile(dir / "s.txt"),
+        test::ucs2File(u"כהן משה\r\n4821-0051234 ש\"ח\r\nמלכה שמעון\r\n4777-7850429 ש\"ח\r\n"));
+
+    // Windows-1255, as Word saves Plain Text on a Hebrew Windows.
+    test::writeFile(dir / "word.txt",
+                    "\xE0.\t\xEB\xE4\xEF \xEE\xF9\xE4\r\n4821\r\n\xE1.\t\xEC\xE5\xE9 "
+                    "\xF9\xF8\xE4\r\n8104\r\n");
+    expectRun({"word.txt", "--fix", "w.txt"}, 0,
+              {"word.txt: 2 x the number of a numbered list in Word removed",
+               "word.txt: converted from Windows-1255 (Hebrew ANSI) to UCS-2 big-endian with the "
+               "mark FE FF; Windows-1255 is a guess from the bytes: if the letters are wrong, the "
+               "list is in another code page",
+               "w.txt: 2 contracts, 2 data lines, 0 errors, 0 warnings"},
+              "");
+    EXPECT_EQ(test::readFile(dir / "w.txt"),
+              test::ucs2File(u"כהן משה\r\n4821\r\nלוי שרה\r\n8104\r\n"));
+    for (const char* out : {"s.txt", "w.txt"}) {
+        SCOPED_TRACE(out);
+        const std::string before = test::readFile(dir / out).value_or("");
+        EXPECT_EQ(check({out, "--fix", out}).exitStatus, 0);
+        EXPECT_EQ(test::readFile(dir / out), before);
+    }
+    EXPECT_EQ(test::listDirectory(dir.path()), "s.txt sheet.csv w.txt word.txt");
 }
 
 TEST_F(CheckEndToEnd, FixToStandardOutputReportsOnStandardError) {
@@ -882,32 +927,53 @@ TEST_F(CheckEndToEnd, WaitsForAKeyOnlyInAWindowOfItsOwn) {
 }
 
 // Dropped on the .exe, after the report of a list that --fix would repair, Enter writes the
-// repaired list beside it; the window then waits for a key as always.
+// repaired list beside it, and the offer says when that replaces an earlier one; the window
+// then waits for a key as always.
 TEST_F(CheckEndToEnd, OffersTheRepairInAWindowOfItsOwn) {
     const auto& tools = encoderUnderTest();
-    test::writeFile(dir / "l.txt", spoiledList);
     const std::string offer = "Press Enter to write it, any other key not to: ";
-    std::string shown = test::runOnTerminal(
-        tools.command({tools.native(dir / "l.txt")}, tools.check), "\r", true, offer);
-    // The console breaks long lines at its width.
-    std::erase(shown, '\r');
-    std::erase(shown, '\n');
-    if (!tools.windows) {
-        EXPECT_EQ(shown.find(offer), std::string::npos) << shown;
-        EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
-        return;
+    const struct {
+        const char* what;
+        std::optional<std::string> earlier;
+        std::string offered;
+    } cases[] = {
+        {"no earlier repair", std::nullopt,
+         "--fix can write the list repaired beside it, as "
+         "l.fixed.txt." +
+             offer},
+        {"an earlier repair", "earlier",
+         "--fix can write the list repaired beside it, as l.fixed.txt, replacing the "
+         "l.fixed.txt already there." +
+             offer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "l.fixed.txt");
+        if (c.earlier) {
+            test::writeFile(dir / "l.fixed.txt", *c.earlier);
+        }
+        test::writeFile(dir / "l.txt", spoiledList);
+        std::string shown = test::runOnTerminal(
+            tools.command({tools.native(dir / "l.txt")}, tools.check), "\r", true, offer);
+        // The console breaks long lines at its width.
+        std::erase(shown, '\r');
+        std::erase(shown, '\n');
+        if (!tools.windows) {
+            EXPECT_EQ(shown.find(offer), std::string::npos) << shown;
+            EXPECT_EQ(test::listDirectory(dir.path()), c.earlier ? "l.fixed.txt l.txt" : "l.txt");
+            EXPECT_EQ(test::readFile(dir / "l.fixed.txt"), c.earlier);
+            continue;
+        }
+        const std::string fixed = tools.native(dir / "l.fixed.txt");
+        EXPECT_NE(shown.find(c.offered), std::string::npos) << shown;
+        EXPECT_NE(shown.find(fixed + ": 3 contracts, 2 data lines, 0 errors, 0 warnings"),
+                  std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("Press any key"), std::string::npos) << shown;
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.fixed.txt l.txt");
+        EXPECT_EQ(test::readFile(dir / "l.fixed.txt"), test::ucs2File(repairedList));
+        EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
     }
-    const std::string fixed = tools.native(dir / "l.fixed.txt");
-    EXPECT_NE(shown.find("--fix can write the list repaired beside it, as l.fixed.txt." + offer),
-              std::string::npos)
-        << shown;
-    EXPECT_NE(shown.find(fixed + ": 3 contracts, 2 data lines, 0 errors, 0 warnings"),
-              std::string::npos)
-        << shown;
-    EXPECT_NE(shown.find("Press any key"), std::string::npos) << shown;
-    EXPECT_EQ(test::listDirectory(dir.path()), "l.fixed.txt l.txt");
-    EXPECT_EQ(test::readFile(dir / "l.fixed.txt"), test::ucs2File(repairedList));
-    EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
 }
 
 // Lists that no program saves as Unicode, each as the program in question writes it: a DOS
@@ -1092,11 +1158,11 @@ TEST_F(CheckEndToEnd, EntitiesAndGarbledHebrewAreRestored) {
               "");
     const test::ProcessResult fixed = check({"excel.txt", "--fix", "excel.fixed.txt"});
     EXPECT_EQ(fixed.exitStatus, 1);
-    EXPECT_TRUE(fixed.out.starts_with(
-        "excel.txt: 1 x U+200F right-to-left mark removed\n"
-        "excel.txt: 1 x spaces at the end of a line removed\n"
-        "excel.txt: 2 x a line of Hebrew garbled by a wrong code page restored: its UTF-8 had "
-        "been read as Windows-1255 and saved again\n"))
+    EXPECT_TRUE(fixed.out.starts_with(encoderUnderTest().text(
+        {"excel.txt: 1 x U+200F right-to-left mark removed",
+         "excel.txt: 1 x spaces at the end of a line removed",
+         "excel.txt: 2 x a line of Hebrew garbled by a wrong code page restored: its UTF-8 had "
+         "been read as Windows-1255 and saved again"})))
         << fixed.out;
     EXPECT_EQ(test::readFile(dir / "excel.fixed.txt"),
               test::ucs2File(u"כהן משה\r\n4821-0051234 ש\"ח\r\nלוי שרה\r\n8104-0009981\r\n" +
