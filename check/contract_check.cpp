@@ -49,7 +49,8 @@ constexpr std::string_view help =
     "  --format json                  one JSON object per line for each finding: file, line,\n"
     "                                 column, severity, rule, message and fixable; then the\n"
     "                                 summary's: file, contracts, dataLines, errors, warnings\n"
-    "                                 and summary\n"
+    "                                 and summary; with --fix, first one for each thing it\n"
+    "                                 did: file, repair and message\n"
     "  --from windows-1255            reads LIST as Windows-1255 (Hebrew ANSI), with no guess\n"
     "                                 from its bytes\n"
     "  contract-check --help | --version\n"
@@ -162,37 +163,52 @@ bool isSheet(const Report& report) {
     return hasRule(report, "csv-columns");
 }
 
+// What --fix did to the list: a line each, as text or, with --format json, as an object
+// with the line's text for message.
 void printRepairs(const ListFile& list, const RepairSummary& summary, const std::string& name,
-                  std::ostream& out) {
+                  const Options& options, std::ostream& out) {
+    const auto say = [&](std::string_view kind, const std::string& text) {
+        if (options.json) {
+            out << "{\"file\":" << jsonString(name) << ",\"repair\":\"" << kind
+                << "\",\"message\":" << jsonString(text) << "}\n";
+        } else {
+            out << shown(name) << ": " << text << "\n";
+        }
+    };
     for (const Repair& repair : summary.repairs) {
         const LookAlike& row = *findLookAlike(repair.ch);
-        out << shown(name) << ": " << repair.count << " x " << codePointName(row.ch) << " "
-            << row.name;
-        if (row.fix == Fix::remove) {
-            out << " removed\n";
-        } else {
-            out << " replaced by " << replacementName(row) << "\n";
-        }
+        say("character",
+            std::to_string(repair.count) + " x " + codePointName(row.ch) + " " +
+                std::string(row.name) +
+                (row.fix == Fix::remove ? std::string(" removed")
+                                        : " replaced by " + std::string(replacementName(row))));
     }
     for (const std::string& line : summary.lines) {
-        out << shown(name) << ": " << line << "\n";
+        say("lines", line);
     }
     for (const RepairNote& note : summary.notes) {
-        out << shown(name) << ":" << note.line << ":" << note.column << ": note: " << note.message
-            << "\n";
+        if (options.json) {
+            out << "{\"file\":" << jsonString(name) << ",\"line\":" << note.line
+                << ",\"column\":" << note.column
+                << ",\"severity\":\"note\",\"message\":" << jsonString(note.message) << "}\n";
+        } else {
+            out << shown(name) << ":" << note.line << ":" << note.column
+                << ": note: " << note.message << "\n";
+        }
     }
     const Encoding encoding = *list.encoding();
     if (encoding != Encoding::ucs2BigEndian) {
-        out << shown(name) << ": converted from " << encodingName(encoding) << " to "
-            << encodingName(Encoding::ucs2BigEndian);
+        std::string converted = "converted from " + std::string(encodingName(encoding)) + " to " +
+                                std::string(encodingName(Encoding::ucs2BigEndian));
         if (encoding == Encoding::windows1255 && !list.clue().named) {
-            out << "; Windows-1255 is a guess from the bytes: if the letters are wrong, the list "
-                   "is in another code page";
+            converted +=
+                "; Windows-1255 is a guess from the bytes: if the letters are wrong, the "
+                "list is in another code page";
         }
-        out << "\n";
+        say("encoding", converted);
     }
     if (list.oddByte()) {
-        out << shown(name) << ": removed the odd last byte\n";
+        say("odd-byte", "removed the odd last byte");
     }
 }
 
@@ -309,8 +325,8 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     }
     left.add(readBack.finish());
     const Report report = left.finish(false);
-    if (!options.quiet && !options.json) {
-        printRepairs(list, summary, name, reportOut);
+    if (!options.quiet) {
+        printRepairs(list, summary, name, options, reportOut);
     }
     printReport(report, outPath, options, reportOut);
     return statusOf(report, options);

@@ -533,6 +533,23 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFindingThenTheSummary) {
     EXPECT_EQ(quiet.out, text({notUcs2}));
 }
 
+// With --fix, what it did comes first, an object for each line the text would print, then
+// the report on the list written.
+TEST_F(CheckEndToEnd, JsonWithFixSaysWhatItDidThenReportsTheRepairedList) {
+    test::writeFile(dir / "l.txt", "א\u2013\n1\n");
+    const test::ProcessResult run = check({"--format", "json", "l.txt", "--fix", "f.txt"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, text({R"j({"file":"l.txt","repair":"character","message":"1 x U+2013 )j"
+                             R"j(en dash replaced by - (U+002D)"})j",
+                             R"j({"file":"l.txt","repair":"encoding","message":"converted from )j"
+                             R"j(UTF-8 without a mark to UCS-2 big-endian with the mark FE FF"})j",
+                             R"j({"file":"f.txt","contracts":1,"dataLines":1,"errors":0,)j"
+                             R"j("warnings":0,"summary":"1 contract, 1 data line, 0 errors, )j"
+                             R"j(0 warnings"})j"}));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"א-\n1\n"));
+}
+
 TEST_F(CheckEndToEnd, AReportThatCannotBeWrittenIsTrouble) {
     const auto& tools = encoderUnderTest();
     test::writeFile(dir / "l.txt", test::ucs2File(repairedList));
