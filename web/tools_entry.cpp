@@ -46,7 +46,8 @@ int run(const std::string& tool, const std::vector<std::string>& args) {
     std::istringstream noInput;
     int status = 2;
     if (tool == "contract-encoder") {
-        status = ce::runConsole(argc, argv.data(), noInput, out);
+        // No one can press a key on the page: the run ends with its outcome.
+        status = ce::runConsole(argc, argv.data(), noInput, out, ce::EndOfRun::noWait);
     } else if (tool == "contract-check") {
         status = ce::runCheck(argc, argv.data(), out, err);
     } else if (tool == "contract-dump") {
