@@ -98,6 +98,16 @@ class Recorder {
         return ++counted->second <= listedPerKind;
     }
 
+    // Counts n more findings of kind, beyond those listed.
+    void countUnlisted(Severity severity, const std::string& kind, std::uint64_t n) {
+        (severity == Severity::error ? report_.errors : report_.warnings) += n;
+        auto [counted, first] = counts_.try_emplace(kind, 0);
+        if (first) {
+            kinds_.push_back({kind, severity});
+        }
+        counted->second += n;
+    }
+
     void list(Position at, Severity severity, Rule rule, std::string message) {
         report_.findings.push_back(
             {at.line, at.column, severity, std::move(message), rule.name, rule.fixable});
@@ -214,9 +224,66 @@ class VisualOrder {
     Position first_{1, 1};
 };
 
+constexpr std::string_view indentedMessage =
+    "spaces or invisible characters before the first digit: contract-encoder takes the line as a "
+    "name line, a contract named by its digits; --fix removes them, and the line becomes a data "
+    "line of the contract above";
+constexpr std::string_view trailingMessage =
+    "spaces at the end of the line: contract-encoder keeps them as part of it; --fix removes "
+    "them";
+
+// A warning whose place depends on whether the list is a sheet of tabs, which its end tells:
+// there, a tab that begins or ends a line stands beside an empty cell, and --fix leaves it, so
+// only the spaces beyond the tabs are at the end of the line. Held until then: the first
+// listedPerKind places both ways, and the counts.
+class SheetOfTabsWarning {
+  public:
+    SheetOfTabsWarning(std::string kind, Rule rule, std::string_view message)
+        : kind_(std::move(kind)), rule_(rule), message_(message) {}
+
+    void add(std::optional<Position> inList, std::optional<Position> inSheet) {
+        list_.add(inList);
+        sheet_.add(inSheet);
+    }
+
+    void record(bool sheetOfTabs, Recorder& recorder) const {
+        const Places& places = sheetOfTabs ? sheet_ : list_;
+        for (const Position at : places.listed) {
+            recorder.add(at, Severity::warning, kind_, rule_, std::string(message_));
+        }
+        if (places.count > places.listed.size()) {
+            recorder.countUnlisted(Severity::warning, kind_, places.count - places.listed.size());
+        }
+    }
+
+  private:
+    struct Places {
+        std::vector<Position> listed;
+        std::uint64_t count = 0;
+
+        void add(std::optional<Position> at) {
+            count += at.has_value();
+            if (at && listed.size() < listedPerKind) {
+                listed.push_back(*at);
+            }
+        }
+    };
+    std::string kind_;
+    Rule rule_;
+    std::string_view message_;
+    Places list_;
+    Places sheet_;
+};
+
+struct AtEdgeTabs {
+    SheetOfTabsWarning indented{"indented data line", indentedDataLine, indentedMessage};
+    SheetOfTabsWarning trailing{"trailing space", trailingSpace, trailingMessage};
+};
+
 // The warnings about the shape of one line as an editor shows it, which are the same for
-// the line that --fix makes of it.
-void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder) {
+// the line that --fix makes of it; those at a tab that begins or ends the line go to atTabs.
+void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder,
+                AtEdgeTabs& atTabs) {
     if (line.empty()) {
         return;
     }
@@ -239,23 +306,34 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         ++lead;
     }
     if (lead > 0 && isDigitLike(line[lead])) {
-        recorder.add(start, Severity::warning, "indented data line", indentedDataLine,
-                     "spaces or invisible characters before the first digit: contract-encoder "
-                     "takes the line as a name line, a contract named by its digits; --fix "
-                     "removes them, and the line becomes a data line of the contract above");
+        if (std::find(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(lead), U'\t') ==
+            line.begin() + static_cast<std::ptrdiff_t>(lead)) {
+            recorder.add(start, Severity::warning, "indented data line", indentedDataLine,
+                         std::string(indentedMessage));
+        } else {
+            atTabs.indented.add(start, std::nullopt);  // the digit begins a further cell
+        }
     }
     std::size_t trail = line.size();
     std::optional<std::size_t> firstSpace;
+    std::optional<std::size_t> firstBeyondTabs;
+    bool tab = false;
     while (trail > 0 && looksBlank(line[trail - 1])) {
-        if (isSpace(line[--trail])) {
+        const char32_t c = line[--trail];
+        tab = tab || c == U'\t';
+        if (isSpace(c)) {
             firstSpace = trail;
+            firstBeyondTabs = tab ? firstBeyondTabs : trail;
         }
     }
-    if (firstSpace) {
-        recorder.add({lineNumber, *firstSpace + 1}, Severity::warning, "trailing space",
-                     trailingSpace,
-                     "spaces at the end of the line: contract-encoder keeps them as part of "
-                     "it; --fix removes them");
+    const auto at = [lineNumber](std::optional<std::size_t> i) {
+        return i ? std::optional<Position>({lineNumber, *i + 1}) : std::nullopt;
+    };
+    if (tab) {
+        atTabs.trailing.add(at(firstSpace), at(firstBeyondTabs));
+    } else if (firstSpace) {
+        recorder.add(*at(firstSpace), Severity::warning, "trailing space", trailingSpace,
+                     std::string(trailingMessage));
     }
     if (isDigit(line[0])) {
         // One or two digits, then a word of Hebrew letters, more words and no more digits: a
@@ -435,7 +513,7 @@ struct ListChecker::State {
         checkCharacters(line.content, lineNumber, line.end == LineEnd::none && !tooLong, recorder,
                         lostLettersAt);
         if (!tooLong) {
-            checkShape(line.content, lineNumber, recorder);
+            checkShape(line.content, lineNumber, recorder, atTabs);
             columns.add(line.content);
         }
         visual.add(line.content, lineNumber);
@@ -507,17 +585,22 @@ struct ListChecker::State {
             refused.fixable = emptyList.fixable;
         }
         visual.report(recorder);
-        if (const auto sheet = columns.sheet()) {
+        columns.finish();
+        const auto sheet = columns.sheet();
+        const bool sheetOfTabs = sheet && sheet->separator == U'\t';
+        atTabs.indented.record(sheetOfTabs, recorder);
+        atTabs.trailing.record(sheetOfTabs, recorder);
+        if (sheet) {
             recorder.add({1, 1}, Severity::error, "sheet", sheetColumns,
                          "the list looks like a sheet saved as CSV (a guess from its shape): " +
                              std::to_string(sheet->columns) + " cells in every row, separated by " +
                              std::string(separatorName(sheet->separator)) +
                              "; contract-encoder reads each row as one line, its first cell with "
                              "the others. --fix --columns writes each row's first cell as a name "
-                             "line and each further cell that is not empty as a data line below "
-                             "it" +
+                             "line and each further cell that begins with a digit as a data line "
+                             "below it; a further cell of text goes on the name line" +
                              (sheet->header ? "; the first row, a header, is left out" : ""));
-            if (sheet->separator == U'\t') {
+            if (sheetOfTabs) {
                 keepSeparatingTabs();
             }
         }
@@ -580,6 +663,7 @@ struct ListChecker::State {
     std::optional<Position> firstNameAt;
     VisualOrder visual;
     ColumnGuess columns;
+    AtEdgeTabs atTabs;
     CodeString codes;              // the first code of the encoder's current line, if any
     std::uint64_t units = 0;       // the 16-bit units of that line, a code each
     std::uint64_t lineNumber = 0;  // of the last line, as editors count them

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
 #include "check/list_text.h"
 #include "check/look_alikes.h"
@@ -48,6 +49,7 @@ struct Counts {
     std::uint64_t joins = 0;
     std::uint64_t unquoted = 0;
     std::uint64_t rows = 0;
+    std::uint64_t textJoins = 0;
 
     Counts& operator+=(const Counts& more) {
         for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -59,6 +61,7 @@ struct Counts {
         joins += more.joins;
         unquoted += more.unquoted;
         rows += more.rows;
+        textJoins += more.textJoins;
         return *this;
     }
 };
@@ -96,17 +99,10 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
         pieces.emplace_back();
         fromLine = false;
     };
-    // Between the first and the last character that does not look blank.
-    std::size_t firstText = line.size();
-    std::size_t lastText = 0;
-    if (options.innerTabs == InnerTabs::keep) {
-        const auto text = [](char32_t c) { return !looksBlank(c); };
-        firstText =
-            static_cast<std::size_t>(std::find_if(line.begin(), line.end(), text) - line.begin());
-        lastText =
-            line.size() - static_cast<std::size_t>(std::find_if(line.rbegin(), line.rend(), text) -
-                                                   line.rbegin());
-    }
+    // A sheet's tabs are kept on a line that holds anything, beside an empty cell too.
+    const bool keepTabs =
+        options.innerTabs == InnerTabs::keep &&
+        std::any_of(line.begin(), line.end(), [](char32_t c) { return !looksBlank(c); });
     // Most lines hold only table characters, which need no repair: one copy.
     const bool plain = std::all_of(line.begin(), line.end(), [](char32_t c) {
         return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
@@ -124,8 +120,7 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
         // A tab before a number waits for --fix --columns: as a space, it would hide that
         // the number is part of the name.
         if (!row || !isRepaired(*row) || (breaks && !options.lineBreaks) ||
-            (c == U'\t' && ((i > firstText && i < lastText) ||
-                            isTabBeforeNumber(pieces.back(), line.substr(i + 1))))) {
+            (c == U'\t' && (keepTabs || isTabBeforeNumber(pieces.back(), line.substr(i + 1))))) {
             pieces.back() += c;
         } else if (joint) {
             ++counts.joins;
@@ -143,6 +138,61 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
     repairShape(pieces.back(), counts);
 }
 
+// The notes of one kind given, as a check lists the first findings of a kind.
+constexpr std::uint64_t notedPerKind = 100;
+
+// A line of the list held, with its own copy of its characters.
+struct HeldLine {
+    std::u32string content;
+    LineEnd end;
+};
+
+// A row of a sheet held: its lines, and their text joined by line feeds.
+struct HeldRow {
+    std::vector<HeldLine> lines;
+    std::u32string text;
+};
+
+std::vector<EditorLine> viewsOf(const std::vector<HeldLine>& lines) {
+    std::vector<EditorLine> views;
+    for (const HeldLine& line : lines) {
+        views.push_back({line.content, line.end, line.content.size()});
+    }
+    return views;
+}
+
+HeldRow heldRow(std::span<const EditorLine> row, std::u32string_view text) {
+    HeldRow held{{}, std::u32string(text)};
+    for (const EditorLine& line : row) {
+        held.lines.push_back({std::u32string(line.content), line.end});
+    }
+    return held;
+}
+
+// The places in the text of a row, its lines joined by line feeds, as editors show them; asked
+// for from its start to its end, so that a long row is read once.
+class RowPlaces {
+  public:
+    RowPlaces(std::u32string_view row, std::uint64_t line) : row_(row), line_(line) {}
+
+    // A note at offset, no earlier than the one asked for before.
+    RepairNote at(std::size_t offset) {
+        for (; read_ < offset; ++read_) {
+            if (row_[read_] == U'\n') {
+                ++line_;
+                lineStart_ = read_ + 1;
+            }
+        }
+        return {line_, offset - lineStart_ + 1, ""};
+    }
+
+  private:
+    std::u32string_view row_;
+    std::uint64_t line_;
+    std::size_t read_ = 0;
+    std::size_t lineStart_ = 0;
+};
+
 std::string quoted(std::u32string_view name) {
     std::string text = "\"";
     text += utf8Of(name);
@@ -156,9 +206,100 @@ struct ListRepairer::State {
     explicit State(RepairOptions repairOptions)
         : options(repairOptions), lineBreaks(options.lineBreaks), columns(options.columns) {}
 
-    // The line repaired into pieces: a sheet's row as its name line and data lines, a quoted
-    // cell without its quotation marks.
-    void repairRow(std::u32string_view row, Counts& lineCounts) {
+    // A line of the list; a sheet's row is repaired once it is read whole.
+    void take(const EditorLine& line) {
+        ++linesTaken;
+        // A line held only in part cannot be written repaired, nor is anything after it.
+        if (tooLongLine || line.length > line.content.size()) {
+            tooLongLine = tooLongLine.value_or(linesTaken);
+            return;
+        }
+        if (!columns) {
+            repair({&line, 1}, line.content, false);
+            return;
+        }
+        const RowEnds::After after = rowEnds.add(line.content);
+        if (after == RowEnds::After::rowEnds && rowLines.empty()) {
+            takeRow({&line, 1}, line.content);  // most rows: one line, read where it stands
+            return;
+        }
+        rowLines.push_back({std::u32string(line.content), line.end});
+        if (after != RowEnds::After::rowGoesOn) {
+            takeRowLines(after == RowEnds::After::rowEnds);
+        }
+    }
+
+    // The lines held of a row: one row when it ended, else rows of their own.
+    void takeRowLines(bool ended) {
+        const std::vector<EditorLine> row = viewsOf(rowLines);
+        if (ended) {
+            std::u32string text;
+            for (const EditorLine& line : row) {
+                text += line.content;
+                text += U'\n';
+            }
+            text.pop_back();
+            takeRow(row, text);
+        } else {
+            for (const EditorLine& line : row) {
+                takeRow({&line, 1}, line.content);
+            }
+        }
+        rowLines.clear();
+    }
+
+    // A row of a sheet, its lines and its text, the lines joined by line feeds. The first row
+    // that holds anything and may be a header waits, with the rows below it, until they tell.
+    void takeRow(std::span<const EditorLine> row, std::u32string_view text) {
+        if (row.size() > 1 && !splitsInCells(text)) {
+            for (const EditorLine& line : row) {
+                takeRow({&line, 1}, line.content);
+            }
+            return;
+        }
+        if (header.open()) {
+            waiting.push_back(heldRow(row, text));
+            if (!text.empty()) {
+                header.below(cellsOf(text, *separator));
+                if (!header.open()) {
+                    repairWaiting();
+                }
+            }
+            return;
+        }
+        if (!separator && !text.empty()) {
+            separator = separatorOf(text).value_or(U'\t');
+            header.first(cellsOf(text, *separator));
+            if (header.open()) {
+                waiting.push_back(heldRow(row, text));
+                return;
+            }
+        }
+        repair(row, text, false);
+    }
+
+    // Whether text, a row of several lines, is one of several cells: else its lines are rows of
+    // their own, as no line break of a cell stands in them.
+    bool splitsInCells(std::u32string_view text) const {
+        const std::optional<char32_t> by = separator ? separator : separatorOf(text);
+        const auto cells = by ? cellsOf(text, *by) : std::nullopt;
+        return cells && cells->size() > 1;
+    }
+
+    void repairWaiting() {
+        const std::vector<HeldRow> rows = std::move(waiting);
+        waiting.clear();
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const std::vector<EditorLine> row = viewsOf(rows[k].lines);
+            repair(row, rows[k].text, k == 0 && header.header());
+        }
+    }
+
+    // The row repaired into pieces: a sheet's row as its name line and data lines, a quoted
+    // cell without its quotation marks; header says whether it is a sheet's header, left out.
+    void repairRow(std::u32string_view row, std::uint64_t rowLine, bool header,
+                   Counts& lineCounts) {
+        joinedTexts.clear();
         if (!columns) {
             // Unquoted once the characters are repaired: a mark may stand before the quotation
             // mark that opens a cell.
@@ -173,91 +314,138 @@ struct ListRepairer::State {
             }
             return;
         }
-        if (!separator && !row.empty()) {
-            separator = separatorOf(row).value_or(U'\t');
-        }
-        const auto cells = separator ? cellsOf(row, *separator) : std::nullopt;
+        const auto cells = separator ? cellsOf(row, *separator, &cellStarts) : std::nullopt;
         if (!cells || cells->size() < 2) {
             repairLine(row, options, lineCounts, pieces);
             return;
         }
         pieces.assign(1, U"");
-        if (!rowSeen) {
-            rowSeen = true;
-            if (std::none_of(cells->begin() + 1, cells->end(), [](const std::u32string& cell) {
-                    return classOf(cell) == LineClass::data;
-                })) {
-                note(lineNumber, "the first row is a header: left out, as it names no contract");
-                return;
-            }
+        if (header) {
+            note(rowLine, 1, "the first row is a header: left out, as it names no contract");
+            return;
         }
         ++lineCounts.rows;
-        pieces.clear();
+        RowPlaces places(row, rowLine);
         for (std::size_t k = 0; k < cells->size(); ++k) {
-            if (k == 0 || !(*cells)[k].empty()) {
-                repairLine((*cells)[k], options, lineCounts, cellPieces);
-                pieces.insert(pieces.end(), cellPieces.begin(), cellPieces.end());
+            const std::u32string_view cell = (*cells)[k];
+            if (k > 0 && cell.empty()) {
+                continue;
+            }
+            // Each line of a cell that holds line breaks, and where it begins in the row.
+            std::size_t at = cellStarts[k];
+            for (std::size_t begin = 0;;) {
+                const std::size_t end = std::min(cell.find(U'\n', begin), cell.size());
+                repairLine(cell.substr(begin, end - begin), options, lineCounts, cellPieces);
+                for (std::size_t p = 0; p < cellPieces.size(); ++p) {
+                    if (k == 0 && begin == 0 && p == 0) {
+                        pieces.front() = cellPieces.front();
+                    } else {
+                        addToRow(cellPieces[p], places, at, lineCounts);
+                    }
+                }
+                if (end == cell.size()) {
+                    break;
+                }
+                begin = end + 1;
+                at = row.find(U'\n', at) + 1;
             }
         }
     }
 
-    void repair(const EditorLine& whole) {
-        ++lineNumber;
-        // A line held only in part cannot be written repaired, nor is anything after it.
-        if (tooLongLine || whole.length > whole.content.size()) {
-            tooLongLine = tooLongLine.value_or(lineNumber);
+    // A piece of a row's cells after its first: a data line below the row's first line when it
+    // begins with a digit; else its text goes on that line, as on a line of its own it would
+    // start a contract.
+    void addToRow(const std::u32string& piece, RowPlaces& places, std::size_t at,
+                  Counts& lineCounts) {
+        if (piece.empty()) {
+            return;  // a cell of blanks, emptied
+        }
+        if (classOf(piece) == LineClass::data) {
+            pieces.push_back(piece);
             return;
         }
+        std::u32string& first = pieces.front();
+        if (!first.empty()) {
+            first += U' ';
+        }
+        first += piece;
+        ++lineCounts.textJoins;
+        if (joinedTextsNoted + joinedTexts.size() < notedPerKind) {
+            joinedTexts.push_back(places.at(at));
+            joinedTexts.back().message = quoted(piece);
+        }
+    }
+
+    // The notes of the text that the row just repaired put on its first line.
+    void noteJoinedTexts() {
+        for (RepairNote& joined : joinedTexts) {
+            joined.message = "the text " + joined.message +
+                             " does not begin with a digit, so it cannot be a data line: joined "
+                             "to the row's first line, " +
+                             quoted(pieces.front());
+            notes.push_back(std::move(joined));
+        }
+        joinedTextsNoted += joinedTexts.size();
+        joinedTexts.clear();
+    }
+
+    // The lines of a row, repaired; text is theirs, joined by line feeds.
+    void repair(std::span<const EditorLine> row, std::u32string_view text, bool header) {
+        const std::uint64_t rowLine = lineNumber + 1;
         // A line that goes on the line above for the encoder has no class of its own.
-        const LineClass before = joined ? LineClass::empty : classOf(whole.content);
-        if (joined) {
-            originalUnits += unitsOf(whole.content);
-        } else {
-            originalClass = classOf(whole.content);
-            originalUnits = unitsOf(whole.content);
+        const LineClass before = joined ? LineClass::empty : classOf(row.front().content);
+        for (const EditorLine& line : row) {
+            ++lineNumber;
+            if (joined) {
+                originalUnits += unitsOf(line.content);
+            } else {
+                originalClass = classOf(line.content);
+                originalUnits = unitsOf(line.content);
+            }
+            if (!columns) {
+                sheet.add(line.content);
+            }
+            joined = line.end == LineEnd::carriageReturn;
+            if (!joined) {
+                original.add(originalClass, originalUnits);
+            }
         }
-        if (!columns) {
-            sheet.add(whole.content);
-        }
-        EditorLine line = whole;
-        if (line.end == LineEnd::none && line.content.ends_with(endOfFileMark)) {
-            line.content.remove_suffix(1);
+        const LineEnd end = row.back().end;
+        if (end == LineEnd::none && text.ends_with(endOfFileMark)) {
+            text.remove_suffix(1);
             ++endOfFileMarks;
-        }
-        joined = line.end == LineEnd::carriageReturn;
-        if (line.end != LineEnd::carriageReturn) {
-            original.add(originalClass, originalUnits);
         }
         if (settled) {
             // Counted straight into the list's counts: a line's own, a long table of
             // zeros, are needed only until the list is settled.
-            repairRow(line.content, counts);
+            repairRow(text, rowLine, header, counts);
         } else {
             Counts lineCounts;
-            repairRow(line.content, lineCounts);
-            if (!line.content.empty()) {
-                settle(line, pieces, lineCounts);
+            repairRow(text, rowLine, header, lineCounts);
+            if (!text.empty() && settle(rowLine, asItWas(row, text), lineCounts)) {
+                joinedTexts.clear();
             }
             counts += lineCounts;
         }
+        noteJoinedTexts();
         std::u32string& to = settled ? *out : held;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const std::u32string& piece = pieces[k];
             const LineClass after = classOf(piece);
             repaired.add(after, unitsOf(piece));
             if (k == 0 && before == LineClass::name && after == LineClass::data) {
-                note(lineNumber,
+                note(rowLine, 1,
                      "repaired, the line begins with a digit: it is now a data line of " +
                          contractAbove());
             }
             if (k == 0 && before == LineClass::name && after == LineClass::empty) {
-                emptiedName = lineNumber;
+                emptiedName = rowLine;
             }
             if (after == LineClass::data && emptiedName) {
-                note(*emptiedName,
+                note(*emptiedName, 1,
                      "emptied, the line no longer starts a contract: the data lines below it, "
                      "from line " +
-                         std::to_string(lineNumber) + ", join " + contractAbove());
+                         std::to_string(rowLine) + ", join " + contractAbove());
                 emptiedName.reset();
             }
             if (after == LineClass::name) {
@@ -265,7 +453,7 @@ struct ListRepairer::State {
                 if (!contract) {
                     contract.emplace();
                 }
-                contract->line = lineNumber;
+                contract->line = rowLine;
                 contract->name.assign(piece);
                 emptiedName.reset();
             }
@@ -277,10 +465,10 @@ struct ListRepairer::State {
                 to += U"\r\n";
             }
         }
-        if (!settled && lineNumber == firstLine) {
+        if (!settled && rowLine == firstLine) {
             firstEnd = held.size();
         }
-        switch (line.end) {
+        switch (end) {
             case LineEnd::none:
                 break;
             case LineEnd::lineFeed:
@@ -296,29 +484,47 @@ struct ListRepairer::State {
         }
     }
 
+    // The row as the list has it, its lines with their line ends between them, without an
+    // end-of-file mark that text leaves out; needed for the first row that holds anything.
+    std::u32string_view asItWas(std::span<const EditorLine> row, std::u32string_view text) {
+        if (row.size() == 1 || firstLine) {
+            return text;
+        }
+        rowAsItWas.clear();
+        for (const EditorLine& line : row.first(row.size() - 1)) {
+            rowAsItWas += line.content;
+            rowAsItWas += line.end == LineEnd::lineFeed ? U"\n"
+                          : line.end == LineEnd::crLf   ? U"\r\n"
+                                                        : U"\r";
+        }
+        rowAsItWas += text.substr(text.rfind(U'\n') + 1);
+        return rowAsItWas;
+    }
+
     // Until the first line that holds anything repaired is written, the lines before it are
     // held back: repaired, the list must not begin with a data line where it did not, and
     // the first line that held anything may have to be put back as it was.
-    void settle(const EditorLine& line, std::vector<std::u32string>& pieces, Counts& lineCounts) {
+    // Whether the row, at rowLine, is written as it was.
+    bool settle(std::uint64_t rowLine, std::u32string_view asItWas, Counts& lineCounts) {
         if (!firstLine) {
-            firstLine = lineNumber;
-            firstContent = line.content;
-            firstClass = classOf(line.content);
+            firstLine = rowLine;
+            firstContent = asItWas;
+            firstClass = classOf(asItWas);
         }
         const auto written = std::find_if(pieces.begin(), pieces.end(),
                                           [](const std::u32string& p) { return !p.empty(); });
         if (written == pieces.end()) {
-            if (lineNumber == *firstLine) {
+            if (rowLine == *firstLine) {
                 firstAt = held.size();
                 firstCounts = lineCounts;
                 lineCounts = {};
             }
-            return;
+            return false;
         }
         settled = true;
         const bool refused = classOf(*written) == LineClass::data && firstClass == LineClass::name;
-        if (refused && lineNumber == *firstLine) {
-            pieces = {std::u32string(line.content)};
+        if (refused && rowLine == *firstLine) {
+            pieces = {std::u32string(asItWas)};
             lineCounts = {};
         } else if (refused) {
             held.replace(firstAt, firstEnd - firstAt, firstContent);
@@ -329,12 +535,13 @@ struct ListRepairer::State {
             counts += firstCounts;
         }
         if (refused) {
-            note(*firstLine,
+            note(*firstLine, 1,
                  "left as it is: repaired, the list would begin with a data line, and "
                  "contract-encoder would refuse it");
         }
         *out += held;
         held.clear();
+        return refused && rowLine == *firstLine;
     }
 
     std::string contractAbove() const {
@@ -343,13 +550,21 @@ struct ListRepairer::State {
                         : std::string("no contract, as the lines above have no name");
     }
 
-    void note(std::uint64_t line, std::string message) {
-        notes.push_back({line, 1, std::move(message)});
+    void note(std::uint64_t line, std::uint64_t column, std::string message) {
+        notes.push_back({line, column, std::move(message)});
     }
 
     RepairSummary finish(std::u32string& to) {
         out = &to;
         lines.finish();
+        if (!rowLines.empty() && !tooLongLine) {
+            takeRowLines(false);  // a quoted cell that does not end: its lines are rows
+        }
+        if (header.open() && !tooLongLine) {
+            repairWaiting();  // no row below told: no header
+        }
+        sheet.finish();
+        repairedSheet.finish();
         if (!settled) {
             counts += firstCounts;
         }
@@ -374,6 +589,8 @@ struct ListRepairer::State {
              "U+001A substitute at the end of the list removed: an end-of-file mark of older "
              "programs"},
             {counts.rows, "a row of a sheet written as a name line and its data lines"},
+            {counts.textJoins,
+             "text of a cell that does not begin with a digit joined to its row's first line"},
         };
         for (const auto& [count, what] : lineRepairs) {
             if (count > 0) {
@@ -405,10 +622,18 @@ struct ListRepairer::State {
     const bool lineBreaks;
     const bool columns;
     std::optional<char32_t> separator;  // of the sheet's cells, from its first row
-    bool rowSeen = false;               // whether the first row that holds anything was read
-    std::u32string* out = nullptr;      // where add writes
-    EditorLines lines{[this](const EditorLine& line) { repair(line); }};
-    std::uint64_t lineNumber = 0;
+    RowEnds rowEnds;
+    std::vector<HeldLine> rowLines;  // of a row that goes on past a line break
+    HeaderGuess header;
+    std::vector<HeldRow> waiting;         // a first row that may be a header, and the rows below it
+    std::vector<std::size_t> cellStarts;  // of the row being repaired
+    std::vector<RepairNote> joinedTexts;  // of the row being repaired
+    std::uint64_t joinedTextsNoted = 0;
+    std::u32string rowAsItWas;
+    std::u32string* out = nullptr;  // where add writes
+    EditorLines lines{[this](const EditorLine& line) { take(line); }};
+    std::uint64_t linesTaken = 0;  // from EditorLines, some of them held still
+    std::uint64_t lineNumber = 0;  // of the last line repaired
     bool joined = false;  // whether the encoder's line goes on from the editor's line above
     LineClass originalClass = LineClass::empty;  // of the encoder's line
     std::uint64_t originalUnits = 0;

@@ -28,9 +28,10 @@ struct RepairNote {
     std::string message;
 };
 
-// What a repair does with the tabs between the text of a line (those before and after it are
-// made spaces, and go): make them spaces unless the list is a sheet whose cells they separate,
-// where they stay for --fix --columns; keep them; make them spaces.
+// What a repair does with the tabs of a line that holds more than blanks: make them spaces
+// unless the list is a sheet whose cells they separate, where they stay for --fix --columns;
+// keep them, beside the empty cells of such a sheet too; make them spaces. A tab before a
+// number stays in every case.
 enum class InnerTabs { spacesUnlessSheet, keep, spaces };
 
 struct RepairSummary {
@@ -51,7 +52,9 @@ struct RepairSummary {
 struct RepairOptions {
     bool lineBreaks = true;  // whether repairs may put line breaks in
     // Whether the rows are a sheet's: each row's first cell becomes a name line, each further
-    // cell that is not empty a data line.
+    // cell that begins with a digit a data line, and the text of the others goes on the name
+    // line; a first row that is a header goes. A row goes on past the line breaks of a quoted
+    // cell, as RowEnds reads it.
     bool columns = false;
     InnerTabs innerTabs = InnerTabs::spacesUnlessSheet;
 };

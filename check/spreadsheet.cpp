@@ -1,10 +1,20 @@
 #include "check/spreadsheet.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ce {
 
 namespace {
+
+bool beginsWithDigit(std::u32string_view cell) {
+    return !cell.empty() && cell[0] >= U'0' && cell[0] <= U'9';
+}
+
+bool isSeparator(char32_t c) {
+    return std::find(std::begin(cellSeparators), std::end(cellSeparators), c) !=
+           std::end(cellSeparators);
+}
 
 // The cell at the start of text, without its quotation marks, and the length it takes; nothing
 // when a quoted cell does not end in its quotation mark before a separator or the end.
@@ -51,12 +61,19 @@ std::u32string unquoted(std::u32string_view line) {
     return cellAt(line, U'\n')->text;
 }
 
-std::optional<std::vector<std::u32string>> cellsOf(std::u32string_view row, char32_t separator) {
+std::optional<std::vector<std::u32string>> cellsOf(std::u32string_view row, char32_t separator,
+                                                   std::vector<std::size_t>* starts) {
     std::vector<std::u32string> cells;
+    if (starts) {
+        starts->clear();
+    }
     for (std::size_t at = 0;;) {
         std::optional<Cell> cell = cellAt(row.substr(at), separator);
         if (!cell) {
             return std::nullopt;
+        }
+        if (starts) {
+            starts->push_back(at);
         }
         cells.push_back(std::move(cell->text));
         at += cell->length;
@@ -92,17 +109,104 @@ std::string_view separatorName(char32_t separator) {
     return separator == U';' ? "semicolons" : separator == U'\t' ? "tabs" : "commas";
 }
 
-void ColumnGuess::add(std::u32string_view row) {
+RowEnds::After RowEnds::add(std::u32string_view line) {
+    if (quoted_) {
+        length_ += line.size() + 1;  // the line break is the cell's too
+    }
+    bool cellStart = true;  // read only outside a quoted cell, which a row goes on in
+    for (const char32_t c : line) {
+        if (quoted_ && !quoteSeen_) {
+            quoteSeen_ = c == U'"';
+            continue;
+        }
+        if (quoted_) {
+            quoteSeen_ = false;
+            if (c == U'"') {
+                continue;  // doubled
+            }
+            quoted_ = false;  // the cell ended before c
+        } else if (cellStart && c == U'"') {
+            quoted_ = true;
+            continue;
+        }
+        cellStart = isSeparator(c);
+    }
+    if (quoteSeen_) {
+        quoted_ = quoteSeen_ = false;  // the cell ends with the line
+    }
+    if (!quoted_) {
+        length_ = 0;
+        return After::rowEnds;
+    }
+    if (length_ > maxCellLength) {
+        quoted_ = false;
+        length_ = 0;
+        return After::tooLong;
+    }
+    return After::rowGoesOn;
+}
+
+void HeaderGuess::first(const std::optional<std::vector<std::u32string>>& cells) {
+    columns_ = cells ? cells->size() : 0;
+    open_ = columns_ > 1 &&
+            std::none_of(cells->begin(), cells->end(),
+                         [](const std::u32string& cell) { return cell.empty(); }) &&
+            std::none_of(cells->begin() + 1, cells->end(), beginsWithDigit);
+}
+
+void HeaderGuess::below(const std::optional<std::vector<std::u32string>>& cells) {
+    if (!open_) {
+        return;
+    }
+    if (!cells || cells->size() != columns_ || beginsWithDigit(cells->front())) {
+        open_ = false;
+        return;
+    }
+    header_ = std::any_of(cells->begin() + 1, cells->end(), beginsWithDigit);
+    open_ = !header_ && ++rowsBelow_ < headerRowsBelow;
+}
+
+void ColumnGuess::add(std::u32string_view line) {
     const bool decided = rows_ > 0 && std::none_of(candidates_.begin(), candidates_.end(),
                                                    [](const Candidate& c) { return c.same; });
-    if (row.empty() || decided) {
+    if (decided) {
         return;  // a row that breaks every candidate ends the guess: no sheet
+    }
+    const RowEnds::After after = rowEnds_.add(line);
+    if (after == RowEnds::After::rowEnds && row_.empty()) {
+        addRow(line);  // most rows: one line, read where it stands
+        return;
+    }
+    row_ += line;
+    if (after == RowEnds::After::rowEnds) {
+        addRow(row_);
+        row_.clear();
+        return;
+    }
+    row_ += U'\n';
+    if (after == RowEnds::After::tooLong) {
+        finish();
+    }
+}
+
+void ColumnGuess::finish() {
+    // The lines of a row that did not end are rows of their own.
+    for (std::size_t begin = 0; begin < row_.size();) {
+        const std::size_t end = row_.find(U'\n', begin);
+        addRow(std::u32string_view(row_).substr(begin, end - begin));
+        begin = end + 1;
+    }
+    row_.clear();
+}
+
+void ColumnGuess::addRow(std::u32string_view row) {
+    if (row.empty()) {
+        return;
     }
     ++rows_;
     if (rows_ == 1) {
-        first_ = row;
         for (const char32_t separator : cellSeparators) {
-            candidates_.push_back({separator});
+            candidates_.push_back({separator, 0, true, {}});
         }
     }
     for (Candidate& candidate : candidates_) {
@@ -113,6 +217,9 @@ void ColumnGuess::add(std::u32string_view row) {
         const std::size_t columns = cells ? cells->size() : 0;
         if (rows_ == 1) {
             candidate.columns = columns;
+            candidate.header.first(cells);
+        } else {
+            candidate.header.below(cells);
         }
         candidate.same = columns > 1 && columns == candidate.columns;
     }
@@ -124,12 +231,7 @@ std::optional<ColumnGuess::Sheet> ColumnGuess::sheet() const {
     }
     for (const Candidate& candidate : candidates_) {
         if (candidate.same) {
-            const auto cells = cellsOf(first_, candidate.separator);
-            const bool header =
-                std::none_of(cells->begin() + 1, cells->end(), [](const auto& cell) {
-                    return !cell.empty() && cell[0] >= U'0' && cell[0] <= U'9';
-                });
-            return Sheet{candidate.separator, candidate.columns, header};
+            return Sheet{candidate.separator, candidate.columns, candidate.header.header()};
         }
     }
     return std::nullopt;

@@ -17,8 +17,9 @@ inline constexpr char32_t cellSeparators[] = {U';', U'\t', U','};
 bool isQuotedCell(std::u32string_view line);
 
 // The cells of row, separated by separator, each without its quotation marks; nothing when
-// its quotation marks are not as Excel writes them.
-std::optional<std::vector<std::u32string>> cellsOf(std::u32string_view row, char32_t separator);
+// its quotation marks are not as Excel writes them. starts, when given, gets where each begins.
+std::optional<std::vector<std::u32string>> cellsOf(std::u32string_view row, char32_t separator,
+                                                   std::vector<std::size_t>* starts = nullptr);
 
 // The text of line, a quoted cell.
 std::u32string unquoted(std::u32string_view line);
@@ -34,29 +35,83 @@ bool isTabBeforeNumber(std::u32string_view before, std::u32string_view after);
 // The name of separator for a message: "semicolons".
 std::string_view separatorName(char32_t separator);
 
+// Excel holds at most this many characters in a cell.
+inline constexpr std::size_t maxCellLength = 32767;
+
+// Where a row of a sheet ends, as CSV reads it: at the end of its line, unless a quoted cell,
+// which opens at the start of the row or after a separator, goes on past the line break to its
+// closing quotation mark. A row goes on so for at most maxCellLength characters; past that, or
+// at the end of the list, its lines are rows of their own.
+class RowEnds {
+  public:
+    enum class After { rowEnds, rowGoesOn, tooLong };
+
+    // Reads the next line: the first of a row, or the next one of a row that goes on.
+    After add(std::u32string_view line);
+
+  private:
+    bool quoted_ = false;     // inside a quoted cell
+    bool quoteSeen_ = false;  // a quotation mark in it, which a second one would double
+    std::size_t length_ = 0;  // of the lines after the row's first
+};
+
+// Whether the first row of a sheet is a header, titles that name no contract: all its cells
+// hold something and none but the first begins with a digit, while a row below it of as many
+// cells, beginning with a name, has a number in a further cell. A row below of another number
+// of cells, or that begins with a digit, shows that it is none; so does the end of the list,
+// or headerRowsBelow rows below it that show nothing.
+class HeaderGuess {
+  public:
+    static constexpr std::size_t headerRowsBelow = 100;
+
+    // The cells of the first row that holds anything; nothing for one whose quotation marks are
+    // not as Excel writes them.
+    void first(const std::optional<std::vector<std::u32string>>& cells);
+    // The cells of the next row below it that holds anything.
+    void below(const std::optional<std::vector<std::u32string>>& cells);
+
+    // Whether it is still to be told by the rows below.
+    bool open() const { return open_; }
+    // Whether it is a header, as far as the rows read tell.
+    bool header() const { return header_; }
+
+  private:
+    bool open_ = false;
+    bool header_ = false;
+    std::size_t columns_ = 0;
+    std::size_t rowsBelow_ = 0;
+};
+
 // Whether all the rows of a list have as many cells, and more than one: the mark of a sheet
-// of several columns, which a list of names with a comma here and there has not.
+// of several columns, which a list of names with a comma here and there has not. A row is read
+// as RowEnds says, across the line breaks of a quoted cell.
 class ColumnGuess {
   public:
-    void add(std::u32string_view row);
+    void add(std::u32string_view line);
+    // After the last line.
+    void finish();
 
     struct Sheet {
         char32_t separator;
         std::size_t columns;
-        bool header;  // whether the first row's further cells hold no digit first, as titles
+        bool header;  // whether the first row is a header, as HeaderGuess tells
     };
     // Nothing when the rows are not a sheet of several columns.
     std::optional<Sheet> sheet() const;
 
   private:
+    void addRow(std::u32string_view row);
+
     struct Candidate {
         char32_t separator;
         std::size_t columns = 0;  // of the first row
         bool same = true;
+        HeaderGuess header;
     };
     std::vector<Candidate> candidates_;
     std::size_t rows_ = 0;
-    std::u32string first_;  // the first row
+    RowEnds rowEnds_;
+    std::u32string row_;  // the lines of a row that goes on past a line break, each ending in LF
 };
 
 }  // namespace ce

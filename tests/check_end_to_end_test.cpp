@@ -227,6 +227,78 @@ TEST_F(CheckEndToEnd, AnExcelSheetInHebrewAnsiBecomesTheListItsAuthorMeant) {
     EXPECT_EQ(test::listDirectory(dir.path()), "back.txt contracts.bin list.csv list.txt");
 }
 
+// Sheets as Excel saves them: a cell of text beside the numbers, a first contract with an empty
+// cell, a name whose cell holds a line break, and "Unicode Text" whose last row ends in an empty
+// cell. --fix --columns keeps each cell and each contract, says where a cell's text went, and a
+// second run changes nothing.
+TEST_F(CheckEndToEnd, ColumnsKeepEveryCellOfASheetAndEveryContract) {
+    const std::string converted =
+        " converted from UTF-8 without a mark to UCS-2 big-endian with the mark FE FF";
+    const std::string rows = " x a row of a sheet written as a name line and its data lines";
+    const std::string joined =
+        ": 1 x text of a cell that does not begin with a digit joined to "
+        "its row's first line";
+    const std::string note =
+        " does not begin with a digit, so it cannot be a data line: joined "
+        "to the row's first line, ";
+    test::writeFile(dir / "city.csv", "כהן;תל אביב;4821\r\nלוי;;8104\r\n");
+    expectRun(
+        {"city.csv", "--fix", "city.txt", "--columns"}, 0,
+        {"city.csv: 2" + rows, "city.csv" + joined,
+         "city.csv:1:5: note: the text \"תל אביב\"" + note + "\"כהן תל אביב\"",
+         "city.csv:" + converted, "city.txt: 2 contracts, 2 data lines, 0 errors, 0 warnings"},
+        "");
+    EXPECT_EQ(test::readFile(dir / "city.txt"),
+              test::ucs2File(u"כהן תל אביב\r\n4821\r\nלוי\r\n8104\r\n"));
+
+    test::writeFile(dir / "first.csv", "כהן משה;\r\nלוי;4821\r\nכץ;8104\r\n");
+    expectRun({"first.csv", "--fix", "first.txt", "--columns"}, 0,
+              {"first.csv: 3" + rows, "first.csv:" + converted,
+               "first.txt: 3 contracts, 2 data lines, 0 errors, 0 warnings"},
+              "");
+    const std::string firstContracts = test::ucs2File(u"כהן משה\r\nלוי\r\n4821\r\nכץ\r\n8104\r\n");
+    EXPECT_EQ(test::readFile(dir / "first.txt"), firstContracts);
+    expectRun({"first.txt", "--fix", "first.txt", "--columns"}, 0,
+              {"first.txt: 3 contracts, 2 data lines, 0 errors, 0 warnings"}, "");
+    EXPECT_EQ(test::readFile(dir / "first.txt"), firstContracts);
+
+    test::writeFile(dir / "break.csv", "\"לוי\r\nשרה\";8104\r\nכהן;4821\r\n");
+    const test::ProcessResult checked = check({"break.csv"});
+    EXPECT_EQ(checked.exitStatus, 1);
+    EXPECT_NE(checked.out.find("break.csv:1:1: error: the list looks like a sheet saved as CSV (a "
+                               "guess from its shape): 2 cells in every row, separated by "
+                               "semicolons;"),
+              std::string::npos)
+        << checked.out;
+    expectRun(
+        {"break.csv", "--fix", "break.txt", "--columns"}, 0,
+        {"break.csv: 2" + rows, "break.csv" + joined,
+         "break.csv:2:1: note: the text \"שרה\"" + note + "\"לוי שרה\"", "break.csv:" + converted,
+         "break.txt: 2 contracts, 2 data lines, 0 errors, 0 warnings"},
+        "");
+    EXPECT_EQ(test::readFile(dir / "break.txt"),
+              test::ucs2File(u"לוי שרה\r\n8104\r\nכהן\r\n4821\r\n"));
+
+    test::writeFile(dir / "unicode.txt", "שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n");
+    const test::ProcessResult plain = check({"unicode.txt", "--fix", "u.txt"});
+    EXPECT_EQ(plain.exitStatus, 1);
+    EXPECT_TRUE(plain.out.starts_with(
+        text({"unicode.txt: tabs between the cells of a sheet left as they are, for --fix "
+              "--columns",
+              "unicode.txt:" + converted})))
+        << plain.out;
+    EXPECT_EQ(test::readFile(dir / "u.txt"), test::ucs2File(u"שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n"));
+    expectRun({"u.txt", "--fix", "columns.txt", "--columns"}, 0,
+              {"u.txt: 2" + rows,
+               "u.txt:1:1: note: the first row is a header: left out, as it names no contract",
+               "columns.txt: 2 contracts, 1 data line, 0 errors, 0 warnings"},
+              "");
+    EXPECT_EQ(test::readFile(dir / "columns.txt"), test::ucs2File(u"\r\nכהן\r\n4821\r\nלוי\r\n"));
+    EXPECT_EQ(test::listDirectory(dir.path()),
+              "break.csv break.txt city.csv city.txt columns.txt first.csv first.txt u.txt "
+              "unicode.txt");
+}
+
 // The Arabic name in Windows-1256, whose bytes are letters and points in
 // Windows-1255 but not Hebrew words.
 const std::string arabicList = "\xD3\xE1\xE3\xC7\xE4 \xE3\xCD\xE3\xCF\r\n1234-5678\r\n";

@@ -509,8 +509,8 @@ TEST(CheckList, OneCasePerFinding) {
          {"1:1: error: the list looks like a sheet saved as CSV (a guess from its shape): 2 cells "
           "in every row, separated by tabs; contract-encoder reads each row as one line, its "
           "first cell with the others. --fix --columns writes each row's first cell as a name line "
-          "and each further cell that is not empty as a data line below it; the first row, a "
-          "header, is left out [csv-columns]",
+          "and each further cell that begins with a digit as a data line below it; a further cell "
+          "of text goes on the name line [csv-columns]",
           "1:1: warning: the list has names and no data lines: each line is a contract of its own "
           "with no data; a data line begins with a digit [no-data-lines]",
           "1:3: warning: U+0009 character tabulation between the cells of a sheet: --fix leaves "
@@ -522,8 +522,8 @@ TEST(CheckList, OneCasePerFinding) {
          {"1:1: error: the list looks like a sheet saved as CSV (a guess from its shape): 2 cells "
           "in every row, separated by semicolons; contract-encoder reads each row as one line, its "
           "first cell with the others. --fix --columns writes each row's first cell as a name line "
-          "and each further cell that is not empty as a data line below it; the first row, a "
-          "header, is left out [csv-columns]",
+          "and each further cell that begins with a digit as a data line below it; a further cell "
+          "of text goes on the name line; the first row, a header, is left out [csv-columns]",
           "1:1: warning: the list has names and no data lines: each line is a contract of its own "
           "with no data; a data line begins with a digit [no-data-lines]",
           "1:3: warning: ; U+003B is not in the table: contract-encoder writes code 255 in its "
@@ -872,23 +872,45 @@ TEST(RepairList, ASheetOfTabsKeepsItsTabsForColumns) {
     EXPECT_EQ(repairList(plain.text).text, plain.text);
     EXPECT_EQ(repairList(plain.text, true).text, repairList(sheet, true).text);
     EXPECT_EQ(repairList(sheet, true).text, U"\r\nכהן-משה\r\n4821-0051234\r\nלוי שרה\r\n8104\r\n");
+    // Excel writes a tab beside an empty cell too: it stays where the sheet would be none
+    // without it, and a check of the repaired list finds nothing that --fix would mend.
     struct Case {
         const char* name;
         std::u32string text;
         std::u32string repaired;
+        bool sheet;  // whether the repair leaves a sheet of tabs
     };
     const std::vector<Case> cases = {
-        {"a tab the row ends with goes, the others stay", U"שם\tמספר\t\r\nכהן\t4821\t\r\n",
-         U"שם\tמספר\r\nכהן\t4821\r\n"},
+        {"a tab the row ends with, beside an empty cell, stays", U"שם\tמספר\t\r\nכהן\t4821\t\r\n",
+         U"שם\tמספר\t\r\nכהן\t4821\t\r\n", true},
+        {"an empty last cell in one row", U"שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n",
+         U"שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n", true},
+        {"an empty first cell", U"שם\tמספר\r\n\t4821\r\nכהן\t8104\r\n",
+         U"שם\tמספר\r\n\t4821\r\nכהן\t8104\r\n", true},
+        {"spaces beyond the last tab go", U"שם\tמספר\r\nכהן \t\u00A0\r\n",
+         U"שם\tמספר\r\nכהן \t\r\n", true},
+        {"a row of an empty cell and blanks is emptied", U"שם\tמספר\r\n\t \r\nכהן\t4821\r\n",
+         U"שם\tמספר\r\n\r\nכהן\t4821\r\n", true},
         {"no tab stays where the repair leaves no sheet", U"שם\tמספר\r\nכהן\u2028לוי\t4821\r\n",
-         U"שם מספר\r\nכהן\r\nלוי\t4821\r\n"},
+         U"שם מספר\r\nכהן\r\nלוי\t4821\r\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RepairedText repaired = repairList(c.text);
         EXPECT_EQ(repaired.text, c.repaired);
         EXPECT_EQ(repairList(repaired.text).text, repaired.text);
+        for (const Finding& finding : checkText(repaired.text).findings) {
+            EXPECT_FALSE(finding.fixable) << finding.message;
+        }
+        if (c.sheet) {
+            ASSERT_FALSE(repaired.summary.lines.empty());
+            EXPECT_EQ(repaired.summary.lines.back(),
+                      "tabs between the cells of a sheet left as they are, for --fix --columns");
+            EXPECT_EQ(repairList(repaired.text, true).text, repairList(c.text, true).text);
+        }
     }
+    EXPECT_EQ(repairList(U"שם\tמספר\r\nכהן\t4821\r\nלוי\t\r\n", true).text,
+              U"\r\nכהן\r\n4821\r\nלוי\r\n");
 }
 
 TEST(RepairList, RepairsInPiecesAsInOne) {

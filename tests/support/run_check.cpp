@@ -136,11 +136,16 @@ std::string runCheckIn(const std::filesystem::path& directory, std::vector<std::
     return out.str();
 }
 
-// The report that --fix prints on OUT must be what a check of OUT prints.
-std::optional<std::string> checkReportOfOut(std::string_view list) {
+// The report that --fix prints on OUT, with --columns or not, must be what a check of OUT
+// prints.
+std::optional<std::string> checkReportOfOut(std::string_view list, bool columns) {
     const ScratchDirectory directory;
     writeFile(directory / "l.txt", std::string(list));
-    const std::string fixed = runCheckIn(directory.path(), {"l.txt", "--fix", "f.txt"});
+    std::vector<std::string> args = {"l.txt", "--fix", "f.txt"};
+    if (columns) {
+        args.emplace_back("--columns");
+    }
+    const std::string fixed = runCheckIn(directory.path(), args);
     if (!readFile(directory / "f.txt")) {
         return std::nullopt;  // in no known encoding
     }
@@ -155,7 +160,8 @@ std::optional<std::string> checkReportOfOut(std::string_view list) {
         start = end;
     }
     if (onOut != runCheckIn(directory.path(), {"f.txt"})) {
-        return "the report on OUT after --fix is not what a check of OUT finds";
+        return std::string("the report on OUT after --fix") + (columns ? " --columns" : "") +
+               " is not what a check of OUT finds";
     }
     return std::nullopt;
 }
@@ -249,7 +255,17 @@ std::optional<std::string> checkFix(std::string_view list) {
             return "the repaired list is still reported with a repair: " + finding.message;
         }
     }
-    return checkReportOfOut(list);
+    if (const auto broken = checkReportOfOut(list, false)) {
+        return broken;
+    }
+    // A sheet's cells may hold what a second --columns splits again: of its promises, those
+    // that hold for any cells.
+    const ListText columns =
+        decodeList(codesOf(ucs2BigEndianFile(repairList(read.text, true).text)));
+    if (checkText(read.text).contentAccepted && !checkText(columns.text).contentAccepted) {
+        return "--columns made a list that contract-encoder takes one it refuses";
+    }
+    return checkReportOfOut(list, true);
 }
 
 }  // namespace ce::test

@@ -21,7 +21,9 @@ std::optional<std::string> checkRoundTrip(std::string_view contracts,
                                           const std::filesystem::path& directory);
 
 // Checks list as contract-check does, then its repair: the report is well formed, and the
-// repaired list reads back as written with nothing left to fix. Returns what did not hold.
+// repaired list reads back as written with nothing left to fix; repaired with --columns too,
+// a list the encoder takes stays one it takes, and the report on OUT is a fresh check's.
+// Returns what did not hold.
 std::optional<std::string> checkFix(std::string_view list);
 
 }  // namespace ce::test
