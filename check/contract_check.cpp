@@ -31,7 +31,8 @@ namespace ce {
 namespace {
 
 constexpr std::string_view usage =
-    "usage: contract-check [--quiet] [--format text|json] [--from windows-1255] LIST... "
+    "usage: contract-check [--quiet] [--format text|json] [--lang en|he] [--from windows-1255] "
+    "LIST... "
     "[--fix OUT [--columns]] | contract-check --help | contract-check --version";
 
 constexpr std::string_view help =
@@ -48,10 +49,14 @@ constexpr std::string_view help =
     "                                 of the others goes on the name line\n"
     "  --quiet                        lists only the errors, which alone set the status 1\n"
     "  --format json                  one JSON object per line for each finding: file, line,\n"
-    "                                 column, severity, rule, message and fixable; then the\n"
+    "                                 column, severity, rule, form, parameters, message and\n"
+    "                                 fixable; then the\n"
     "                                 summary's: file, contracts, dataLines, errors, warnings\n"
     "                                 and summary; with --fix, first one for each thing it\n"
     "                                 did: file, repair and message\n"
+    "  --lang en|he                   the findings, notes, summary and repairs in English (the\n"
+    "                                 default) or in Hebrew, which a console shows left to\n"
+    "                                 right: for a page or a file\n"
     "  --from windows-1255            reads LIST as Windows-1255 (Hebrew ANSI), with no guess\n"
     "                                 from its bytes\n"
     "  contract-check --help | --version\n"
@@ -70,6 +75,7 @@ struct Options {
     bool quiet = false;
     bool columns = false;  // --columns: with --fix, the rows are a sheet's
     bool json = false;
+    Language language = Language::english;
 };
 
 std::string_view severityName(Severity severity) {
@@ -99,11 +105,27 @@ std::string jsonString(std::string_view text) {
 }
 
 // The last line of a list's report: what it holds, and how many findings of each severity.
-std::string summaryOf(const Report& report) {
-    return plural(report.contracts, "contract", "contracts") + ", " +
-           plural(report.dataLines, "data line", "data lines") + ", " +
-           plural(report.errors, "error", "errors") + ", " +
-           plural(report.warnings, "warning", "warnings");
+std::string summaryOf(const Report& report, Language language) {
+    return wordsOf({"summary",
+                    {{"contracts", std::to_string(report.contracts)},
+                     {"dataLines", std::to_string(report.dataLines)},
+                     {"errors", std::to_string(report.errors)},
+                     {"warnings", std::to_string(report.warnings)}}},
+                   language);
+}
+
+// A message's members in JSON: its form and parameters, and its words in language.
+std::string jsonMessage(const Text& text, Language language) {
+    std::string json = "\"form\":" + jsonString(text.form) + ",\"parameters\":{";
+    for (const Parameter& parameter : text.parameters) {
+        if (&parameter != &text.parameters.front()) {
+            json += ',';
+        }
+        json += jsonString(parameter.name);
+        json += ':';
+        json += jsonString(parameter.value);
+    }
+    return json + "},\"message\":" + jsonString(wordsOf(text, language));
 }
 
 void printReport(const Report& report, const std::string& name, const Options& options,
@@ -116,12 +138,12 @@ void printReport(const Report& report, const std::string& name, const Options& o
             out << "{\"file\":" << jsonString(name) << ",\"line\":" << finding.line
                 << ",\"column\":" << finding.column << ",\"severity\":\""
                 << severityName(finding.severity) << "\",\"rule\":" << jsonString(finding.rule)
-                << ",\"message\":" << jsonString(finding.message)
+                << "," << jsonMessage(finding.text, options.language)
                 << ",\"fixable\":" << (finding.fixable ? "true" : "false") << "}\n";
         } else {
             out << shown(name) << ":" << finding.line << ":" << finding.column << ": "
-                << severityName(finding.severity) << ": " << finding.message << " [" << finding.rule
-                << "]\n";
+                << severityName(finding.severity) << ": " << wordsOf(finding.text, options.language)
+                << " [" << finding.rule << "]\n";
         }
     }
     if (options.json) {
@@ -129,18 +151,17 @@ void printReport(const Report& report, const std::string& name, const Options& o
             out << "{\"file\":" << jsonString(name) << ",\"contracts\":" << report.contracts
                 << ",\"dataLines\":" << report.dataLines << ",\"errors\":" << report.errors
                 << ",\"warnings\":" << report.warnings
-                << ",\"summary\":" << jsonString(summaryOf(report)) << "}\n";
+                << ",\"summary\":" << jsonString(summaryOf(report, options.language)) << "}\n";
         }
         return;
     }
     for (const Unlisted& more : report.unlisted) {
         if (isListed(more.severity, options)) {
-            out << shown(name) << ": note: " << plural(more.count, "more finding", "more findings")
-                << " of this kind not listed: " << more.kind << "\n";
+            out << shown(name) << ": note: " << wordsOf(more.text, options.language) << "\n";
         }
     }
     if (!options.quiet) {
-        out << shown(name) << ": " << summaryOf(report) << "\n";
+        out << shown(name) << ": " << summaryOf(report, options.language) << "\n";
     }
 }
 
@@ -165,51 +186,45 @@ bool isSheet(const Report& report) {
 }
 
 // What --fix did to the list: a line each, as text or, with --format json, as an object
-// with the line's text for message.
+// with the line's form, parameters and words.
 void printRepairs(const ListFile& list, const RepairSummary& summary, const std::string& name,
                   const Options& options, std::ostream& out) {
-    const auto say = [&](std::string_view kind, const std::string& text) {
+    const auto say = [&](const Text& text) {
         if (options.json) {
-            out << "{\"file\":" << jsonString(name) << ",\"repair\":\"" << kind
-                << "\",\"message\":" << jsonString(text) << "}\n";
+            // "repair/replaced": "replaced".
+            out << "{\"file\":" << jsonString(name)
+                << ",\"repair\":" << jsonString(text.form.substr(text.form.find('/') + 1)) << ","
+                << jsonMessage(text, options.language) << "}\n";
         } else {
-            out << shown(name) << ": " << text << "\n";
+            out << shown(name) << ": " << wordsOf(text, options.language) << "\n";
         }
     };
     for (const Repair& repair : summary.repairs) {
         const LookAlike& row = *findLookAlike(repair.ch);
-        say("character",
-            std::to_string(repair.count) + " x " + codePointName(row.ch) + " " +
-                std::string(row.name) +
-                (row.fix == Fix::remove ? std::string(" removed")
-                                        : " replaced by " + std::string(replacementName(row))));
+        say({row.fix == Fix::remove ? "repair/removed" : "repair/replaced",
+             {{"count", std::to_string(repair.count)}, {"named", codePointName(row.ch)}}});
     }
-    for (const std::string& line : summary.lines) {
-        say("lines", line);
+    for (const Text& line : summary.lines) {
+        say(line);
     }
     for (const RepairNote& note : summary.notes) {
         if (options.json) {
             out << "{\"file\":" << jsonString(name) << ",\"line\":" << note.line
-                << ",\"column\":" << note.column
-                << ",\"severity\":\"note\",\"message\":" << jsonString(note.message) << "}\n";
+                << ",\"column\":" << note.column << ",\"severity\":\"note\","
+                << jsonMessage(note.text, options.language) << "}\n";
         } else {
             out << shown(name) << ":" << note.line << ":" << note.column
-                << ": note: " << note.message << "\n";
+                << ": note: " << wordsOf(note.text, options.language) << "\n";
         }
     }
     const Encoding encoding = *list.encoding();
     if (encoding != Encoding::ucs2BigEndian) {
-        std::string converted = "converted from " + std::string(encodingName(encoding)) + " to " +
-                                std::string(encodingName(Encoding::ucs2BigEndian));
-        if (encoding == Encoding::windows1255 && !list.clue().named) {
-            converted +=
-                "; Windows-1255 is a guess from the bytes: if the letters are wrong, the "
-                "list is in another code page";
-        }
-        say("encoding", converted);
+        const bool guessed = encoding == Encoding::windows1255 && !list.clue().named;
+        say({guessed ? "repair/converted-guess" : "repair/converted",
+             {{"encoding", std::string(encodingName(encoding))}}});
     }
     if (list.oddByte()) {
-        say("odd-byte", "removed the odd last byte");
+        say({"repair/odd-byte", {}});
     }
 }
 
@@ -241,20 +256,18 @@ int reportTooLong(ListFile& list, const std::string& name, const std::string& ou
     if (!report) {
         return exitTrouble;
     }
-    const std::string tooLong = "line " + std::to_string(line) + " is longer than " +
-                                std::to_string(maxLineLength) + " characters, too long to repair";
-    if (outPath == "-") {
-        if (!options.quiet && !options.json) {
-            reportOut << shown(name) << ": standard output holds the lines before line " << line
-                      << " only: " << tooLong << "\n";
-        }
-        return exitTrouble;
-    }
+    const bool toStandardOutput = outPath == "-";
     if (!options.quiet && !options.json) {
-        reportOut << shown(name) << ": nothing written to " << shown(outPath) << ": " << tooLong
+        reportOut << shown(name) << ": "
+                  << shown(wordsOf({toStandardOutput ? "repair/too-long-to-standard-output"
+                                                     : "repair/too-long",
+                                    {{"out", outPath},
+                                     {"line", std::to_string(line)},
+                                     {"most", std::to_string(maxLineLength)}}},
+                                   options.language))
                   << "\n";
     }
-    return statusOf(*report, options);
+    return toStandardOutput ? exitTrouble : statusOf(*report, options);
 }
 
 // Writes list, read in a known encoding, repaired to outPath ("-" for standard output) with
@@ -401,8 +414,10 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
     }
     const Report& report = *checked;
     if (options.fixTo && !options.quiet && !options.json) {
-        reportOut << shown(path) << ": nothing written to " << shown(*options.fixTo)
-                  << ": the list is in no known encoding\n";
+        reportOut << shown(path) << ": "
+                  << shown(wordsOf({"repair/unknown-encoding", {{"out", *options.fixTo}}},
+                                   options.language))
+                  << "\n";
     }
     const int status = statusOf(report, options);
     const bool sheet = isSheet(report);
@@ -438,6 +453,10 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
         } else if (arg == "--from" && !options.from && hasValue &&
                    std::string_view(argv[i + 1]) == "windows-1255") {
             options.from = Encoding::windows1255;
+            ++i;
+        } else if (const std::optional<Language> language =
+                       arg == "--lang" && hasValue ? languageNamed(argv[i + 1]) : std::nullopt) {
+            options.language = *language;
             ++i;
         } else if (arg == "--quiet") {
             options.quiet = true;

@@ -468,8 +468,8 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
     fs::create_directory(dir / "sub");
     test::writeFile(dir / "l.txt", test::ucs2File(u"א\n"));
     const std::string usage =
-        text({"usage: contract-check [--quiet] [--format text|json] [--from windows-1255] "
-              "LIST... [--fix OUT [--columns]] | contract-check --help | "
+        text({"usage: contract-check [--quiet] [--format text|json] [--lang en|he] "
+              "[--from windows-1255] LIST... [--fix OUT [--columns]] | contract-check --help | "
               "contract-check --version"});
     struct Case {
         const char* name;
@@ -485,6 +485,8 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
         {"--format without a format", {"l.txt", "--format"}, usage},
         {"an encoding --from does not name", {"--from", "utf-8", "l.txt"}, usage},
         {"--from without an encoding", {"l.txt", "--from"}, usage},
+        {"a language --lang does not know", {"--lang", "fr", "l.txt"}, usage},
+        {"--lang without a language", {"l.txt", "--lang"}, usage},
         {"--help with a list", {"--help", "l.txt"}, usage},
         {"a missing list",
          {"missing.txt"},
@@ -584,13 +586,15 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFindingThenTheSummary) {
     test::writeFile(dir / "ש.txt", "א\u2013\n1\n");
     const std::string notUcs2 =
         R"j({"file":"\u05E9.txt","line":1,"column":1,"severity":"error","rule":"not-ucs2",)j"
-        R"j("message":"the list is UTF-8 without a mark, not UCS-2 big-endian with the mark )j"
+        R"j("form":"not-ucs2","parameters":{"encoding":"UTF-8 without a mark",)j"
+        R"j("stops":"\u05E9.txt is not it UC2-BE-BOM format"},"message":"the list is UTF-8 without a mark, not UCS-2 big-endian with the mark )j"
         R"j(FE FF: contract-encoder stops with \"\u05E9.txt is not it UC2-BE-BOM format\"; )j"
         R"j(--fix converts it, or in Notepad: Save As, encoding \"UTF-16 BE\"",)j"
         R"j("fixable":true})j";
     const std::string dash =
         R"j({"file":"\u05E9.txt","line":1,"column":2,"severity":"warning",)j"
-        R"j("rule":"look-alike","message":"\u2013 U+2013 en dash is not in the table: write )j"
+        R"j("rule":"look-alike","form":"look-alike","parameters":{"character":"U+2013"},)j"
+        R"j("message":"\u2013 U+2013 en dash is not in the table: write )j"
         R"j(- (U+002D) instead; --fix does","fixable":true})j";
     const std::string summary =
         R"j({"file":"\u05E9.txt","contracts":1,"dataLines":1,"errors":1,"warnings":1,)j"
@@ -605,16 +609,49 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFindingThenTheSummary) {
     EXPECT_EQ(quiet.out, text({notUcs2}));
 }
 
+// --lang he: the same report in Hebrew, the rules, file names and code points as they are;
+// in JSON the same form and parameters, with the Hebrew words.
+TEST_F(CheckEndToEnd, HebrewReportsTheSameFindingsInHebrew) {
+    test::writeFile(dir / "l.txt", "א\u05be\n1 \n");
+    const test::ProcessResult run = check({"--lang", "he", "l.txt"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out,
+              text({"l.txt:1:1: error: הרשימה בקידוד UTF-8 בלי סימן, ולא UCS-2 big-endian עם "
+                    "הסימן FE FF: contract-encoder נעצר בהודעה \"l.txt is not it UC2-BE-BOM "
+                    "format\"; התיקון ממיר אותה, או בפנקס הרשימות: \"שמירה בשם\", קידוד "
+                    "\"UTF-16 BE\" [not-ucs2]",
+                    "l.txt:1:2: warning: ־ U+05BE מקף אינו בטבלה: כתבו במקומו - (U+002D); "
+                    "התיקון עושה זאת [look-alike]",
+                    "l.txt:2:2: warning: רווחים בסוף השורה: contract-encoder שומר אותם כחלק "
+                    "ממנה; התיקון מוחק אותם [trailing-space]",
+                    "l.txt: חוזה אחד, שורת נתונים אחת, שגיאה אחת, 2 אזהרות"}));
+    const test::ProcessResult fixed = check({"--lang", "he", "l.txt", "--fix", "f.txt"});
+    EXPECT_EQ(fixed.exitStatus, 0);
+    EXPECT_EQ(fixed.out, text({"l.txt: U+05BE מקף: במקומו נכתב - (U+002D) (פעם אחת)",
+                               "l.txt: רווחים בסוף שורה אחת נמחקו",
+                               "l.txt: הומרה מ-UTF-8 בלי סימן ל-UCS-2 big-endian עם הסימן FE FF",
+                               "f.txt: חוזה אחד, שורת נתונים אחת, 0 שגיאות, 0 אזהרות"}));
+    const test::ProcessResult json = check({"--lang", "he", "--format", "json", "l.txt"});
+    EXPECT_NE(json.out.find(R"j("rule":"look-alike","form":"look-alike","parameters":)j"
+                            R"j({"character":"U+05BE"},"message":"\u05BE U+05BE \u05DE\u05E7)j"
+                            R"j(\u05E3 \u05D0\u05D9\u05E0\u05D5 )j"),
+              std::string::npos)
+        << json.out;
+}
+
 // With --fix, what it did comes first, an object for each line the text would print, then
 // the report on the list written.
 TEST_F(CheckEndToEnd, JsonWithFixSaysWhatItDidThenReportsTheRepairedList) {
     test::writeFile(dir / "l.txt", "א\u2013\n1\n");
     const test::ProcessResult run = check({"--format", "json", "l.txt", "--fix", "f.txt"});
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, text({R"j({"file":"l.txt","repair":"character","message":"1 x U+2013 )j"
-                             R"j(en dash replaced by - (U+002D)"})j",
-                             R"j({"file":"l.txt","repair":"encoding","message":"converted from )j"
-                             R"j(UTF-8 without a mark to UCS-2 big-endian with the mark FE FF"})j",
+    EXPECT_EQ(run.out, text({R"j({"file":"l.txt","repair":"replaced","form":"repair/replaced",)j"
+                             R"j("parameters":{"count":"1","named":"U+2013"},"message":"1 x )j"
+                             R"j(U+2013 en dash replaced by - (U+002D)"})j",
+                             R"j({"file":"l.txt","repair":"converted","form":"repair/converted",)j"
+                             R"j("parameters":{"encoding":"UTF-8 without a mark"},"message":)j"
+                             R"j("converted from UTF-8 without a mark to UCS-2 big-endian with )j"
+                             R"j(the mark FE FF"})j",
                              R"j({"file":"f.txt","contracts":1,"dataLines":1,"errors":0,)j"
                              R"j("warnings":0,"summary":"1 contract, 1 data line, 0 errors, )j"
                              R"j(0 warnings"})j"}));
