@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/console.h"
+#include "check/catalog.h"
 #include "check/contract_check.h"
 #include "check/list_text.h"
 #include "contracts/line_class.h"
@@ -121,6 +122,18 @@ emscripten::val repairedLines(const std::string& listPath, const std::string& re
     return result;
 }
 
+// The words of contract-check's catalog for form with parameters, names and values in turn,
+// in language ("en" or "he"): what the tool prints for them, for the page to show a report
+// again in another language.
+std::string catalogWords(const std::string& form, const std::vector<std::string>& parameters,
+                         const std::string& language) {
+    ce::Text text{form, {}};
+    for (std::size_t i = 0; i + 1 < parameters.size(); i += 2) {
+        text.parameters.push_back({parameters[i], parameters[i + 1]});
+    }
+    return ce::wordsOf(text, ce::languageNamed(language).value_or(ce::Language::english));
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tools) {
@@ -133,4 +146,5 @@ EMSCRIPTEN_BINDINGS(tools) {
     emscripten::function("fixedName", &ce::fixedName);
     emscripten::function("listLines", &listLines);
     emscripten::function("repairedLines", &repairedLines);
+    emscripten::function("catalogWords", &catalogWords);
 }

@@ -105,10 +105,16 @@ export class Core {
     return this.#call("put", [name, bytes.buffer], [bytes.buffer]);
   }
 
-  // contract-check's report on the list: {status, findings, notes, summary, counts, lines},
+  // The words of each of texts, {form, parameters}, in language, as contract-check says them.
+  words(texts, language) {
+    return this.#call("words", [texts, language]);
+  }
+
+  // contract-check's report on the list in language ("he" or "en"): {status, findings,
+  // notes, summary, counts, lines},
   // and trouble, its complaint, when the list cannot be read.
-  async check(name) {
-    const { status, printed, trouble, lines } = await this.#call("check", [name]);
+  async check(name, language) {
+    const { status, printed, trouble, lines } = await this.#call("check", [name, language]);
     return { status, trouble, lines, ...readReport(trouble ? "" : printed) };
   }
 
@@ -121,8 +127,8 @@ export class Core {
   // contract-check --fix (--columns for a sheet): {status, trouble, bytes, changed, and the
   // report on the repaired list with what --fix did}; bytes is null when nothing was
   // written, changed the first most lines it changed.
-  async repair(name, fixed, columns, most) {
-    const { printed, ...result } = await this.#call("repair", [name, fixed, columns, most]);
+  async repair(name, fixed, columns, language, most) {
+    const { printed, ...result } = await this.#call("repair", [name, fixed, columns, language, most]);
     return { ...result, ...readReport(result.trouble ? "" : printed) };
   }
 

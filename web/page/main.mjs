@@ -33,6 +33,8 @@ class Page {
   // The repair of a sheet made for its preview, which the primary action then takes.
   #repaired = null;
   #verdict = null;
+  // The tool's texts on the page, said again in another language.
+  #texts = [];
 
   constructor(state, core) {
     this.#state = state;
@@ -103,6 +105,7 @@ class Page {
     document.body.classList.remove("acting");
     this.#file = file;
     this.#repaired = null;
+    this.#texts = [];
     const { name } = file;
     let bytes;
     try {
@@ -126,11 +129,11 @@ class Page {
   async #check() {
     const { name, fixed } = this.#state.file;
     const report = await this.#working("checking", { name }, async () => {
-      const checked = await this.#core.check(name);
+      const checked = await this.#core.check(name, this.#state.language);
       const verdict = verdictOf(checked);
       // A sheet is split at once, so that its first lines are shown before and after.
       if (verdict.columns) {
-        const repaired = await this.#core.repair(name, fixed, true, shownRows);
+        const repaired = await this.#core.repair(name, fixed, true, this.#state.language, shownRows);
         const before = await this.#core.lines(name, Array.from({ length: sheetLines.before }, (_, i) => i + 1));
         const after = repaired.bytes ? await this.#core.lines(fixed, Array.from({ length: sheetLines.after }, (_, i) => i + 1)) : new Map();
         // Lines past the end of a short list come back empty.
@@ -147,19 +150,28 @@ class Page {
     this.#showList(report);
   }
 
-  #showList({ findings, notes, summary, trouble, lines, verdict, split }) {
+  #showList({ findings, notes, counts, trouble, lines, verdict, split }) {
     const view = $("#list-view");
     const names = this.#names();
     $(".file-name", view).textContent = this.#state.file.name;
-    const kinds = kindsOf(findings);
     const sentence = $(".verdict", view);
+    const summary = counts ? this.#spoken({ form: "summary", message: counts.summary, parameters:
+      Object.fromEntries(["contracts", "dataLines", "errors", "warnings"].map((count) => [count, String(counts[count])])) }) : null;
+    this.#spoken(...findings, ...notes);
+    // The tool's words, in the language they are in, about the file named.
+    const said = (tag, className, { message }) => {
+      const holder = element(tag, className);
+      holder.lang = this.#state.language;
+      holder.append(withNames(message, names));
+      return holder;
+    };
     this.#state.draw(() => {
       sentence.textContent = this.#state.text(verdict.key, verdict.values);
       sentence.classList.toggle("trouble", verdict.action === null || verdict.blocking.length > 0);
-      $(".summary", view).textContent = summary;
-      $(".summary", view).lang = "en";
-      drawKinds(this.#state, $(".findings", view), kinds, lines, names, "findingsCaption");
-      $(".findings", view).hidden = kinds.length === 0;
+      $(".summary", view).textContent = summary?.message ?? "";
+      $(".summary", view).lang = this.#state.language;
+      drawKinds(this.#state, $(".findings", view), kindsOf(findings), lines, names, "findingsCaption");
+      $(".findings", view).hidden = findings.length === 0;
       const primary = $("#primary");
       primary.hidden = verdict.action === null;
       if (verdict.action) {
@@ -168,21 +180,11 @@ class Page {
       if (split) {
         drawSplit(this.#state, $(".split-lines", view), split.before, split.after);
       }
+      // What keeps contracts.bin from being made.
+      $(".blocking", view).replaceChildren(...kindsOf(verdict.blocking).map((kind) => said("li", "message", kind)));
+      $(".notes", view).replaceChildren(...notes.map((note) => said("p", "note message", note)));
     });
-    // What keeps contracts.bin from being made, in the tool's words.
-    $(".blocking", view).replaceChildren(...kindsOf(verdict.blocking).map((kind) => {
-      const item = element("li", "message");
-      item.lang = "en";
-      item.append(withNames(kind.message, names));
-      return item;
-    }));
     $(".split", view).hidden = !split;
-    $(".notes", view).replaceChildren(...notes.map((note) => {
-      const paragraph = element("p", "note message");
-      paragraph.lang = "en";
-      paragraph.append(withNames(note.message, names));
-      return paragraph;
-    }));
     view.hidden = false;
     document.body.classList.toggle("acting", verdict.action !== null);
     this.#announce(verdict.key, verdict.values, trouble !== "" && trouble !== undefined, sentence);
@@ -196,7 +198,7 @@ class Page {
       await this.#encode(name);
       return;
     }
-    const repaired = this.#repaired ?? await this.#working("repairing", {}, () => this.#core.repair(name, fixed, this.#verdict.columns, shownRows));
+    const repaired = this.#repaired ?? await this.#working("repairing", {}, () => this.#core.repair(name, fixed, this.#verdict.columns, this.#state.language, shownRows));
     if (!repaired) {
       return;
     }
@@ -220,12 +222,16 @@ class Page {
     for (const part of view.querySelectorAll(".scroll, h3, .more, .unchanged, .nothing-left")) {
       part.hidden = !written;
     }
-    $(".repairs", view).replaceChildren(...repaired.repairs.concat(repaired.notes.filter((note) => note.file !== fixed)).map((done) => {
-      const item = element("li", "message", "");
-      item.lang = "en";
-      item.append(withNames(done.line ? `${done.line}:${done.column}: ${done.message}` : done.message, names));
-      return item;
-    }));
+    const done = repaired.repairs.concat(repaired.notes.filter((note) => note.file !== fixed));
+    this.#spoken(...done, ...repaired.findings);
+    this.#state.draw(() => {
+      $(".repairs", view).replaceChildren(...done.map((one) => {
+        const item = element("li", "message", "");
+        item.lang = this.#state.language;
+        item.append(withNames(one.line ? `${one.line}:${one.column}: ${one.message}` : one.message, names));
+        return item;
+      }));
+    });
     $("#encode-view").hidden = true;
     if (!written) {
       // A list in no known encoding has no complaint: --fix writes nothing and says so.
@@ -342,10 +348,29 @@ class Page {
     this.#core.cancel();
   }
 
-  switchLanguage() {
+  // Keeps the tool's texts shown, each {form, parameters, message}, to say them again in
+  // another language; the first of them.
+  #spoken(...texts) {
+    this.#texts.push(...texts.filter((text) => text.form));
+    return texts[0];
+  }
+
+  // The page's words in the other language at once, then the tool's, which its catalog
+  // gives.
+  async switchLanguage() {
     this.#state.switchLanguage();
     drawLanguage(this.#state);
     this.#state.redraw();
+    const { language } = this.#state;
+    const texts = this.#texts;
+    if (!texts.length) {
+      return;
+    }
+    const words = await this.#core.words(texts.map(({ form, parameters }) => ({ form, parameters })), language).catch(() => null);
+    if (words && this.#state.language === language && texts === this.#texts) {
+      texts.forEach((text, i) => { text.message = words[i]; });
+      this.#state.redraw();
+    }
   }
 }
 

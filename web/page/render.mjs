@@ -198,8 +198,8 @@ export function drawKinds(state, table, kinds, lines, names, captionKey) {
     cell(row, state.text("severity"), element("span", "badge " + kind.severity, state.text(kind.severity)));
     cell(row, state.text("count"), String(kind.places.length), "number count");
     const message = cell(row, state.text("message"), withNames(kind.message, names), "message");
-    message.lang = kind.lang ?? "en";
-    message.dir = "auto";
+    // The tool's words come in the page's language.
+    message.lang = state.language;
     if (kind.rule) {
       const rule = element("code", "rule", kind.rule);
       rule.lang = "en";

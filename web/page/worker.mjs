@@ -66,8 +66,8 @@ export function serveTools(scope, createTools) {
     },
 
     // contract-check's report in JSON, and the lines its findings are on, as it reads them.
-    check(name) {
-      const result = run("contract-check", ["--format", "json", argumentFor(name)]);
+    check(name, language) {
+      const result = run("contract-check", ["--format", "json", "--lang", language, argumentFor(name)]);
       const printed = text(result.out);
       const trouble = result.status === 2 ? text(result.err) : "";
       const numbers = new Set();
@@ -84,11 +84,11 @@ export function serveTools(scope, createTools) {
 
     // contract-check --fix, with --columns for a sheet: its report in JSON, the repaired
     // list (null when none was written), the first most of the lines it changed.
-    repair(name, fixed, columns, most) {
+    repair(name, fixed, columns, language, most) {
       if (tools.FS.analyzePath(fixed).exists) {
         tools.FS.unlink(fixed);
       }
-      const args = ["--format", "json", argumentFor(name), "--fix", argumentFor(fixed)];
+      const args = ["--format", "json", "--lang", language, argumentFor(name), "--fix", argumentFor(fixed)];
       const result = run("contract-check", columns ? [...args, "--columns"] : args);
       const printed = text(result.out);
       const trouble = result.status === 2 ? text(result.err) : "";
@@ -106,6 +106,23 @@ export function serveTools(scope, createTools) {
         tools.FS.unlink("contracts.bin");
       }
       return { status: result.status, ...shown, bytes };
+    },
+
+    // The words of each of texts ({form, parameters}) in language, from contract-check's
+    // catalog.
+    words(texts, language) {
+      return texts.map(({ form, parameters }) => {
+        const vector = new tools.Arguments();
+        for (const [name, value] of Object.entries(parameters)) {
+          vector.push_back(name);
+          vector.push_back(value);
+        }
+        try {
+          return tools.catalogWords(form, vector, language);
+        } finally {
+          vector.delete();
+        }
+      });
     },
 
     // contract-dump --info's fields, and the first most contracts of its text: each

@@ -105,7 +105,7 @@ function linux(list, columns = false) {
     const fixed = list.name.replace(/\.[^.]*$/, "") + ".fixed.txt";
     const result = {
       check: tool("contract-check", [list.name]),
-      json: tool("contract-check", ["--format", "json", list.name]),
+      json: tool("contract-check", ["--format", "json", "--lang", "he", list.name]),
       encode: tool("contract-encoder", [list.name]),
       fixed,
     };
@@ -203,6 +203,14 @@ for (const list of lists) {
     const rows = await page.$$eval(".findings tbody tr", (trs) => trs.map((tr) =>
       [tr.querySelector(".badge").textContent, Number(tr.querySelector(".count").textContent), tr.querySelector(".message").textContent]));
     assert.deepEqual(rows, kindsIn(expected.json.out).map((kind) => [severities[kind.severity], kind.count, `${kind.message} ${kind.rule}`]));
+    // The tool's words are Hebrew: every finding, and the summary.
+    const inHebrew = async (selector) => {
+      for (const [text, lang] of await page.$$eval(selector, (all) => all.map((one) => [one.textContent, one.lang]))) {
+        assert.match(text, /[\u05d0-\u05ea]/, text);
+        assert.equal(lang, "he", text);
+      }
+    };
+    await inHebrew("#list-view .findings .message, #list-view .summary");
     await page.screenshot({ path: path.join(shots, `${stem}-findings.png`), fullPage: true });
 
     // One press: the repair where the list needs one, then contracts.bin, or the reason
@@ -226,6 +234,7 @@ for (const list of lists) {
       assert.equal(repaired.name, expected.fixed);
       assert.deepEqual(repaired.bytes, expected.repaired);
     }
+    await inHebrew("#repair-view .repairs li, #repair-view .left .message, #list-view .blocking li");
     if (bin) {
       // The encoder's transcript, without the wait for a key, each line explained.
       const transcript = (list.makes === "list" ? expected.encode : expected.encodeFixed).out;
@@ -523,6 +532,10 @@ test("the page speaks Hebrew right to left, switches to English, and fits a phon
   await page.screenshot({ path: path.join(shots, "phone-he.png"), fullPage: false });
 
   await page.click("#language");
+  // The tool's words come from its catalog in English too.
+  await page.waitForFunction(() => document.querySelector(".findings tbody tr .message").textContent.startsWith("the list is UTF-8 without a mark"));
+  assert.equal(await page.getAttribute(".findings tbody tr .message", "lang"), "en");
+  assert.equal(await page.textContent("#list-view .summary"), "3 contracts, 2 data lines, 1 error, 9 warnings");
   assert.equal(await page.getAttribute("html", "dir"), "ltr");
   assert.equal(await page.getAttribute("html", "lang"), "en");
   assert.equal(await page.textContent("#primary"), "Repair and make contracts.bin");
@@ -534,6 +547,7 @@ test("the page speaks Hebrew right to left, switches to English, and fits a phon
   await page.screenshot({ path: path.join(shots, "phone-en.png"), fullPage: false });
   await page.click("#language");
   assert.equal(await page.textContent("#primary"), "תקן וצור contracts.bin");
+  await page.waitForFunction(() => document.querySelector(".findings tbody tr .message").textContent.startsWith("הרשימה בקידוד UTF-8 בלי סימן"));
   await context.close();
 });
 
