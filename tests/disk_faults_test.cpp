@@ -129,7 +129,10 @@ std::string reasonFor(DiskCall call, int error) {
 }
 
 TEST(DiskFaults, EachCallOfEachWriterFailingInTurnGivesItsMessageAndKeepsTheOldFile) {
-    for (const auto& [writer, steps] : writersAndSteps()) {
+    for (const WriterSteps& writerSteps : writersAndSteps()) {
+        // Named, not bound: clang 14 lets no lambda capture a structured binding.
+        const Writer& writer = writerSteps.writer;
+        const std::vector<Step>& steps = writerSteps.steps;
         SCOPED_TRACE(writer.name);
         // The table names every call a clean run makes, in order.
         const FaultyRun clean = runWith(writer, {});
