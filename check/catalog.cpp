@@ -24,7 +24,7 @@ constexpr auto forms = std::to_array<Form>({
      "the list is {encoding}, as --from names it, not UCS-2 big-endian with the mark FE FF: "
      "contract-encoder stops with \"{stops}\"; --fix converts it, or in Notepad: Save As, "
      "encoding \"UTF-16 BE\"",
-     "הרשימה בקידוד {encoding}, כפי ש-\u200E--from קובע, ולא UCS-2 big-endian עם הסימן "
+     "הרשימה בקידוד {encoding}, כפי ש-\u2066--from\u2069 קובע, ולא UCS-2 big-endian עם הסימן "
      "FE "
      "FF: "
      "contract-encoder נעצר בהודעה \"{stops}\"; התיקון ממיר אותה, או בפנקס הרשימות: \"שמירה "
@@ -62,8 +62,7 @@ constexpr auto forms = std::to_array<Form>({
      "באמצע מילה, אות רגילה בסופה): {misspelt} מתוך {words}, הראשונה כאן; נראה שהיא בקידוד אחר, "
      "כמו ערבית או רוסית. פתחו אותה בתוכנה שיצרה אותה ושמרו אותה כ-Unicode (בפנקס הרשימות: "
      "\"שמירה בשם\", קידוד \"UTF-16 BE\"); אם היא בכל זאת Windows-1255, "
-     "\u200F\u200E--from "
-     "windows-1255 "
+     "\u2066--from windows-1255\u2069 "
      "קורא אותה כך והתיקון ממיר אותה"},
     {"empty-list",
      "the list is empty: contract-encoder stops with \"{stops}\"; write its contracts in it, or "
@@ -142,7 +141,7 @@ constexpr auto forms = std::to_array<Form>({
      "keeps both on one name line, the number part of the name; --fix --columns puts the number "
      "on a data line of its own",
      "טאב בין שם למספר, כמו שני תאים שהועתקו מגיליון: contract-encoder שומר את שניהם בשורת שם "
-     "אחת, והמספר נעשה חלק מהשם; פיצול לעמודות (\u200E--fix --columns) שם את המספר "
+     "אחת, והמספר נעשה חלק מהשם; פיצול לעמודות (\u2066--fix --columns\u2069) שם את המספר "
      "בשורת "
      "נתונים "
      "משלו"},
@@ -176,7 +175,7 @@ constexpr auto forms = std::to_array<Form>({
      "on the name line",
      "נראה שהרשימה היא גיליון שנשמר כ-CSV (ניחוש לפי צורתה): {columns} תאים בכל שורה, מופרדים "
      "ב{separator}; contract-encoder קורא כל שורה כשורה אחת, התא הראשון יחד עם האחרים. פיצול "
-     "לעמודות (\u200E--fix --columns) כותב את התא הראשון של כל שורה כשורת שם, וכל תא "
+     "לעמודות (\u2066--fix --columns\u2069) כותב את התא הראשון של כל שורה כשורת שם, וכל תא "
      "נוסף "
      "שמתחיל "
      "בספרה כשורת נתונים מתחתיה; תא נוסף של טקסט נכנס לשורת השם"},
@@ -188,7 +187,7 @@ constexpr auto forms = std::to_array<Form>({
      "on the name line; the first row, a header, is left out",
      "נראה שהרשימה היא גיליון שנשמר כ-CSV (ניחוש לפי צורתה): {columns} תאים בכל שורה, מופרדים "
      "ב{separator}; contract-encoder קורא כל שורה כשורה אחת, התא הראשון יחד עם האחרים. פיצול "
-     "לעמודות (\u200E--fix --columns) כותב את התא הראשון של כל שורה כשורת שם, וכל תא "
+     "לעמודות (\u2066--fix --columns\u2069) כותב את התא הראשון של כל שורה כשורת שם, וכל תא "
      "נוסף "
      "שמתחיל "
      "בספרה כשורת נתונים מתחתיה; תא נוסף של טקסט נכנס לשורת השם; השורה הראשונה, שורת כותרת, "
@@ -197,8 +196,7 @@ constexpr auto forms = std::to_array<Form>({
      "{character} between the cells of a sheet: --fix leaves it, --fix --columns splits the row "
      "there",
      "{character} בין התאים של גיליון: התיקון משאיר אותו, ופיצול לעמודות "
-     "(\u200E--fix "
-     "--columns) "
+     "(\u2066--fix --columns\u2069) "
      "מפצל שם את השורה"},
     {"lost-letters",
      "words of question marks: the letters were lost when the list was saved in a code page "
@@ -276,8 +274,7 @@ constexpr auto forms = std::to_array<Form>({
     {"repair/csv-columns-tabs",
      "tabs between the cells of a sheet left as they are, for --fix --columns",
      "הטאבים בין התאים של הגיליון נשארו כמו שהם, בשביל פיצול לעמודות "
-     "(\u200E--fix "
-     "--columns)"},
+     "(\u2066--fix --columns\u2069)"},
     {"repair/converted", "converted from {encoding} to UCS-2 big-endian with the mark FE FF",
      "הומרה מ-{encoding} ל-UCS-2 big-endian עם הסימן FE FF"},
     {"repair/converted-guess",

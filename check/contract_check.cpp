@@ -19,7 +19,6 @@
 #include "check/read_list.h"
 #include "check/repair_list.h"
 #include "common/exit_status.h"
-#include "common/plural.h"
 #include "common/version.h"
 #include "system/console_text.h"
 #include "system/native_path.h"

@@ -79,7 +79,8 @@ TEST(CheckCatalog, WordsFillInTheirParametersInTheLanguage) {
          "text goes on the name line",
          "נראה שהרשימה היא גיליון שנשמר כ-CSV (ניחוש לפי צורתה): 3 תאים בכל שורה, מופרדים "
          "בנקודה-פסיק; contract-encoder קורא כל שורה כשורה אחת, התא הראשון יחד עם האחרים. פיצול "
-         "לעמודות (\xE2\x80\x8E--fix --columns) כותב את התא הראשון של כל שורה כשורת שם, וכל תא "
+         "לעמודות (\xE2\x81\xA6--fix --columns\xE2\x81\xA9) כותב את התא הראשון של כל שורה כשורת "
+         "שם, וכל תא "
          "נוסף שמתחיל בספרה כשורת נתונים מתחתיה; תא נוסף של טקסט נכנס לשורת השם"},
         {{"summary", {{"contracts", "1"}, {"dataLines", "0"}, {"errors", "2"}, {"warnings", "1"}}},
          "1 contract, 0 data lines, 2 errors, 1 warning",
