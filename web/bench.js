@@ -87,12 +87,12 @@ async function main() {
     // Generated lists are UCS-2 big-endian, ready as they are; one of 100 MB is saved as
     // UTF-8 too, which the repair converts first. The unmapped lists carry characters outside
     // the table, so that the findings table and the encoder's transcript are full.
-    for (const [label, contracts, unmapped, utf8] of [["10 MB", 6000, 0], ["100 MB", 60000, 0],
-                                                       ["100 MB, UTF-8 (repaired)", 97000, 0, true],
+    for (const [label, contracts, unmapped, utf8, dataLines = 50] of [["10 MB", 6000, 0], ["100 MB", 60000, 0],
+                                                       ["100 MB, UTF-8 (repaired)", 60000, 0, true, 82],
                                                        ["10 MB, 5000 unmapped", 6000, 5000],
                                                        ["100 MB, 2.7M unmapped", 60000, 2700000]]) {
       const list = path.join(scratch, `list-${contracts}-${unmapped}${utf8 ? "-utf8" : ""}.txt`);
-      execFileSync(path.join(toolsDir, "bench", "generate-list"), [list, String(contracts), "50", String(unmapped)]);
+      execFileSync(path.join(toolsDir, "bench", "generate-list"), [list, String(contracts), String(dataLines), String(unmapped)]);
       if (utf8) {
         fs.writeFileSync(list, Buffer.from(fs.readFileSync(list).subarray(2).swap16().toString("utf16le"), "utf8"));
       }

@@ -45,6 +45,7 @@ class Page {
   #say(key, values, trouble) {
     this.#state.say(key, values, trouble);
     drawStatus(this.#state);
+    $("#status").classList.remove("echo");
   }
 
   // The names to isolate in the tools' text: the dropped file's and its repaired list's.
@@ -76,6 +77,7 @@ class Page {
       if (!failure.cancelled) {
         console.error(failure);
       }
+      $("#progress").hidden = true;
       this.#say(failure.cancelled ? "cancelled" : "stopped", {}, !failure.cancelled);
       this.#repaired = null;
       await this.#put().catch(() => {});
@@ -93,8 +95,11 @@ class Page {
   }
 
   // Ends a run: the sentence said in the live region, and focus on where it is shown.
+  // A result that is not trouble is said where it is shown, so the live region says it
+  // unseen.
   #announce(key, values, trouble, focus) {
     this.#say(key, values, trouble);
+    $("#status").classList.toggle("echo", !trouble && Boolean(focus));
     focus?.focus();
   }
 

@@ -44,9 +44,12 @@ export function drawStatus(state) {
 }
 
 // The tools' text with every one of names in it isolated, so that a Hebrew file name reads
-// as one piece in its own direction and does not reorder the English around it.
+// as one piece in its own direction and does not reorder the English around it; so is a
+// quotation without Hebrew (the encoder's message quoted in a Hebrew one), left to right.
 export function withNames(text, names) {
   const pieces = document.createDocumentFragment();
+  const quotations = text.match(/"[^"\u0590-\u05ff]+"/g) ?? [];
+  names = [...names, ...quotations.filter((quoted) => /[A-Za-z]/.test(quoted))];
   let rest = text;
   while (rest) {
     let at = -1;
@@ -62,7 +65,11 @@ export function withNames(text, names) {
       pieces.append(rest);
       break;
     }
-    pieces.append(rest.slice(0, at), element("bdi", "", found));
+    const isolated = element("bdi", "", found);
+    if (found.startsWith('"')) {
+      isolated.dir = "ltr";
+    }
+    pieces.append(rest.slice(0, at), isolated);
     rest = rest.slice(at + found.length);
   }
   return pieces;

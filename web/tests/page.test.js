@@ -426,12 +426,13 @@ test("a module that aborts ends the run in a sentence, and the next list finds t
   await context.close();
 });
 
-test("a list over 1 MB shows how much is read, and a cancel stops the work and leaves the page working", async () => {
+test("a list over 1 MB shows how much of it is read", async () => {
   const line = ucs2("כהן משה\r\n4821-0051234\r\n").subarray(2);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "page-big-"));
   const big = path.join(dir, "big.txt");
-  fs.writeFileSync(big, Buffer.concat([Buffer.from([0xfe, 0xff]), Buffer.alloc(line.length * 1500000).fill(line)]));
+  fs.writeFileSync(big, Buffer.concat([Buffer.from([0xfe, 0xff]), Buffer.alloc(line.length * 4000000).fill(line)]));
   const { page, context } = await openPage();
+  // What the progress said while it was shown.
   await page.evaluate(() => {
     window.progressSeen = [];
     new MutationObserver(() => {
@@ -443,8 +444,26 @@ test("a list over 1 MB shows how much is read, and a cancel stops the work and l
   });
   await page.setInputFiles("#file", big);
   fs.rmSync(dir, { recursive: true });
-  await page.waitForSelector("#progress:not([hidden])", { timeout: 20000 });
-  assert.match(await page.textContent("#progress .amount"), /^נקראו [\d.]+ מתוך 65\.8 מגה-בייט$/);
+  await page.waitForSelector("#list-view:not([hidden])", { timeout: 60000 });
+  const seen = await page.evaluate(() => window.progressSeen);
+  assert.ok(seen.length > 0);
+  for (const said of seen) {
+    assert.match(said, /^נקראו [\d.]+ מתוך 175\.5 מגה-בייט$/);
+  }
+  assert.equal(await page.isVisible("#progress"), false);
+  await context.close();
+});
+
+test("a cancel stops the tools where they are, and the next list finds them working", async () => {
+  // The Worker's script, made to report some progress on a check and then never end.
+  const { page, context } = await openPage(1366, 768,
+    "const served = self.onmessage;\nself.onmessage = (event) => {\n" +
+    "  if (event.data.call === \"check\" && event.data.args[0] === \"stuck.txt\") {\n" +
+    "    self.postMessage({ progress: 1 << 20, size: 4 << 20 });\n    for (;;) {}\n  }\n" +
+    "  return served(event);\n};\n");
+  await drop(page, "stuck.txt", lists[0].bytes);
+  await page.waitForSelector("#progress:not([hidden])");
+  assert.equal(await page.textContent("#progress .amount"), "נקראו 1.0 מתוך 4.0 מגה-בייט");
   await page.click("#cancel");
   await page.waitForFunction(() => document.querySelector("#status").textContent === "הפעולה בוטלה. אפשר לבחור קובץ או להתחיל שוב.");
   assert.equal(await page.isVisible("#progress"), false);
