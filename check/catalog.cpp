@@ -64,6 +64,44 @@ constexpr auto forms = std::to_array<Form>({
      "\"שמירה בשם\", קידוד \"UTF-16 BE\"); אם היא בכל זאת Windows-1255, "
      "\u2066--from windows-1255\u2069 "
      "קורא אותה כך והתיקון ממיר אותה"},
+    {"unknown-encoding/mixed",
+     "not a list in a known encoding: the lines above are UTF-8, and this one is neither UTF-8 nor "
+     "Hebrew text in Windows-1255; open it in the program that made it and save it as Unicode (in "
+     "Notepad: Save As, encoding \"UTF-16 BE\"); --fix cannot read it",
+     "הרשימה אינה בקידוד מוכר: השורות שמעל הן UTF-8, והשורה הזו אינה UTF-8 ואינה טקסט עברי "
+     "ב-Windows-1255; פתחו אותה בתוכנה שיצרה אותה ושמרו אותה כ-Unicode (בפנקס הרשימות: \"שמירה "
+     "בשם\", קידוד \"UTF-16 BE\"); התיקון לא יכול לקרוא אותה"},
+    {"dos-hebrew",
+     "no mark and no UTF-8: read as code page 862 (DOS Hebrew), a guess from the bytes: its "
+     "letters are at 80 to 9A, where DOS programs write them; if the letters of the report are "
+     "wrong, the list is in another code page. contract-encoder stops with \"{stops}\"; --fix "
+     "converts it",
+     "אין סימן קידוד והקובץ אינו UTF-8: הוא נקרא כקידוד 862 (עברית של DOS), ניחוש לפי הבתים: "
+     "האותיות שלו בין 80 ל-9A, שם תוכנות DOS כותבות אותן; אם האותיות בדוח משובשות, הרשימה "
+     "בקידוד אחר. contract-encoder נעצר בהודעה \"{stops}\"; התיקון ממיר אותה"},
+    {"hebrew-ansi-line",
+     "the line is not UTF-8, as the rest of the list is, but Windows-1255 (Hebrew ANSI), as a line "
+     "pasted from another file; read so, and --fix converts it with the rest",
+     "השורה אינה UTF-8 כמו שאר הרשימה, אלא Windows-1255 (ANSI עברי), כמו שורה שהודבקה מקובץ "
+     "אחר; היא נקראת כך, והתיקון ממיר אותה עם השאר"},
+    {"garbled-hebrew",
+     "the Hebrew is garbled: the list was saved in UTF-8, read as Windows-1255 (Hebrew ANSI) and "
+     "saved again, so each letter became \u05F3 and another character; read back, the line is "
+     "\"{restored}\"; --fix restores it",
+     "העברית משובשת: הרשימה נשמרה ב-UTF-8, נקראה כ-Windows-1255 (ANSI עברי) ונשמרה שוב, וכך "
+     "כל אות נעשתה \u05F3 ועוד תו; בקריאה נכונה השורה היא \"{restored}\"; התיקון משחזר אותה"},
+    {"garbled-hebrew-unsure",
+     "the Hebrew is garbled: the list was saved in UTF-8, read as Windows-1255 (Hebrew ANSI) and "
+     "saved again, so each letter became \u05F3 and another character; but read back, the line "
+     "is no valid text, so it may be meant as it is; --fix leaves the line as it is",
+     "נראה שהעברית משובשת: הרשימה נשמרה ב-UTF-8, נקראה כ-Windows-1255 (ANSI עברי) ונשמרה שוב, "
+     "וכך כל אות נעשתה \u05F3 ועוד תו; אבל בקריאה חוזרת השורה אינה טקסט תקין, ואולי היא נכתבה "
+     "כך בכוונה; התיקון משאיר את השורה כמו שהיא"},
+    {"html-entity",
+     "the HTML entity \"{entity}\" stands for {character}, as a web page writes it: "
+     "contract-encoder writes code 255 for its marks and Latin letters; --fix decodes it",
+     "הישות \"{entity}\" של HTML מייצגת את {character}, כמו שדף אינטרנט כותב אותו: "
+     "contract-encoder כותב את הקוד 255 במקום הסימנים והאותיות הלטיניות שלה; התיקון מפענח אותה"},
     {"empty-list",
      "the list is empty: contract-encoder stops with \"{stops}\"; write its contracts in it, or "
      "check that it is the right file",
@@ -271,6 +309,13 @@ constexpr auto forms = std::to_array<Form>({
      "{count} x text of a cell that does not begin with a digit joined to its row's first line",
      "{count:טקסט של תא אחד שאינו מתחיל בספרה חובר|טקסט של # תאים שאינם מתחילים בספרה חובר} "
      "לשורה הראשונה של השורה שלו בגיליון"},
+    {"repair/garbled-hebrew",
+     "{count} x a line of Hebrew garbled by a wrong code page restored: its UTF-8 had been read "
+     "as Windows-1255 and saved again",
+     "{count:שורה אחת של עברית ששובשה בקידוד שגוי שוחזרה|# שורות של עברית ששובשו בקידוד שגוי "
+     "שוחזרו}: ה-UTF-8 שלהן נקרא כ-Windows-1255 ונשמר שוב"},
+    {"repair/html-entity", "{count} x an HTML entity decoded into the character it stands for",
+     "{count:ישות HTML אחת פוענחה|# ישויות HTML פוענחו} לתו שהיא מייצגת"},
     {"repair/csv-columns-tabs",
      "tabs between the cells of a sheet left as they are, for --fix --columns",
      "הטאבים בין התאים של הגיליון נשארו כמו שהם, בשביל פיצול לעמודות "
@@ -278,9 +323,9 @@ constexpr auto forms = std::to_array<Form>({
     {"repair/converted", "converted from {encoding} to UCS-2 big-endian with the mark FE FF",
      "הומרה מ-{encoding} ל-UCS-2 big-endian עם הסימן FE FF"},
     {"repair/converted-guess",
-     "converted from {encoding} to UCS-2 big-endian with the mark FE FF; Windows-1255 is a guess "
+     "converted from {encoding} to UCS-2 big-endian with the mark FE FF; {guessed} is a guess "
      "from the bytes: if the letters are wrong, the list is in another code page",
-     "הומרה מ-{encoding} ל-UCS-2 big-endian עם הסימן FE FF; הקידוד Windows-1255 הוא ניחוש לפי "
+     "הומרה מ-{encoding} ל-UCS-2 big-endian עם הסימן FE FF; הקידוד {guessed} הוא ניחוש לפי "
      "הבתים: אם האותיות משובשות, הרשימה בקידוד אחר"},
     {"repair/odd-byte", "removed the odd last byte", "הבית האחרון, העודף, נמחק"},
     {"repair/unknown-encoding", "nothing written to {out}: the list is in no known encoding",
@@ -341,6 +386,15 @@ constexpr auto forms = std::to_array<Form>({
      "UTF-32 little-endian with the mark FF FE 00 00", "UTF-32 little-endian עם הסימן FF FE 00 00"},
     {"encoding.UTF-32 big-endian with the mark 00 00 FE FF",
      "UTF-32 big-endian with the mark 00 00 FE FF", "UTF-32 big-endian עם הסימן 00 00 FE FF"},
+    {"encoding.code page 862 (DOS Hebrew)", "code page 862 (DOS Hebrew)",
+     "קידוד 862 (עברית של DOS)"},
+    {"encoding.UTF-16 big-endian without a mark", "UTF-16 big-endian without a mark",
+     "UTF-16 big-endian בלי סימן"},
+    {"encoding.UTF-16 little-endian without a mark", "UTF-16 little-endian without a mark",
+     "UTF-16 little-endian בלי סימן"},
+    {"encoding.UTF-8 without a mark, with lines in Windows-1255 (Hebrew ANSI)",
+     "UTF-8 without a mark, with lines in Windows-1255 (Hebrew ANSI)",
+     "UTF-8 בלי סימן, עם שורות ב-Windows-1255 (ANSI עברי)"},
     {"separator.semicolons", "semicolons", "נקודה-פסיק"},
     {"separator.tabs", "tabs", "טאבים"},
     {"separator.commas", "commas", "פסיקים"},
@@ -365,6 +419,9 @@ constexpr auto kinds = std::to_array<Form>({
     {"joined files", "joined files", "קבצים שחוברו"},
     {"line too long", "line too long", "שורה ארוכה מדי"},
     {"carriage return", "carriage return", "תו חזרת גררה (CR)"},
+    {"garbled Hebrew", "garbled Hebrew", "עברית משובשת"},
+    {"HTML entity", "HTML entity", "ישות HTML"},
+    {"line in Windows-1255", "line in Windows-1255", "שורה ב-Windows-1255"},
 });
 
 // The Hebrew names of the characters outside the table that lists hold most, as Hebrew

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "check/garbled_text.h"
 #include "check/look_alikes.h"
 #include "check/spreadsheet.h"
 #include "common/messages.h"
@@ -25,6 +26,8 @@ struct Rule {
 constexpr Rule unknownEncoding{"unknown-encoding", false};
 constexpr Rule notUcs2{"not-ucs2", true};
 constexpr Rule hebrewAnsi{"hebrew-ansi", true};
+constexpr Rule dosHebrew{"dos-hebrew", true};
+constexpr Rule hebrewAnsiLine{"hebrew-ansi-line", true};
 constexpr Rule visualOrder{"visual-order", false};
 constexpr Rule oddLength{"odd-length", true};
 constexpr Rule dataLineFirst{"data-line-first", false};
@@ -47,6 +50,9 @@ constexpr Rule emptyList{"empty-list", false};
 constexpr Rule lostLetters{"lost-letters", false};
 constexpr Rule notInTable{"not-in-table", false};
 constexpr Rule lineTooLong{"line-too-long", false};
+constexpr Rule htmlEntity{"html-entity", true};
+constexpr Rule garbledHebrew{"garbled-hebrew", true};
+constexpr Rule garbledHebrewLeft{"garbled-hebrew-unsure", false};
 
 // The rule of a character outside the table.
 Rule characterRule(const LookAlike* row) {
@@ -367,17 +373,50 @@ Code codeOfCharacter(char32_t c) {
     return c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
 }
 
+// The finding of a line of Hebrew garbled by a wrong code page, which --fix restores whole
+// or leaves as it is: what else is wrong in it is found once it is restored.
+void checkGarbled(const GarbledLine& garbled, std::uint64_t lineNumber, Recorder& recorder) {
+    const Position at{lineNumber, garbled.at + 1};
+    if (garbled.restored) {
+        recorder.add(at, Severity::warning, "garbled Hebrew", garbledHebrew,
+                     {garbledHebrew.name, {{"restored", utf8Of(*garbled.restored)}}});
+    } else {
+        recorder.add(at, Severity::warning, "garbled Hebrew", garbledHebrewLeft,
+                     {garbledHebrewLeft.name, {}});
+    }
+}
+
 // The findings of the characters outside the table in line; last says whether line ends the
-// list; lostAt is set at the first word of question marks.
-void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool last,
+// list; lostAt is set at the first word of question marks. Whether the line is garbled, and
+// so found whole.
+bool checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool last,
                      Recorder& recorder, std::optional<Position>& lostAt) {
     std::size_t questionRunEnd = 0;  // past the last run of question marks found
+    std::size_t entityEnd = 0;       // past the last HTML entity found
+    bool first = true;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char32_t c = line[i];
-        if (codeOfCharacter(c) != unmappedCode) {
+        if (codeOfCharacter(c) != unmappedCode || i < entityEnd) {
             continue;
         }
+        // Most lines have no character outside the table, and are never looked at whole.
+        if (std::exchange(first, false)) {
+            if (const std::optional<GarbledLine> garbled = garbledLine(line)) {
+                checkGarbled(*garbled, lineNumber, recorder);
+                return true;
+            }
+        }
         const Position at{lineNumber, i + 1};
+        if (c == U'&') {
+            if (const std::optional<Entity> entity = entityAt(line, i)) {
+                entityEnd = i + entity->length;
+                recorder.add(at, Severity::warning, "HTML entity", htmlEntity,
+                             {htmlEntity.name,
+                              {{"entity", utf8Of(line.substr(i, entity->length))},
+                               {"character", codePointName(entity->ch)}}});
+                continue;
+            }
+        }
         if (isLatinLetter(c)) {
             if (i == 0 || !isLatinLetter(line[i - 1])) {
                 std::size_t end = i;
@@ -431,6 +470,7 @@ void checkCharacters(std::u32string_view line, std::uint64_t lineNumber, bool la
             recorder.list(at, Severity::warning, characterRule(row), characterMessage(c, row));
         }
     }
+    return false;
 }
 
 }  // namespace
@@ -445,7 +485,8 @@ std::vector<std::string_view> ruleNames() {
                             joinedFiles,        latinLetters,     quotedCell,
                             sheetColumns,       tabBeforeNumber,  endOfFileMarkRule,
                             emptyList,          lostLetters,      notInTable,
-                            lineTooLong}) {
+                            lineTooLong,        dosHebrew,        hebrewAnsiLine,
+                            htmlEntity,         garbledHebrew,    garbledHebrewLeft}) {
         names.push_back(rule.name);
     }
     for (const LookAlike& row : lookAlikes) {
@@ -486,10 +527,13 @@ struct ListChecker::State {
                            {"most", std::to_string(maxLineLength)}}});
         }
         // Of a line too long, the characters held are checked; its shape is not known.
-        checkCharacters(line.content, lineNumber, line.end == LineEnd::none && !tooLong, recorder,
-                        lostLettersAt);
-        if (!tooLong) {
+        const bool garbled =
+            checkCharacters(line.content, lineNumber, line.end == LineEnd::none && !tooLong,
+                            recorder, lostLettersAt);
+        if (!tooLong && !garbled) {
             checkShape(line.content, lineNumber, recorder, atTabs);
+        }
+        if (!tooLong) {
             columns.add(line.content);
         }
         visual.add(line.content, lineNumber);
@@ -653,17 +697,33 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
             {"unknown-encoding/not-hebrew",
              {{"misspelt", std::to_string(words.misspelt)},
               {"words", std::to_string(words.words)}}});
+    } else if (!encoding && clue.firstUnreadLine) {
+        state.recorder.add({*clue.firstUnreadLine, 1}, Severity::error, "encoding", unknownEncoding,
+                           {"unknown-encoding/mixed", {}});
     } else if (!encoding) {
         state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
                            {unknownEncoding.name, {}});
     } else if (*encoding == Encoding::windows1255 && !clue.named) {
         state.recorder.add({1, 1}, Severity::error, "encoding", hebrewAnsi,
                            {hebrewAnsi.name, {encoderRefuses}});
+    } else if (*encoding == Encoding::codePage862 && !clue.named) {
+        state.recorder.add({1, 1}, Severity::error, "encoding", dosHebrew,
+                           {dosHebrew.name, {encoderRefuses}});
     } else if (*encoding != Encoding::ucs2BigEndian) {
-        state.recorder.add({1, 1}, Severity::error, "encoding",
-                           *encoding == Encoding::windows1255 ? hebrewAnsi : notUcs2,
+        const Rule rule = *encoding == Encoding::windows1255   ? hebrewAnsi
+                          : *encoding == Encoding::codePage862 ? dosHebrew
+                                                               : notUcs2;
+        state.recorder.add({1, 1}, Severity::error, "encoding", rule,
                            {clue.named ? "not-ucs2/named" : "not-ucs2",
                             {{"encoding", std::string(encodingName(*encoding))}, encoderRefuses}});
+    }
+    for (const std::uint64_t line : clue.hebrewAnsiLines) {
+        state.recorder.add({line, 1}, Severity::warning, "line in Windows-1255", hebrewAnsiLine,
+                           {hebrewAnsiLine.name, {}});
+    }
+    if (clue.hebrewAnsiLineCount > clue.hebrewAnsiLines.size()) {
+        state.recorder.countUnlisted(Severity::warning, "line in Windows-1255",
+                                     clue.hebrewAnsiLineCount - clue.hebrewAnsiLines.size());
     }
 }
 

@@ -30,8 +30,8 @@ namespace ce {
 namespace {
 
 constexpr std::string_view usage =
-    "usage: contract-check [--quiet] [--format text|json] [--lang en|he] [--from windows-1255] "
-    "LIST... "
+    "usage: contract-check [--quiet] [--format text|json] [--lang en|he] "
+    "[--from windows-1255|cp862] LIST... "
     "[--fix OUT [--columns]] | contract-check --help | contract-check --version";
 
 constexpr std::string_view help =
@@ -58,11 +58,13 @@ constexpr std::string_view help =
     "                                 right: for a page or a file\n"
     "  --from windows-1255            reads LIST as Windows-1255 (Hebrew ANSI), with no guess\n"
     "                                 from its bytes\n"
+    "  --from cp862                   reads LIST as code page 862 (DOS Hebrew), likewise\n"
     "  contract-check --help | --version\n"
     "\n"
-    "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-8 or\n"
-    "Windows-1255 (Hebrew ANSI), of at most 4 GiB, a file or a pipe. -- ends the options, for\n"
-    "a LIST whose name begins with a dash.\n"
+    "LIST may be UCS-2 big-endian (FE FF), UTF-16 little-endian (FF FE), UTF-16 without a\n"
+    "mark, UTF-8 (some lines in Windows-1255 too), Windows-1255 (Hebrew ANSI) or code page 862\n"
+    "(DOS Hebrew), of at most 4 GiB, a file or a pipe. -- ends the options, for a LIST whose\n"
+    "name begins with a dash.\n"
     "\n"
     "Exit status: 0 when there is nothing to report, 1 when there are findings, 2 for wrong\n"
     "arguments, a list that cannot be read, an OUT or a report that cannot be written.\n";
@@ -218,9 +220,15 @@ void printRepairs(const ListFile& list, const RepairSummary& summary, const std:
     }
     const Encoding encoding = *list.encoding();
     if (encoding != Encoding::ucs2BigEndian) {
-        const bool guessed = encoding == Encoding::windows1255 && !list.clue().named;
-        say({guessed ? "repair/converted-guess" : "repair/converted",
-             {{"encoding", std::string(encodingName(encoding))}}});
+        const bool guessed =
+            (encoding == Encoding::windows1255 || encoding == Encoding::codePage862) &&
+            !list.clue().named;
+        const std::string encoded(encodingName(encoding));
+        say(guessed ? Text{"repair/converted-guess",
+                           {{"encoding", encoded},
+                            {"guessed",
+                             encoding == Encoding::windows1255 ? "Windows-1255" : "code page 862"}}}
+                    : Text{"repair/converted", {{"encoding", encoded}}});
     }
     if (list.oddByte()) {
         say({"repair/odd-byte", {}});
@@ -450,9 +458,10 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
                     std::string_view(argv[i + 1]) == "text")) {
             options.json = std::string_view(argv[++i]) == "json";
         } else if (arg == "--from" && !options.from && hasValue &&
-                   std::string_view(argv[i + 1]) == "windows-1255") {
-            options.from = Encoding::windows1255;
-            ++i;
+                   (std::string_view(argv[i + 1]) == "windows-1255" ||
+                    std::string_view(argv[i + 1]) == "cp862")) {
+            options.from = std::string_view(argv[++i]) == "cp862" ? Encoding::codePage862
+                                                                  : Encoding::windows1255;
         } else if (const std::optional<Language> language =
                        arg == "--lang" && hasValue ? languageNamed(argv[i + 1]) : std::nullopt) {
             options.language = *language;

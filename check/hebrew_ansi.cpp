@@ -36,10 +36,23 @@ constexpr bool isQuote(unsigned char byte) {
     return byte == '\'' || byte == '"' || byte == 0xD7 || byte == 0xD8;
 }
 
+// The byte of Windows-1255 that the spelling sees for byte of code page 862: its letters
+// where Windows-1255 has them, any other high byte as a sign that ends a word (the inverted
+// question mark); 0 for the bytes of Windows-1255's letters, which rule it out.
+constexpr unsigned char asWindows1255(unsigned char byte) {
+    return byte < 0x80      ? byte
+           : byte <= 0x9A   ? static_cast<unsigned char>(byte + 0x60)
+           : isLetter(byte) ? 0
+                            : 0xBF;
+}
+
 }  // namespace
 
 void HebrewAnsiGuess::add(std::span<const unsigned char> bytes) {
-    for (const unsigned char byte : bytes) {
+    for (unsigned char byte : bytes) {
+        if (page_ == CodePage::dos862 && byte != 0) {
+            byte = asWindows1255(byte);
+        }
         if (byte == 0 || (byte >= 0x80 && windows1255High[byte - 0x80] == 0)) {
             possible_ = false;
             return;
@@ -62,7 +75,13 @@ void HebrewAnsiGuess::finish() {
 bool HebrewAnsiGuess::looksHebrew() const {
     // A slip of the keyboard in one word of twenty is forgiven; a short list must be spelt
     // right.
-    return mostlyLetters() && 20 * std::min(words_.misspelt, misspeltBackwards_) <= words_.words;
+    const bool spelt = 20 * std::min(words_.misspelt, misspeltBackwards_) <= words_.words;
+    if (page_ == CodePage::dos862) {
+        // Any bytes are text in code page 862, and few programs write anything but letters
+        // above 7F in it: most of them letters, in more than a word or two.
+        return possible_ && spelt && words_.words >= 2 && hebrew_ >= 5 && 5 * hebrew_ >= 4 * high_;
+    }
+    return mostlyLetters() && spelt;
 }
 
 void HebrewAnsiGuess::addByte(unsigned char byte) {
@@ -138,6 +157,13 @@ void appendHebrewAnsi(std::span<const unsigned char> bytes, std::u32string& text
     for (const unsigned char byte : bytes) {
         const char16_t high = byte >= 0x80 ? windows1255High[byte - 0x80] : 0;
         text += byte < 0x80 ? char32_t{byte} : high == 0 ? char32_t{0xFFFD} : char32_t{high};
+    }
+}
+
+void appendCodePage862(std::span<const unsigned char> bytes, std::u32string& text) {
+    text.reserve(text.size() + bytes.size());
+    for (const unsigned char byte : bytes) {
+        text += byte < 0x80 ? char32_t{byte} : char32_t{codePage862High[byte - 0x80]};
     }
 }
 

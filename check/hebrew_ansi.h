@@ -1,6 +1,7 @@
 // Windows-1255, the code page that Notepad's "ANSI", Excel's "Text" and "CSV" and older
 // accounting software save Hebrew in on Windows. ISO-8859-8 puts the letters on the same
-// bytes, so a list in it reads the same.
+// bytes, so a list in it reads the same. And code page 862, DOS Hebrew, which the DOS
+// programs still in use export in: its letters at 80 to 9A.
 #pragma once
 
 #include <array>
@@ -31,6 +32,29 @@ inline constexpr std::array<char16_t, 128> windows1255High{
     0x05E8, 0x05E9, 0x05EA, 0,      0,      0x200E, 0x200F, 0,       // F8
 };
 
+// The characters of the bytes 80 to FF in code page 862; the bytes 00 to 7F are ASCII.
+inline constexpr std::array<char16_t, 128> codePage862High{
+    0x05D0, 0x05D1, 0x05D2, 0x05D3, 0x05D4, 0x05D5, 0x05D6, 0x05D7,  // 80
+    0x05D8, 0x05D9, 0x05DA, 0x05DB, 0x05DC, 0x05DD, 0x05DE, 0x05DF,  // 88
+    0x05E0, 0x05E1, 0x05E2, 0x05E3, 0x05E4, 0x05E5, 0x05E6, 0x05E7,  // 90
+    0x05E8, 0x05E9, 0x05EA, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+// The one-byte code pages that Hebrew lists come in.
+enum class CodePage { windows1255, dos862 };
+
 // What reading bytes as Windows-1255 finds of Hebrew words.
 struct HebrewWords {
     std::uint64_t words = 0;
@@ -48,8 +72,13 @@ struct HebrewWords {
 // same, as any bytes are text in some code page; but in other code pages that put letters on
 // these bytes (Arabic, Cyrillic, Greek) most words break those rules. Fed piece by piece, as
 // a list is read.
+//
+// In code page 862 the same, its letters put where Windows-1255 has them; a byte where
+// Windows-1255 has a letter (Greek and signs of mathematics in code page 862) rules it out.
 class HebrewAnsiGuess {
   public:
+    explicit HebrewAnsiGuess(CodePage page = CodePage::windows1255) : page_(page) {}
+
     void add(std::span<const unsigned char> bytes);
 
     // Ends the last word, once all the bytes are added.
@@ -89,6 +118,7 @@ class HebrewAnsiGuess {
     void misspell(bool wrong);
     void endWord();
 
+    CodePage page_;
     bool possible_ = true;
     std::uint64_t high_ = 0;
     std::uint64_t hebrew_ = 0;  // letters, and points after a letter
@@ -102,5 +132,8 @@ class HebrewAnsiGuess {
 
 // Appends the characters of bytes in Windows-1255; a byte it does not define as U+FFFD.
 void appendHebrewAnsi(std::span<const unsigned char> bytes, std::u32string& text);
+
+// Appends the characters of bytes in code page 862, which defines every byte.
+void appendCodePage862(std::span<const unsigned char> bytes, std::u32string& text);
 
 }  // namespace ce

@@ -65,43 +65,6 @@ void appendUtf16(std::span<const unsigned char> bytes, bool bigEndian, std::u32s
     text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
-// The length of the UTF-8 sequence that lead starts; 0 for a byte that starts none.
-std::size_t utf8Length(unsigned char lead) {
-    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-}
-
-// Appends the characters of strict UTF-8: no overlong forms, no surrogates, nothing above
-// U+10FFFF. False when the bytes break those rules.
-bool appendUtf8(std::span<const unsigned char> bytes, std::u32string& text) {
-    text.reserve(text.size() + bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            text += lead;
-            ++i;
-            continue;
-        }
-        const std::size_t length = utf8Length(lead);
-        if (length < 2 || i + length > bytes.size()) {
-            return false;
-        }
-        char32_t c = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) {
-                return false;
-            }
-            c = c << 6 | (bytes[i + k] & 0x3F);
-        }
-        constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            return false;
-        }
-        text += c;
-        i += length;
-    }
-    return true;
-}
-
 // Calls put with the one or two 16-bit units of c.
 template <typename Put>
 void forEachUnit(char32_t c, Put put) {
@@ -131,6 +94,14 @@ std::string_view encodingName(Encoding encoding) {
             return "UTF-8 without a mark";
         case Encoding::windows1255:
             return "Windows-1255 (Hebrew ANSI)";
+        case Encoding::codePage862:
+            return "code page 862 (DOS Hebrew)";
+        case Encoding::utf16BigEndianUnmarked:
+            return "UTF-16 big-endian without a mark";
+        case Encoding::utf16LittleEndianUnmarked:
+            return "UTF-16 little-endian without a mark";
+        case Encoding::utf8WithHebrewAnsiLines:
+            return "UTF-8 without a mark, with lines in Windows-1255 (Hebrew ANSI)";
         case Encoding::utf32LittleEndian:
             return "UTF-32 little-endian with the mark FF FE 00 00";
         case Encoding::utf32BigEndian:
@@ -176,8 +147,16 @@ bool ListDecoder::decode(std::span<const unsigned char> bytes, bool last, std::u
     std::size_t end = bytes.size();
     if (encoding_ == Encoding::windows1255) {
         appendHebrewAnsi(bytes, text);
-    } else if (encoding_ == Encoding::ucs2BigEndian || encoding_ == Encoding::utf16LittleEndian) {
-        const bool bigEndian = encoding_ == Encoding::ucs2BigEndian;
+    } else if (encoding_ == Encoding::codePage862) {
+        appendCodePage862(bytes, text);
+    } else if (encoding_ == Encoding::utf8WithHebrewAnsiLines) {
+        // A line is read once it is whole: its bytes tell which of the two it is in.
+        const auto lineFeed = std::find(bytes.rbegin(), bytes.rend(), '\n');
+        end = last ? end : static_cast<std::size_t>(bytes.rend() - lineFeed);
+        appendUtf8WithHebrewAnsiLines(bytes.first(end), text);
+    } else if (encoding_ != Encoding::utf8 && encoding_ != Encoding::utf8WithMark) {
+        const bool bigEndian =
+            encoding_ == Encoding::ucs2BigEndian || encoding_ == Encoding::utf16BigEndianUnmarked;
         end -= end % 2;
         // A high surrogate waits for the low one that may follow it.
         if (!last && end >= 2 &&
@@ -205,51 +184,91 @@ bool ListDecoder::decode(std::span<const unsigned char> bytes, bool last, std::u
     return true;
 }
 
-std::optional<Encoding> recognise(Mark mark, bool valid, const HebrewAnsiGuess& guess,
-                                  EncodingClue& clue) {
-    if (!isRead(mark.encoding)) {
-        clue.unread = mark.encoding;
+EncodingGuess::EncodingGuess(Mark mark) : mark_(mark), utf8_(mark.encoding) {
+    valid_ = isRead(mark.encoding);
+}
+
+bool EncodingGuess::open() const {
+    return valid_ || (mark_.size == 0 && (windows1255_.possible() || codePage862_.possible() ||
+                                          !lines_.firstUnread()));
+}
+
+void EncodingGuess::add(std::span<const unsigned char> bytes) {
+    if (valid_) {
+        scratch_.clear();
+        valid_ = utf8_.add(bytes, scratch_);
+    }
+    if (mark_.size > 0) {
+        return;
+    }
+    utf16_.add(bytes);
+    windows1255_.add(bytes);
+    codePage862_.add(bytes);
+    lines_.add(bytes);
+}
+
+void EncodingGuess::finish() {
+    if (valid_) {
+        scratch_.clear();
+        valid_ = utf8_.finish(scratch_);
+    }
+    if (mark_.size > 0) {
+        return;
+    }
+    windows1255_.finish();
+    codePage862_.finish();
+    lines_.finish();
+}
+
+std::optional<Encoding> EncodingGuess::recognise(EncodingClue& clue) const {
+    if (!isRead(mark_.encoding)) {
+        clue.unread = mark_.encoding;
         return std::nullopt;
     }
-    if (valid) {
-        return mark.encoding;
+    if (mark_.size > 0) {
+        return valid_ ? std::optional(mark_.encoding) : std::nullopt;
     }
-    if (mark.size > 0) {
-        return std::nullopt;
+    // Before UTF-8: ASCII in UTF-16 is valid UTF-8, with a NUL in every other byte.
+    if (const std::optional<bool> bigEndian = utf16_.bigEndian()) {
+        return *bigEndian ? Encoding::utf16BigEndianUnmarked : Encoding::utf16LittleEndianUnmarked;
     }
-    if (guess.looksHebrew()) {
+    if (valid_) {
+        return mark_.encoding;
+    }
+    if (windows1255_.looksHebrew()) {
         return Encoding::windows1255;
     }
-    if (guess.mostlyLetters()) {
-        clue.notHebrew = guess.words();
+    if (codePage862_.looksHebrew()) {
+        return Encoding::codePage862;
+    }
+    if (lines_.allRead()) {
+        clue.hebrewAnsiLines = lines_.ansiLines();
+        clue.hebrewAnsiLineCount = lines_.ansiLineCount();
+        return Encoding::utf8WithHebrewAnsiLines;
+    }
+    if (windows1255_.mostlyLetters()) {
+        clue.notHebrew = windows1255_.words();
+    } else if (lines_.firstUnread() > std::uint64_t{1}) {
+        clue.firstUnreadLine = lines_.firstUnread();
     }
     return std::nullopt;
 }
 
 ListText decodeList(std::span<const unsigned char> bytes) {
     const Mark mark = markOf(bytes);
+    EncodingGuess guess(mark);
+    guess.add(bytes.subspan(std::min(mark.size, bytes.size())));
+    guess.finish();
     ListText list;
-    bool valid = false;
-    if (isRead(mark.encoding)) {
-        ListDecoder decoder(mark.encoding);
-        valid = decoder.add(bytes.subspan(mark.size), list.text) && decoder.finish(list.text);
-        list.oddByte = valid && decoder.oddByte();
-    }
-    HebrewAnsiGuess guess;
-    if (!valid && mark.size == 0) {
-        guess.add(bytes);
-        guess.finish();
-    }
-    list.encoding = recognise(mark, valid, guess, list.clue);
-    if (list.encoding == Encoding::windows1255) {
-        list.text.clear();
-        appendHebrewAnsi(bytes, list.text);
-    } else if (!list.encoding) {
-        list.text.clear();
+    list.encoding = guess.recognise(list.clue);
+    if (list.encoding) {
+        ListDecoder decoder(*list.encoding);
+        decoder.add(bytes.subspan(mark.size), list.text);
+        decoder.finish(list.text);
+        list.oddByte = decoder.oddByte();
     }
     return list;
 }
-
 void appendUcs2BigEndian(std::u32string_view text, std::string& bytes) {
     std::size_t units = 0;  // counted in a loop the compiler does many characters at a time
     for (const char32_t c : text) {

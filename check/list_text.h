@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "check/hebrew_ansi.h"
+#include "check/list_guess.h"
 
 namespace ce {
 
@@ -23,6 +24,13 @@ enum class Encoding {
     utf8WithMark,
     utf8,
     windows1255,
+    // The ones without a mark that only their bytes show.
+    codePage862,
+    utf16BigEndianUnmarked,
+    utf16LittleEndianUnmarked,
+    // UTF-8 without a mark, where a line that is not valid UTF-8 is Windows-1255: lines
+    // pasted from another file.
+    utf8WithHebrewAnsiLines,
     utf32LittleEndian,
     utf32BigEndian,
 };
@@ -37,8 +45,14 @@ std::string_view encodingName(Encoding encoding);
 
 // How a list's encoding was found, or why none was, beyond the encoding itself.
 struct EncodingClue {
-    // The encoding named with --from, not found from the bytes: Windows-1255 no guess.
+    // The encoding named with --from, not found from the bytes: a code page no guess.
     bool named = false;
+    // In UTF-8 with lines in Windows-1255: the first of those lines, as editors count them,
+    // and how many there are.
+    std::vector<std::uint64_t> hebrewAnsiLines;
+    std::uint64_t hebrewAnsiLineCount = 0;
+    // In no known encoding, though the lines before this one are UTF-8.
+    std::optional<std::uint64_t> firstUnreadLine;
     // In no known encoding: UTF-32, which its mark names.
     std::optional<Encoding> unread;
     // In no known encoding, though its bytes are mostly letters in Windows-1255: its words,
@@ -95,12 +109,35 @@ class ListDecoder {
     bool oddByte_ = false;
 };
 
-// The encoding of a list, once its bytes are seen, with clue saying how it was found: the
-// encoding its mark names where they are valid in it (UTF-32 is not read), or else, with no
-// mark, Windows-1255 where they look like Hebrew text in it. valid and guess are for all the
-// bytes, or as many as rule them out.
-std::optional<Encoding> recognise(Mark mark, bool valid, const HebrewAnsiGuess& guess,
-                                  EncodingClue& clue);
+// What the bytes of a list after its mark look like in each encoding it may be in; fed piece
+// by piece, as a list is read, until finish.
+class EncodingGuess {
+  public:
+    explicit EncodingGuess(Mark mark);
+
+    void add(std::span<const unsigned char> bytes);
+    void finish();
+
+    // Whether more bytes can still change the encoding found.
+    bool open() const;
+
+    // The encoding of the list, once finished, with clue saying how it was found: the
+    // encoding its mark names where the bytes are valid in it (UTF-32 is not read); or else,
+    // with no mark, UTF-16 where the zero bytes of ASCII and the 05 of Hebrew letters show
+    // its byte order; UTF-8; Windows-1255 or code page 862 where the bytes look like Hebrew
+    // text in it; or UTF-8 where each line that is not is Hebrew text in Windows-1255.
+    std::optional<Encoding> recognise(EncodingClue& clue) const;
+
+  private:
+    Mark mark_;
+    ListDecoder utf8_;
+    std::u32string scratch_;
+    bool valid_ = true;
+    HebrewAnsiGuess windows1255_;
+    HebrewAnsiGuess codePage862_{CodePage::dos862};
+    Utf16Guess utf16_;
+    HebrewAnsiLines lines_;
+};
 
 // Recognises the encoding of bytes as above, and decodes them.
 ListText decodeList(std::span<const unsigned char> bytes);

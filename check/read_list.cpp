@@ -6,7 +6,6 @@
 #include <span>
 #include <system_error>
 
-#include "check/hebrew_ansi.h"
 #include "system/native_path.h"
 
 namespace ce {
@@ -63,26 +62,20 @@ bool ListFile::open(const std::string& path, const ListReading& reading) {
     }
     const Mark mark = markOf(bytesOf(block_));
     markSize_ = mark.size;
-    HebrewAnsiGuess ansi;
-    bool valid = true;
+    EncodingGuess guess(mark);
     if (mark.encoding == Encoding::utf8 || mark.encoding == Encoding::utf8WithMark) {
-        // Only all of its bytes tell UTF-8 from Windows-1255 and from no known encoding.
-        ListDecoder decoder(mark.encoding);
-        std::u32string text;
-        valid = decoder.add(bytesOf(block_).subspan(std::min(markSize_, block_.size())), text);
-        ansi.add(bytesOf(block_));
-        while ((valid || (markSize_ == 0 && ansi.possible())) && readBlock()) {
-            text.clear();
-            valid = valid && decoder.add(bytesOf(block_), text);
-            ansi.add(bytesOf(block_));
+        // Only all of its bytes tell UTF-8 from the code pages, from UTF-16 without a mark
+        // and from no known encoding.
+        guess.add(bytesOf(block_).subspan(std::min(markSize_, block_.size())));
+        while (guess.open() && readBlock()) {
+            guess.add(bytesOf(block_));
         }
         if (!failure_.empty()) {
             return false;
         }
-        valid = valid && decoder.finish(text);
-        ansi.finish();
     }
-    encoding_ = recognise(mark, valid, ansi, clue_);
+    guess.finish();
+    encoding_ = guess.recognise(clue_);
     keeping_ = keeping_ && reading.again;
     return rewind(markSize_);
 }

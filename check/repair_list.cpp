@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "check/garbled_text.h"
 #include "check/list_text.h"
 #include "check/look_alikes.h"
 #include "check/spreadsheet.h"
@@ -50,6 +51,8 @@ struct Counts {
     std::uint64_t unquoted = 0;
     std::uint64_t rows = 0;
     std::uint64_t textJoins = 0;
+    std::uint64_t entities = 0;
+    std::uint64_t restored = 0;
 
     Counts& operator+=(const Counts& more) {
         for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -62,6 +65,8 @@ struct Counts {
         unquoted += more.unquoted;
         rows += more.rows;
         textJoins += more.textJoins;
+        entities += more.entities;
+        restored += more.restored;
         return *this;
     }
 };
@@ -99,14 +104,37 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
         pieces.emplace_back();
         fromLine = false;
     };
+    const auto isPlain = [](std::u32string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char32_t c) {
+            return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
+        });
+    };
+    // Most lines hold only table characters, which need no repair: one copy.
+    bool plain = isPlain(line);
+    // A line of Hebrew garbled by a wrong code page is restored first, or left as it is; an
+    // HTML entity stands for its character, which the repairs then see.
+    std::u32string restored;
+    std::u32string decoded;
+    if (!plain) {
+        if (std::optional<GarbledLine> garbled = garbledLine(line)) {
+            if (!garbled->restored) {
+                pieces.back() = line;
+                return;
+            }
+            ++counts.restored;
+            restored = std::move(*garbled->restored);
+            line = restored;
+        }
+        if (const std::size_t entities = decodeEntities(line, decoded)) {
+            counts.entities += entities;
+            line = decoded;
+        }
+        plain = isPlain(line);
+    }
     // A sheet's tabs are kept on a line that holds anything, beside an empty cell too.
     const bool keepTabs =
         options.innerTabs == InnerTabs::keep &&
         std::any_of(line.begin(), line.end(), [](char32_t c) { return !looksBlank(c); });
-    // Most lines hold only table characters, which need no repair: one copy.
-    const bool plain = std::all_of(line.begin(), line.end(), [](char32_t c) {
-        return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
-    });
     if (plain) {
         pieces.back() = line;
         fromLine = !line.empty();
@@ -581,6 +609,8 @@ struct ListRepairer::State {
             {endOfFileMarks, "repair/end-of-file-mark"},
             {counts.rows, "repair/csv-columns"},
             {counts.textJoins, "repair/csv-columns-text"},
+            {counts.restored, "repair/garbled-hebrew"},
+            {counts.entities, "repair/html-entity"},
         };
         for (const auto& [count, form] : lineRepairs) {
             if (count > 0) {

@@ -26,8 +26,15 @@ std::set<std::string> parametersOf(std::string_view words) {
 }
 
 bool hasHebrewLetter(std::string_view words) {
-    // The UTF-8 of U+05D0 to U+05EA begins with D7.
-    return words.find('\xD7') != std::string_view::npos;
+    // The UTF-8 of U+05D0 to U+05EA: D7 90 to D7 AA.
+    for (std::size_t i = words.find('\xD7'); i != std::string_view::npos && i + 1 < words.size();
+         i = words.find('\xD7', i + 1)) {
+        const auto next = static_cast<unsigned char>(words[i + 1]);
+        if (next >= 0x90 && next <= 0xAA) {
+            return true;
+        }
+    }
+    return false;
 }
 
 TEST(CheckCatalog, EveryRuleHasItsWordsInBothLanguages) {

@@ -15,6 +15,7 @@
 #include "support/process.h"
 #include "support/terminal.h"
 #include "support/ucs2.h"
+#include "system/text_conversion.h"
 
 namespace ce {
 namespace {
@@ -469,7 +470,8 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
     test::writeFile(dir / "l.txt", test::ucs2File(u"א\n"));
     const std::string usage =
         text({"usage: contract-check [--quiet] [--format text|json] [--lang en|he] "
-              "[--from windows-1255] LIST... [--fix OUT [--columns]] | contract-check --help | "
+              "[--from windows-1255|cp862] LIST... [--fix OUT [--columns]] | contract-check "
+              "--help | "
               "contract-check --version"});
     struct Case {
         const char* name;
@@ -803,6 +805,205 @@ TEST_F(CheckEndToEnd, OffersTheRepairInAWindowOfItsOwn) {
     EXPECT_EQ(test::listDirectory(dir.path()), "l.fixed.txt l.txt");
     EXPECT_EQ(test::readFile(dir / "l.fixed.txt"), test::ucs2File(repairedList));
     EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
+}
+
+// Lists that no program saves as Unicode, each as the program in question writes it: a DOS
+// export in code page 862 (names padded with spaces, the end-of-file mark), an export job's
+// UTF-16 without a mark in either byte order, and a UTF-8 list with lines pasted from a
+// Windows-1255 file. Each is found, --fix converts it, and the encoder takes the result.
+TEST_F(CheckEndToEnd, ListsWithoutAMarkInOtherEncodingsAreConverted) {
+    const std::u16string list = u"כהן משה\r\n4821-0051234 1,200.00\r\nלוי שרה\r\n8104-0009981\r\n";
+    const std::string encoderRefuses =
+        "contract-encoder stops with \"l.txt is not it UC2-BE-BOM format\"";
+    const std::string notUcs2 = " not UCS-2 big-endian with the mark FE FF: " + encoderRefuses +
+                                "; --fix converts it, or in Notepad: Save As, encoding \"UTF-16 "
+                                "BE\" [not-ucs2]";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> report;  // without the summary
+        std::vector<std::string> repairs;
+    };
+    const std::vector<Case> cases = {
+        {"a DOS export in code page 862",
+         test::codePage862(u"כהן משה             \r\n4821-0051234 1,200.00\r\nלוי שרה"
+                           u"             \r\n8104-0009981\r\n\x1A"),
+         {"l.txt:1:1: error: no mark and no UTF-8: read as code page 862 (DOS Hebrew), a guess "
+          "from the bytes: its letters are at 80 to 9A, where DOS programs write them; if the "
+          "letters of the report are wrong, the list is in another code page. " +
+              encoderRefuses + "; --fix converts it [dos-hebrew]",
+          "l.txt:1:8: warning: spaces at the end of the line: contract-encoder keeps them as part "
+          "of it; --fix removes them [trailing-space]",
+          "l.txt:3:8: warning: spaces at the end of the line: contract-encoder keeps them as part "
+          "of it; --fix removes them [trailing-space]",
+          "l.txt:5:1: warning: U+001A substitute at the end of the list: an end-of-file mark of "
+          "older programs; contract-encoder writes code 255 for it, on a line of its own a "
+          "contract; --fix removes it [end-of-file-mark]",
+          "l.txt: 3 contracts, 2 data lines, 1 error, 3 warnings"},
+         {"l.txt: 2 x spaces at the end of a line removed",
+          "l.txt: 1 x U+001A substitute at the end of the list removed: an end-of-file mark of "
+          "older programs",
+          "l.txt: converted from code page 862 (DOS Hebrew) to UCS-2 big-endian with the mark FE "
+          "FF; code page 862 is a guess from the bytes: if the letters are wrong, the list is in "
+          "another code page"}},
+        {"UTF-16 big-endian without a mark",
+         test::bigEndian(list),
+         {"l.txt:1:1: error: the list is UTF-16 big-endian without a mark," + notUcs2,
+          "l.txt: 2 contracts, 2 data lines, 1 error, 0 warnings"},
+         {"l.txt: converted from UTF-16 big-endian without a mark to UCS-2 big-endian with the "
+          "mark FE FF"}},
+        {"UTF-16 little-endian without a mark",
+         test::littleEndian(list),
+         {"l.txt:1:1: error: the list is UTF-16 little-endian without a mark," + notUcs2,
+          "l.txt: 2 contracts, 2 data lines, 1 error, 0 warnings"},
+         {"l.txt: converted from UTF-16 little-endian without a mark to UCS-2 big-endian with "
+          "the mark FE FF"}},
+        {"UTF-8 with lines pasted from a Windows-1255 file",
+         "כהן משה\r\n4821-0051234 1,200.00\r\n" +
+             test::windows1255<char16_t>(u"לוי שרה\r\n8104-0009981\r\n"),
+         {"l.txt:1:1: error: the list is UTF-8 without a mark, with lines in Windows-1255 (Hebrew "
+          "ANSI)," +
+              notUcs2,
+          "l.txt:3:1: warning: the line is not UTF-8, as the rest of the list is, but "
+          "Windows-1255 (Hebrew ANSI), as a line pasted from another file; read so, and --fix "
+          "converts it with the rest [hebrew-ansi-line]",
+          "l.txt: 2 contracts, 2 data lines, 1 error, 1 warning"},
+         {"l.txt: converted from UTF-8 without a mark, with lines in Windows-1255 (Hebrew ANSI) "
+          "to UCS-2 big-endian with the mark FE FF"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(dir / "l.txt", c.bytes);
+        expectRun({"l.txt"}, 1, c.report, "");
+        std::vector<std::string> fixed = c.repairs;
+        fixed.push_back("f.txt: 2 contracts, 2 data lines, 0 errors, 0 warnings");
+        expectRun({"l.txt", "--fix", "f.txt"}, 0, fixed, "");
+        EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(list));
+        EXPECT_EQ(encoderUnderTest().run({"f.txt"}, dir.path()).exitStatus, 0);
+        EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin f.txt l.txt");
+        fs::remove(dir / "contracts.bin");
+        fs::remove(dir / "f.txt");
+    }
+}
+
+// A DOS list stored in visual order is read, and keeps the visual-order error; a UTF-8 list
+// with a line in neither UTF-8 nor Windows-1255 names that line; --from cp862 is no guess.
+TEST_F(CheckEndToEnd, WhatStaysADeadEndSaysWhere) {
+    test::writeFile(dir / "v.txt", test::codePage862(u"השמ ןהכ\r\n4821-0051234\r\n"));
+    const test::ProcessResult visual = check({"v.txt"});
+    EXPECT_EQ(visual.exitStatus, 1);
+    EXPECT_NE(visual.out.find("v.txt:1:5: error: the Hebrew seems stored in visual order"),
+              std::string::npos)
+        << visual.out;
+
+    test::writeFile(dir / "r.txt",
+                    "כהן משה\r\n4821-0051234\r\n"
+                    "\xC8\xE2\xE0\xED\xEE\xE2 \xCF\xE5\xF2\xF0\r\n1234\r\n");
+    expectRun({"r.txt", "--fix", "f.txt"}, 1,
+              {"r.txt:3:1: error: not a list in a known encoding: the lines above are UTF-8, and "
+               "this one is neither UTF-8 nor Hebrew text in Windows-1255; open it in the program "
+               "that made it and save it as Unicode (in Notepad: Save As, encoding \"UTF-16 "
+               "BE\"); --fix cannot read it [unknown-encoding]",
+               "r.txt: 0 contracts, 0 data lines, 1 error, 0 warnings",
+               "r.txt: nothing written to f.txt: the list is in no known encoding"},
+              "");
+
+    test::writeFile(dir / "d.txt", test::codePage862(u"כהן\r\n12\r\n"));
+    expectRun({"--from", "cp862", "d.txt"}, 1,
+              {"d.txt:1:1: error: the list is code page 862 (DOS Hebrew), as --from names it, not "
+               "UCS-2 big-endian with the mark FE FF: contract-encoder stops with \"d.txt is not "
+               "it UC2-BE-BOM format\"; --fix converts it, or in Notepad: Save As, encoding "
+               "\"UTF-16 BE\" [dos-hebrew]",
+               "d.txt: 1 contract, 1 data line, 1 error, 0 warnings"},
+              "");
+    EXPECT_EQ(test::listDirectory(dir.path()), "d.txt r.txt v.txt");
+}
+
+// Each Hebrew letter of text in UTF-8 read as Windows-1255 and saved again in UTF-8, as Excel
+// does with a UTF-8 export it opens as ANSI: the bytes Windows-1255 leaves undefined become
+// the C1 controls of the same number.
+std::string garbled(const std::string& utf8) {
+    std::u16string read;
+    for (const char byte : utf8) {
+        const auto b = static_cast<unsigned char>(byte);
+        const char16_t high = b >= 0x80 ? windows1255High[b - 0x80] : 0;
+        read += b < 0x80 ? char16_t{b} : high == 0 ? char16_t{b} : high;
+    }
+    return utf8FromUtf16(read);
+}
+
+// What a web application's export and a round trip through Excel leave: HTML entities, doubly
+// encoded ones too, and lines of Hebrew garbled by a wrong code page, one of which reads back
+// as no valid text and is left as it is, untouched by any other repair. A second --fix
+// changes nothing.
+TEST_F(CheckEndToEnd, EntitiesAndGarbledHebrewAreRestored) {
+    test::writeFile(dir / "web.txt",
+                    "כהן &quot;משה&quot; &amp; בניו&nbsp;\r\n4821-0051234 ש&#39;&#39;ח\r\n"
+                    "לוי &amp;quot;שרה&amp;quot;\r\n8104-0009981 ש&#x22;ח\r\n");
+    const std::string entity =
+        "as a web page writes it: contract-encoder writes code 255 for its "
+        "marks and Latin letters; --fix decodes it [html-entity]";
+    expectRun({"web.txt", "--fix", "web.fixed.txt"}, 1,
+              {"web.txt: 1 x U+00A0 no-break space replaced by a space (U+0020)",
+               "web.txt: 1 x spaces at the end of a line removed",
+               "web.txt: 9 x an HTML entity decoded into the character it stands for",
+               "web.txt: converted from UTF-8 without a mark to UCS-2 big-endian with the mark FE "
+               "FF",
+               "web.fixed.txt:1:11: warning: & U+0026 is not in the table: contract-encoder "
+               "writes code 255 in its place; write it another way or remove it (--fix leaves "
+               "it) [not-in-table]",
+               "web.fixed.txt: 2 contracts, 2 data lines, 0 errors, 1 warning"},
+              "");
+    EXPECT_EQ(test::readFile(dir / "web.fixed.txt"),
+              test::ucs2File(u"כהן \"משה\" & בניו\r\n4821-0051234 ש''ח\r\nלוי \"שרה\"\r\n"
+                             u"8104-0009981 ש\"ח\r\n"));
+    const test::ProcessResult web = check({"web.txt"});
+    EXPECT_NE(web.out.find("web.txt:3:5: warning: the HTML entity \"&amp;quot;\" stands for \" "
+                           "U+0022, " +
+                           entity),
+              std::string::npos)
+        << web.out;
+    EXPECT_EQ(web.out.find("[latin-letters]"), std::string::npos) << web.out;
+
+    // The last name's bytes end in D7 alone, cut short, as no UTF-8 is.
+    const std::string left = garbled("כהן") + "\u05F3";
+    test::writeFile(dir / "excel.txt", garbled("כהן משה") + "\r\n4821-0051234 ש\"ח\r\n" +
+                                           garbled("לוי שרה\u200F") + "  \r\n8104-0009981\r\n" +
+                                           left + "\r\n12\r\n");
+    const std::string seems =
+        "warning: the Hebrew is garbled: the list was saved in UTF-8, read as Windows-1255 "
+        "(Hebrew ANSI) and saved again, so each letter became \u05F3 and another character; ";
+    expectRun({"excel.txt"}, 1,
+              {"excel.txt:1:1: error: the list is UTF-8 without a mark, not UCS-2 big-endian with "
+               "the mark FE FF: contract-encoder stops with \"excel.txt is not it UC2-BE-BOM "
+               "format\"; --fix converts it, or in Notepad: Save As, encoding \"UTF-16 BE\" "
+               "[not-ucs2]",
+               "excel.txt:1:1: " + seems +
+                   "read back, the line is \"כהן משה\"; --fix restores it [garbled-hebrew]",
+               "excel.txt:3:1: " + seems +
+                   "read back, the line is \"לוי שרה\u200F  \"; --fix restores it [garbled-hebrew]",
+               "excel.txt:5:1: " + seems +
+                   "but read back, the line is no valid text, so it may be meant as it is; --fix "
+                   "leaves the line as it is [garbled-hebrew-unsure]",
+               "excel.txt: 3 contracts, 3 data lines, 1 error, 3 warnings"},
+              "");
+    const test::ProcessResult fixed = check({"excel.txt", "--fix", "excel.fixed.txt"});
+    EXPECT_EQ(fixed.exitStatus, 1);
+    EXPECT_TRUE(fixed.out.starts_with(
+        "excel.txt: 1 x U+200F right-to-left mark removed\n"
+        "excel.txt: 1 x spaces at the end of a line removed\n"
+        "excel.txt: 2 x a line of Hebrew garbled by a wrong code page restored: its UTF-8 had "
+        "been read as Windows-1255 and saved again\n"))
+        << fixed.out;
+    EXPECT_EQ(test::readFile(dir / "excel.fixed.txt"),
+              test::ucs2File(u"כהן משה\r\n4821-0051234 ש\"ח\r\nלוי שרה\r\n8104-0009981\r\n" +
+                             utf16FromUtf8(left) + u"\r\n12\r\n"));
+    for (const char* list : {"web", "excel"}) {
+        SCOPED_TRACE(list);
+        const std::string once = std::string(list) + ".fixed.txt";
+        check({once, "--fix", "again.txt"});
+        EXPECT_EQ(test::readFile(dir / "again.txt"), test::readFile(dir / once));
+    }
 }
 
 }  // namespace

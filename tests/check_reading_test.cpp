@@ -59,6 +59,42 @@ TEST(ListDecoder, DecodesInPiecesAsInOne) {
     }
 }
 
+// The encodings that only the bytes show, with no mark: each decoded in pieces, wherever they
+// are cut, as a list read block by block.
+TEST(ListDecoder, DecodesTheEncodingsWithoutAMarkInPiecesAsInOne) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Encoding encoding;
+        std::u32string text;
+    };
+    const std::vector<Case> cases = {
+        {"code page 862", "\x8B\x84\x8F \x8E\x99\x84\r\n12\x1A"s, Encoding::codePage862,
+         U"כהן משה\r\n12\x1A"},
+        {"UTF-16 big-endian", "\x05\xDB\x05\xD4\x05\xDF\x00\n\x00\x31"s,
+         Encoding::utf16BigEndianUnmarked, U"כהן\n1"},
+        {"UTF-16 little-endian", "\xDB\x05\xD4\x05\xDF\x05\n\x00\x31\x00"s,
+         Encoding::utf16LittleEndianUnmarked, U"כהן\n1"},
+        {"UTF-8 with lines in Windows-1255",
+         "כהן משה\n\xEC\xE5\xE9 \xF9\xF8\xE4\r\n12 ש\"ח\n\xEB\xE4\xEF"s,
+         Encoding::utf8WithHebrewAnsiLines, U"כהן משה\nלוי שרה\r\n12 ש\"ח\nכהן"},
+    };
+    for (const Case& c : cases) {
+        const ListText whole = decodeList(bytesOf(c.bytes));
+        ASSERT_EQ(whole.encoding, c.encoding) << c.name;
+        EXPECT_EQ(whole.text, c.text) << c.name;
+        for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
+            ListDecoder decoder(c.encoding);
+            std::u32string text;
+            EXPECT_TRUE(decoder.add(bytesOf(c.bytes).first(cut), text));
+            EXPECT_TRUE(decoder.add(bytesOf(c.bytes).subspan(cut), text));
+            EXPECT_TRUE(decoder.finish(text));
+            EXPECT_EQ(text, c.text);
+        }
+    }
+}
+
 TEST(ReadBack, GivesWhatTheBytesWrittenAreReadAs) {
     // Lone halves of surrogate pairs (as a list can hold them, one character each), side by
     // side, in pairs of their own, reversed, or beside a character outside the 16 bits.

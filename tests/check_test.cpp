@@ -9,6 +9,7 @@
 
 #include "app/contract_encoder.h"
 #include "check/check_list.h"
+#include "check/garbled_text.h"
 #include "check/list_text.h"
 #include "check/look_alikes.h"
 #include "check/repair_list.h"
@@ -614,6 +615,11 @@ TEST(CheckList, EachFindingHasItsRuleAndSaysWhetherFixRepairsIt) {
         {ucs2BigEndianFile(U"א\n1\u001A"), "end-of-file-mark", true},
         {""s, "empty-list", false},
         {ucs2BigEndianFile(U"??? ??\n1"), "lost-letters", false},
+        {"\x8B\x84\x8F \x8E\x99\x84\n1"s, "dos-hebrew", true},
+        {"כהן\n\xEB\xE4\xEF \xEC\xE5\xE9\n1"s, "hebrew-ansi-line", true},
+        {ucs2BigEndianFile(U"א&quot;ב\n1"), "html-entity", true},
+        {ucs2BigEndianFile(U"\u05F3\u203A\u05F3\u2022\n1"), "garbled-hebrew", true},
+        {ucs2BigEndianFile(U"\u05F3\u203A\u05F3\n1"), "garbled-hebrew-unsure", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -622,6 +628,25 @@ TEST(CheckList, EachFindingHasItsRuleAndSaysWhetherFixRepairsIt) {
                                         [&](const Finding& f) { return f.rule == c.rule; });
         ASSERT_NE(found, report.findings.end());
         EXPECT_EQ(found->fixable, c.fixable);
+    }
+}
+
+// Only what an export writes for a character is an entity, and what one decodes to never makes
+// an entity of the text after it, so that --fix decodes once and for all.
+TEST(Entities, DecodeWhatStandsForACharacterAndNothingElse) {
+    const std::vector<std::pair<std::u32string, std::u32string>> cases = {
+        {U"&quot;&#39;&apos;&amp;&lt;&gt;&nbsp;", U"\"'\'&<>\u00A0"},
+        {U"&#1488;&#x5D1;&#X5D2;", U"אבג"},
+        {U"&amp;quot;&amp;amp;#39;", U"\"'"},
+        {U"&amp;x &amp ;&quot &QUOT; &bogus;", U"&x &amp ;&quot &QUOT; &bogus;"},
+        {U"&#0; &#xD800; &#x110000; &#; &#x; &#12a;", U"&#0; &#xD800; &#x110000; &#; &#x; &#12a;"},
+        {U"&&#113;uot; &#49;2 &#59;", U"&&#113;uot; &#49;2 &#59;"},
+    };
+    for (const auto& [text, decoded] : cases) {
+        SCOPED_TRACE(testing::PrintToString(utf16Of(text)));
+        std::u32string out;
+        decodeEntities(text, out);
+        EXPECT_EQ(out.empty() ? text : out, decoded);
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -9,16 +10,26 @@
 
 namespace ce::test {
 
-// text in Windows-1255; every character must be in the code page.
+// text in the one-byte code page whose bytes 80 to FF are high; every character must be in it.
 template <typename Char>
-std::string windows1255(std::basic_string_view<Char> text) {
+std::string inCodePage(const std::array<char16_t, 128>& high, std::basic_string_view<Char> text) {
     std::string bytes;
     for (const Char c : text) {
-        const auto high = std::find(windows1255High.begin(), windows1255High.end(), c);
-        bytes += c < 0x80 ? static_cast<char>(c)
-                          : static_cast<char>(0x80 + (high - windows1255High.begin()));
+        const auto at = std::find(high.begin(), high.end(), c);
+        bytes += c < 0x80 ? static_cast<char>(c) : static_cast<char>(0x80 + (at - high.begin()));
     }
     return bytes;
+}
+
+// text in Windows-1255.
+template <typename Char>
+std::string windows1255(std::basic_string_view<Char> text) {
+    return inCodePage(windows1255High, text);
+}
+
+// text in code page 862, as DOS programs export it.
+inline std::string codePage862(std::u16string_view text) {
+    return inCodePage(codePage862High, text);
 }
 
 }  // namespace ce::test

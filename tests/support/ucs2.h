@@ -23,6 +23,16 @@ inline std::string bigEndian(std::u16string_view text) {
     return bytes;
 }
 
+// The 16-bit units of text, low byte first, without a byte-order mark.
+inline std::string littleEndian(std::u16string_view text) {
+    std::string bytes;
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
 // The byte-order mark that begins every input file.
 inline const std::string byteOrderMark = "\xFE\xFF";
 

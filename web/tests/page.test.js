@@ -378,8 +378,9 @@ test("a sheet shows its first rows before the split and after, the header row le
 // with no button left that would fail again.
 const troubles = [
   {
+    // Russian in KOI8-R, a code page the tools do not read.
     about: "a list in no known encoding, its repair",
-    name: "dos.txt", bytes: Buffer.from([0x8b, 0x84, 0x8f, 0x20, 0x8e, 0x99, 0x84, 0x0d, 0x0a, 0x34, 0x38, 0x0d, 0x0a]), press: true,
+    name: "koi8.txt", bytes: Buffer.from([0xf0, 0xd2, 0xc9, 0xd7, 0xc5, 0xd4, 0x20, 0xcd, 0xc9, 0xd2, 0x0d, 0x0a, 0x34, 0x38, 0x0d, 0x0a]), press: true,
     ends: "לא ניתן לתקן את הרשימה, ולא נוצר contracts.bin: הקידוד שלה לא ידוע. שמרו אותה שוב בתוכנה שממנה באה, כ\"טקסט Unicode\" או כ-UTF-8, ובחרו אותה שוב.",
   },
   {
