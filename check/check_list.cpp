@@ -7,6 +7,7 @@
 
 #include "check/garbled_text.h"
 #include "check/look_alikes.h"
+#include "check/office_list.h"
 #include "check/repair_list.h"
 #include "check/spreadsheet.h"
 #include "common/messages.h"
@@ -56,13 +57,6 @@ constexpr Rule htmlEntity{"html-entity", true};
 constexpr Rule garbledHebrew{"garbled-hebrew", true};
 constexpr Rule garbledHebrewLeft{"garbled-hebrew-unsure", false};
 
-// The message of a run of characters outside the table that --fix leaves, named as one.
-std::string runNotInTable(std::string_view what, std::u32string_view run, std::string_view advice) {
-    return std::string(what) + " \"" + utf8Of(run) +
-           "\" are not in the table: contract-encoder writes code 255 for each; " +
-           std::string(advice) + " (--fix leaves them)";
-}
-
 // The rule of a character outside the table.
 Rule characterRule(const LookAlike* row) {
     if (!row || !isRepaired(*row)) {
@@ -88,36 +82,38 @@ class Recorder {
   public:
     explicit Recorder(Report& report) : report_(report) {}
 
-    void add(Position at, Severity severity, const std::string& kind, Rule rule,
-             std::string message) {
+    void add(Position at, Severity severity, const std::string& kind, Rule rule, Text text) {
         if (count(severity, kind, rule)) {
-            list(at, severity, rule, std::move(message));
+            list(at, severity, rule, std::move(text));
         }
     }
 
-    // Counts a finding of kind; whether it is to be listed. A caller whose message costs
-    // something to build asks first, then lists it.
-    bool count(Severity severity, const std::string& kind, Rule rule) {
-        return tally(severity, kind, rule, 1) <= listedPerKind;
+    // Counts a finding of kind, the findings of a character where character is given;
+    // whether it is to be listed. A caller whose message costs something to build asks
+    // first, then lists it.
+    bool count(Severity severity, const std::string& kind, Rule rule,
+               std::optional<char32_t> character = std::nullopt) {
+        return tally(severity, kind, rule, character, 1) <= listedPerKind;
     }
 
     // Counts n more findings of kind, beyond those listed.
     void countUnlisted(Severity severity, const std::string& kind, Rule rule, std::uint64_t n) {
-        tally(severity, kind, rule, n);
+        tally(severity, kind, rule, std::nullopt, n);
     }
 
     // The findings of kind, counted so far and to come, are of rule.
     void setRule(const std::string& kind, Rule rule) {
-        for (Unlisted& counted : kinds_) {
-            if (counted.kind == kind) {
+        for (Kind& counted : kinds_) {
+            if (counted.name == kind) {
                 counted.rule = rule.name;
             }
         }
     }
 
-    void list(Position at, Severity severity, Rule rule, std::string message) {
-        report_.findings.push_back(
-            {at.line, at.column, severity, std::move(message), rule.name, rule.fixable});
+    void list(Position at, Severity severity, Rule rule, Text text) {
+        std::string message = wordsOf(text, Language::english);
+        report_.findings.push_back({at.line, at.column, severity, std::move(message), rule.name,
+                                    rule.fixable, std::move(text)});
     }
 
     // Puts the findings in the order of their positions.
@@ -126,54 +122,53 @@ class Recorder {
                          [](const Finding& a, const Finding& b) {
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
                          });
-        for (Unlisted& more : kinds_) {
-            if (counts_[more.kind] > listedPerKind) {
-                more.count = counts_[more.kind] - listedPerKind;
-                report_.unlisted.push_back(std::move(more));
+        for (const Kind& kind : kinds_) {
+            if (counts_[kind.name] <= listedPerKind) {
+                continue;
             }
+            const std::uint64_t more = counts_[kind.name] - listedPerKind;
+            const std::string count = std::to_string(more);
+            report_.unlisted.push_back(
+                {kind.name, kind.severity, kind.rule, more,
+                 kind.character
+                     ? Text{"unlisted/character",
+                            {{"count", count}, {"character", codePointName(*kind.character)}}}
+                     : Text{"unlisted", {{"count", count}, {"kind", kind.name}}}});
         }
     }
 
   private:
     // Counts n findings of kind; how many of it there are now.
-    std::uint64_t tally(Severity severity, const std::string& kind, Rule rule, std::uint64_t n) {
+    std::uint64_t tally(Severity severity, const std::string& kind, Rule rule,
+                        std::optional<char32_t> character, std::uint64_t n) {
         (severity == Severity::error ? report_.errors : report_.warnings) += n;
         auto [counted, first] = counts_.try_emplace(kind, 0);
         if (first) {
-            kinds_.push_back({kind, severity, rule.name, 0});
+            kinds_.push_back({kind, severity, rule.name, character});
         }
         return counted->second += n;
     }
 
     Report& report_;
     std::map<std::string, std::uint64_t> counts_;
-    // In the order of their first finding; counted at the end.
-    std::vector<Unlisted> kinds_;
+    struct Kind {
+        std::string name;
+        Severity severity;
+        std::string_view rule;              // of its findings
+        std::optional<char32_t> character;  // the character all its findings are of
+    };
+    // In the order of their first finding.
+    std::vector<Kind> kinds_;
 };
 
-// The message for c, which is outside the table.
-std::string characterMessage(char32_t c, const LookAlike* row) {
-    const std::string described = describeCharacter(c) + " is not in the table";
-    if (!row || !isRepaired(*row)) {
-        return described +
-               ": contract-encoder writes code 255 in its place; write it another way or "
-               "remove it (--fix leaves it)";
-    }
-    if (row->replacement == lineBreak) {
-        return described +
-               ": editors may show a line break here, contract-encoder does not; --fix puts a "
-               "line break (CR LF) in its place";
-    }
-    if (row->fix == Fix::remove) {
-        return described + ": remove it; --fix does";
-    }
-    return described + ": write " + replacementName(*row) + " instead; --fix does";
+// The message for c, which is outside the table: its rule's, with c.
+Text characterMessage(char32_t c, const LookAlike* row) {
+    return {characterRule(row).name, {{"character", codePointName(c)}}};
 }
 
-// The encoder's message quoted, without the space it begins with.
-std::string encoderStops(std::string_view message) {
-    return "contract-encoder stops with \"" +
-           std::string(message.substr(message.find_first_not_of(' '))) + "\"";
+// The encoder's message, without the space it begins with, as a message quotes it.
+Parameter encoderStops(std::string_view message) {
+    return {"stops", std::string(message.substr(message.find_first_not_of(' ')))};
 }
 
 constexpr bool isLatinLetter(char32_t c) {
@@ -227,13 +222,9 @@ class VisualOrder {
             return;
         }
         recorder.add(first_, Severity::error, "visual order", visualOrder,
-                     std::string("the Hebrew seems stored in visual order, each line reversed: ") +
-                         "words that begin with a final letter: " + std::to_string(startingFinal_) +
-                         ", that end with one: " + std::to_string(endingFinal_) +
-                         " (a guess from the letters); contract-encoder keeps the "
-                         "letters in this order. Save the list again in logical order (as "
-                         "Unicode, or ISO-8859-8-I) from the program that made it; --fix does "
-                         "not reverse it");
+                     {visualOrder.name,
+                      {{"starting", std::to_string(startingFinal_)},
+                       {"ending", std::to_string(endingFinal_)}}});
     }
 
   private:
@@ -242,22 +233,13 @@ class VisualOrder {
     Position first_{1, 1};
 };
 
-constexpr std::string_view indentedMessage =
-    "spaces or invisible characters before the first digit: contract-encoder takes the line as a "
-    "name line, a contract named by its digits; --fix removes them, and the line becomes a data "
-    "line of the contract above";
-constexpr std::string_view trailingMessage =
-    "spaces at the end of the line: contract-encoder keeps them as part of it; --fix removes "
-    "them";
-
 // A warning whose place depends on whether the list is a sheet of tabs, which its end tells:
 // there, a tab that begins or ends a line stands beside an empty cell, and --fix leaves it, so
 // only the spaces beyond the tabs are at the end of the line. Held until then: the first
 // listedPerKind places both ways, and the counts.
 class SheetOfTabsWarning {
   public:
-    SheetOfTabsWarning(std::string kind, Rule rule, std::string_view message)
-        : kind_(std::move(kind)), rule_(rule), message_(message) {}
+    SheetOfTabsWarning(std::string kind, Rule rule) : kind_(std::move(kind)), rule_(rule) {}
 
     void add(std::optional<Position> inList, std::optional<Position> inSheet) {
         list_.add(inList);
@@ -267,7 +249,7 @@ class SheetOfTabsWarning {
     void record(bool sheetOfTabs, Recorder& recorder) const {
         const Places& places = sheetOfTabs ? sheet_ : list_;
         for (const Position at : places.listed) {
-            recorder.add(at, Severity::warning, kind_, rule_, std::string(message_));
+            recorder.add(at, Severity::warning, kind_, rule_, {rule_.name, {}});
         }
         if (places.count > places.listed.size()) {
             recorder.countUnlisted(Severity::warning, kind_, rule_,
@@ -289,14 +271,13 @@ class SheetOfTabsWarning {
     };
     std::string kind_;
     Rule rule_;
-    std::string_view message_;
     Places list_;
     Places sheet_;
 };
 
 struct AtEdgeTabs {
-    SheetOfTabsWarning indented{"indented data line", indentedDataLine, indentedMessage};
-    SheetOfTabsWarning trailing{"trailing space", trailingSpace, trailingMessage};
+    SheetOfTabsWarning indented{"indented data line", indentedDataLine};
+    SheetOfTabsWarning trailing{"trailing space", trailingSpace};
 };
 
 // The warnings about the shape of one line as an editor shows it, which are the same for
@@ -308,16 +289,10 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
     }
     const Position start{lineNumber, 1};
     if (isQuotedCell(line)) {
-        recorder.add(start, Severity::warning, "quoted cell", quotedCell,
-                     "the line is a cell in quotation marks, as Excel saves a sheet as CSV: "
-                     "contract-encoder keeps the marks, and the line is a name line; --fix "
-                     "takes them off");
+        recorder.add(start, Severity::warning, "quoted cell", quotedCell, {quotedCell.name, {}});
     }
     if (std::all_of(line.begin(), line.end(), looksBlank)) {
-        recorder.add(start, Severity::warning, "blank line", blankLine,
-                     "the line looks empty but holds spaces, tabs or invisible characters: "
-                     "contract-encoder starts a contract with a blank name here; --fix "
-                     "empties the line");
+        recorder.add(start, Severity::warning, "blank line", blankLine, {blankLine.name, {}});
         return;
     }
     std::size_t lead = 0;
@@ -328,7 +303,7 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         if (std::find(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(lead), U'\t') ==
             line.begin() + static_cast<std::ptrdiff_t>(lead)) {
             recorder.add(start, Severity::warning, "indented data line", indentedDataLine,
-                         std::string(indentedMessage));
+                         {indentedDataLine.name, {}});
         } else {
             atTabs.indented.add(start, std::nullopt);  // the digit begins a further cell
         }
@@ -352,7 +327,7 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         atTabs.trailing.add(at(firstSpace), at(firstBeyondTabs));
     } else if (firstSpace) {
         recorder.add(*at(firstSpace), Severity::warning, "trailing space", trailingSpace,
-                     std::string(trailingMessage));
+                     {trailingSpace.name, {}});
     }
     if (isDigit(line[0])) {
         // One or two digits, then a word of Hebrew letters, more words and no more digits: a
@@ -370,9 +345,7 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
             std::any_of(rest.begin(), rest.end(), isHebrewLetter) &&
             std::none_of(rest.begin(), rest.end(), isDigit)) {
             recorder.add(start, Severity::warning, "name-like data line", nameLikeDataLine,
-                         "the line begins with a digit, so contract-encoder adds it to the "
-                         "contract above as a data line, but it reads like a name: if it is "
-                         "one, write it with a letter first; --fix leaves it");
+                         {nameLikeDataLine.name, {}});
         }
     }
     const LookAlike* first = findLookAlike(line[0]);
@@ -385,11 +358,7 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         }
         if (i < line.size() && isDigit(line[i])) {
             recorder.add(start, Severity::warning, "sign before number", signBeforeNumber,
-                         "the line begins with " + describeCharacter(line[0]) +
-                             ", which is not in the table, then a number: contract-encoder "
-                             "takes it as a name line, a contract of its own; if it is a data "
-                             "line, put the sign after the number or remove it; --fix leaves "
-                             "it");
+                         {signBeforeNumber.name, {{"character", codePointName(line[0])}}});
         }
     }
 }
@@ -423,18 +392,12 @@ Code codeOfCharacter(char32_t c) {
 // or leaves as it is: what else is wrong in it is found once it is restored.
 void checkGarbled(const GarbledLine& garbled, std::uint64_t lineNumber, Recorder& recorder) {
     const Position at{lineNumber, garbled.at + 1};
-    const std::string seems =
-        "the Hebrew is garbled: the list was saved in UTF-8, read as Windows-1255 (Hebrew "
-        "ANSI) and saved again, so each letter became ׳ and another character; ";
     if (garbled.restored) {
         recorder.add(at, Severity::warning, "garbled Hebrew", garbledHebrew,
-                     seems + "read back, the line is \"" + utf8Of(*garbled.restored) +
-                         "\"; --fix restores it");
+                     {garbledHebrew.name, {{"restored", utf8Of(*garbled.restored)}}});
     } else {
         recorder.add(at, Severity::warning, "garbled Hebrew", garbledHebrewLeft,
-                     seems +
-                         "but read back, the line is no valid text, so it may be meant as it "
-                         "is; --fix leaves the line as it is");
+                     {garbledHebrewLeft.name, {}});
     }
 }
 
@@ -463,10 +426,9 @@ bool checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::si
             if (const std::optional<Entity> entity = entityAt(line, i)) {
                 entityEnd = i + entity->length;
                 recorder.add(at, Severity::warning, "HTML entity", htmlEntity,
-                             "the HTML entity \"" + utf8Of(line.substr(i, entity->length)) +
-                                 "\" stands for " + describeCharacter(entity->ch) +
-                                 ", as a web page writes it: contract-encoder writes code 255 "
-                                 "for its marks and Latin letters; --fix decodes it");
+                             {htmlEntity.name,
+                              {{"entity", utf8Of(line.substr(i, entity->length))},
+                               {"character", codePointName(entity->ch)}}});
                 continue;
             }
         }
@@ -477,8 +439,7 @@ bool checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::si
                     ++end;
                 }
                 recorder.add(at, Severity::warning, "latin letters", latinLetters,
-                             runNotInTable("Latin letters", line.substr(i, end - i),
-                                           "write them in Hebrew letters or remove them"));
+                             {latinLetters.name, {{"run", utf8Of(line.substr(i, end - i))}}});
             }
             continue;
         }
@@ -499,37 +460,31 @@ bool checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::si
             }
             if (marks > 1) {
                 recorder.add(at, Severity::warning, "question marks", notInTable,
-                             runNotInTable("question marks", line.substr(i, questionRunEnd - i),
-                                           "write what they stand for or remove them"));
+                             {"not-in-table/question-marks",
+                              {{"run", utf8Of(line.substr(i, questionRunEnd - i))}}});
                 continue;
             }
         }
         if (c == U'\t' && isTabBeforeNumber(line.substr(0, i), line.substr(i + 1))) {
             recorder.add(at, Severity::warning, "tab before number", tabBeforeNumber,
-                         "a tab between a name and a number, as two cells copied from a sheet: "
-                         "contract-encoder keeps both on one name line, the number part of the "
-                         "name; --fix --columns puts the number on a data line of its own");
+                         {tabBeforeNumber.name, {}});
             continue;
         }
         if (c == endOfFileMark && i >= markAt) {
             if (i == markAt) {  // one finding for all the U+001A of the mark
                 recorder.add(at, Severity::warning, "end-of-file mark", endOfFileMarkRule,
-                             "U+001A substitute at the end of the list: an end-of-file mark of "
-                             "older programs; contract-encoder writes code 255 for it, on a line "
-                             "of its own a contract; --fix removes it");
+                             {endOfFileMarkRule.name, {}});
             }
             continue;
         }
         if (c == 0xFEFF && i > 0) {
             recorder.add(at, Severity::warning, "joined files", joinedFiles,
-                         "U+FEFF zero width no-break space after text: two files were joined "
-                         "here, and the first did not end with a line break; --fix puts a line "
-                         "break (CR LF) in its place");
+                         {joinedFiles.name, {}});
             continue;
         }
         const LookAlike* row = findLookAlike(c);
-        const std::string kind = describeCharacter(c);
-        if (const Rule rule = characterRule(row); recorder.count(Severity::warning, kind, rule)) {
+        if (const Rule rule = characterRule(row);
+            recorder.count(Severity::warning, describeCharacter(c), rule, c)) {
             recorder.list(at, Severity::warning, rule, characterMessage(c, row));
         }
     }
@@ -544,9 +499,34 @@ std::size_t endOfFileMarkOfLastLine(std::u32string_view line) {
     return at < text.size() ? at : line.size();
 }
 
-constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 BE\"";
-
 }  // namespace
+
+std::vector<std::string_view> ruleNames() {
+    std::vector<std::string_view> names;
+    for (const Rule rule : {unknownEncoding,    notUcs2,          hebrewAnsi,
+                            visualOrder,        oddLength,        dataLineFirst,
+                            tooManyContracts,   fileTooLarge,     noDataLines,
+                            loneCarriageReturn, blankLine,        trailingSpace,
+                            indentedDataLine,   nameLikeDataLine, signBeforeNumber,
+                            joinedFiles,        latinLetters,     quotedCell,
+                            sheetColumns,       tabBeforeNumber,  endOfFileMarkRule,
+                            emptyList,          lostLetters,      notInTable,
+                            lineTooLong,        dosHebrew,        hebrewAnsiLine,
+                            htmlEntity,         garbledHebrew,    garbledHebrewLeft}) {
+        names.push_back(rule.name);
+    }
+    for (const std::string_view office : {oldOfficeFile, encryptedOfficeFile, damagedOfficeFile,
+                                          officeFileTooLarge, notAListFile}) {
+        names.push_back(office);
+    }
+    for (const LookAlike& row : lookAlikes) {
+        const std::string_view name = characterRule(&row).name;
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
 
 std::string codePointName(char32_t c) {
     constexpr char digits[] = "0123456789ABCDEF";
@@ -572,12 +552,9 @@ struct ListChecker::State {
         if (tooLong) {
             recorder.add({lineNumber, maxLineLength + 1}, Severity::error, "line too long",
                          lineTooLong,
-                         "the line has " + std::to_string(line.length) + " characters, more than " +
-                             std::to_string(maxLineLength) +
-                             ": no contracts list has a line that long; only its first " +
-                             std::to_string(maxLineLength) +
-                             " are checked, and --fix writes no list with it; check that it is "
-                             "the right file");
+                         {lineTooLong.name,
+                          {{"length", std::to_string(line.length)},
+                           {"most", std::to_string(maxLineLength)}}});
         }
         // Of a line too long, the characters held are checked; its shape is not known.
         const bool garbled = checkCharacters(line.content, lineNumber,
@@ -602,9 +579,7 @@ struct ListChecker::State {
         joined = line.end == LineEnd::carriageReturn;
         if (joined) {
             recorder.add(end, Severity::warning, "carriage return", loneCarriageReturn,
-                         "a carriage return alone: editors show a line break here, but "
-                         "contract-encoder drops it and joins this line and the next; --fix "
-                         "makes it a line break (CR LF)");
+                         {loneCarriageReturn.name, {}});
             return;
         }
         if (isNameLine(codes)) {
@@ -632,13 +607,11 @@ struct ListChecker::State {
 
     // The tabs of a sheet separate its cells: --fix leaves them for --columns.
     void keepSeparatingTabs() {
-        const std::string tab = characterMessage(U'\t', findLookAlike(U'\t'));
+        const Text tab = characterMessage(U'\t', findLookAlike(U'\t'));
         for (Finding& finding : report.findings) {
-            if (finding.message == tab) {
-                finding.message =
-                    describeCharacter(U'\t') +
-                    " between the cells of a sheet: --fix leaves it, --fix --columns splits the "
-                    "row there";
+            if (finding.text == tab) {
+                finding.text = {"csv-columns/tab", tab.parameters};
+                finding.message = wordsOf(finding.text, Language::english);
                 finding.rule = sheetColumns.name;
                 finding.fixable = false;
             }
@@ -653,20 +626,28 @@ struct ListChecker::State {
         if (!withBreaks.tooLargeWithLineBreaks || withBreaks.tooLongLine) {
             return;  // with a line too long, --fix writes no list at all
         }
-        const std::string why =
+        // Why, in the words of the form "left.contracts" or "left.bytes".
+        const std::vector<Parameter> why =
             withBreaks.contracts > maxContracts
-                ? "the list would have " + std::to_string(withBreaks.contracts) +
-                      " contracts, and at most " + std::to_string(maxContracts) + " fit"
-                : "the contracts file would have " + std::to_string(withBreaks.fileSize) +
-                      " bytes, and at most " + std::to_string(maxFileSize) + " fit";
+                ? std::vector<Parameter>{{"left", "contracts"},
+                                         {"contracts", std::to_string(withBreaks.contracts)},
+                                         {"most", std::to_string(maxContracts)}}
+                : std::vector<Parameter>{{"left", "bytes"},
+                                         {"bytes", std::to_string(withBreaks.fileSize)},
+                                         {"most", std::to_string(maxFileSize)}};
         for (Finding& finding : report.findings) {
-            if (finding.rule == loneCarriageReturn.name || finding.rule == lineSeparator.name ||
-                finding.rule == joinedFiles.name) {
-                finding.message.erase(finding.message.rfind("; --fix "));
-                finding.message +=
-                    "; --fix leaves it: with the line breaks it would put in, " + why;
-                finding.fixable = false;
+            const std::string_view left = finding.rule == loneCarriageReturn.name ? "lone-cr/left"
+                                          : finding.rule == lineSeparator.name
+                                              ? "line-separator/left"
+                                          : finding.rule == joinedFiles.name ? "joined-files/left"
+                                                                             : "";
+            if (left.empty()) {
+                continue;
             }
+            finding.text.form = left;
+            finding.text.parameters.insert(finding.text.parameters.end(), why.begin(), why.end());
+            finding.message = wordsOf(finding.text, Language::english);
+            finding.fixable = false;
         }
     }
 
@@ -680,8 +661,8 @@ struct ListChecker::State {
         if (isEmptyFile(*encoding, anyText)) {
             // What is missing is the list, not its mark.
             Finding& refused = report.findings.front();
-            refused.message = "the list is empty: " + encoderStops(message::notUcs2(name)) +
-                              "; write its contracts in it, or check that it is the right file";
+            refused.text = {emptyList.name, {encoderStops(message::notUcs2(name))}};
+            refused.message = wordsOf(refused.text, Language::english);
             refused.rule = emptyList.name;
             refused.fixable = emptyList.fixable;
         }
@@ -693,56 +674,43 @@ struct ListChecker::State {
         atTabs.trailing.record(sheetOfTabs, recorder);
         if (sheet) {
             recorder.add({1, 1}, Severity::error, "sheet", sheetColumns,
-                         "the list looks like a sheet saved as CSV (a guess from its shape): " +
-                             std::to_string(sheet->columns) + " cells in every row, separated by " +
-                             std::string(separatorName(sheet->separator)) +
-                             "; contract-encoder reads each row as one line, its first cell with "
-                             "the others. --fix --columns writes each row's first cell as a name "
-                             "line and each further cell that begins with a digit as a data line "
-                             "below it; a further cell of text goes on the name line" +
-                             (sheet->header ? "; the first row, a header, is left out" : ""));
+                         {sheet->header ? "csv-columns/header" : sheetColumns.name,
+                          {{"columns", std::to_string(sheet->columns)},
+                           {"separator", std::string(separatorName(sheet->separator))}}});
             if (sheetOfTabs) {
                 keepSeparatingTabs();
             }
         }
         if (lostLettersAt) {
             recorder.add(*lostLettersAt, Severity::error, "lost letters", lostLetters,
-                         "words of question marks: the letters were lost when the list was "
-                         "saved in a code page without Hebrew, each letter made \"?\"; nothing "
-                         "can bring them back: save the list again as Unicode from the program "
-                         "that made it (" +
-                             std::string(saveAsUcs2) + ")");
+                         {lostLetters.name, {}});
         }
         if (dataFirstAt) {
-            recorder.add(
-                *dataFirstAt, Severity::error, "data line first", dataLineFirst,
-                "the first line is a data line: " + encoderStops(message::notBeginningWithName) +
-                    "; begin the list with the name of its first contract");
+            recorder.add(*dataFirstAt, Severity::error, "data line first", dataLineFirst,
+                         {dataLineFirst.name, {encoderStops(message::notBeginningWithName)}});
         }
         if (firstNameAt && report.dataLines == 0) {
             recorder.add(*firstNameAt, Severity::warning, "no data lines", noDataLines,
-                         "the list has names and no data lines: each line is a contract of its "
-                         "own with no data; a data line begins with a digit");
+                         {noDataLines.name, {}});
         }
         if (oddByte) {
-            std::string message = "odd length: the file ends in half a character";
-            if (*encoding == Encoding::ucs2BigEndian) {
-                message += "; " + encoderStops(message::readError(name));
-            }
             recorder.add(end, Severity::error, "odd length", oddLength,
-                         std::move(message) + "; --fix leaves the half out");
+                         *encoding == Encoding::ucs2BigEndian
+                             ? Text{"odd-length/encoder", {encoderStops(message::readError(name))}}
+                             : Text{oddLength.name, {}});
         }
         if (tooManyAt) {
             recorder.add(
                 *tooManyAt, Severity::error, "too many contracts", tooManyContracts,
-                "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
-                    encoderStops(message::tooManyContracts(report.contracts, maxContracts)));
+                {tooManyContracts.name,
+                 {{"number", std::to_string(maxContracts + 1)},
+                  encoderStops(message::tooManyContracts(report.contracts, maxContracts))}});
         }
         if (tooLargeAt) {
-            recorder.add(
-                *tooLargeAt, Severity::error, "file too large", fileTooLarge,
-                "here the contracts file grows past " + std::to_string(maxFileSize) +
-                    " bytes: " + encoderStops(message::fileTooLarge(fileSize, maxFileSize)));
+            recorder.add(*tooLargeAt, Severity::error, "file too large", fileTooLarge,
+                         {fileTooLarge.name,
+                          {{"most", std::to_string(maxFileSize)},
+                           encoderStops(message::fileTooLarge(fileSize, maxFileSize))}});
         }
         report.contentAccepted = !dataFirstAt && !tooManyAt && !tooLargeAt;
         recorder.finish();
@@ -781,72 +749,46 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
                          const EncodingClue& clue)
     : state_(std::make_unique<State>(encoding, listName)) {
     State& state = *state_;
-    const std::string encoderRefuses = encoderStops(message::notUcs2(state.name));
+    const Parameter encoderRefuses = encoderStops(message::notUcs2(state.name));
     if (!encoding) {
         state.report.contentAccepted = false;
     }
     if (!encoding && clue.unread) {
-        state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
-                           "the list is " + std::string(encodingName(*clue.unread)) +
-                               ", which contract-check does not read: " + encoderRefuses +
-                               "; open it in the program that made it and save it as UTF-16 BE (" +
-                               std::string(saveAsUcs2) + "); --fix cannot read it");
+        state.recorder.add(
+            {1, 1}, Severity::error, "encoding", unknownEncoding,
+            {"unknown-encoding/unread",
+             {{"encoding", std::string(encodingName(*clue.unread))}, encoderRefuses}});
     } else if (!encoding && clue.notHebrew) {
         const HebrewWords& words = *clue.notHebrew;
         state.recorder.add(
             {std::max<std::uint64_t>(words.line, 1), std::max<std::uint64_t>(words.column, 1)},
             Severity::error, "encoding", unknownEncoding,
-            "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not Hebrew "
-            "text in Windows-1255: words spelt there as no Hebrew word is (a point after no "
-            "letter, a final letter inside a word, a plain one at its end): " +
-                std::to_string(words.misspelt) + " of " + std::to_string(words.words) +
-                ", the first here; it seems in another code page, such as Arabic or Russian. "
-                "Open it in the program that made it and save it as Unicode (" +
-                std::string(saveAsUcs2) +
-                "); if it is Windows-1255 all the same, --from windows-1255 reads it so and --fix "
-                "converts it");
+            {"unknown-encoding/not-hebrew",
+             {{"misspelt", std::to_string(words.misspelt)},
+              {"words", std::to_string(words.words)}}});
     } else if (!encoding && clue.firstUnreadLine) {
         state.recorder.add({*clue.firstUnreadLine, 1}, Severity::error, "encoding", unknownEncoding,
-                           "not a list in a known encoding: the lines above are UTF-8, and this "
-                           "one is neither UTF-8 nor Hebrew text in Windows-1255; open it in the "
-                           "program that made it and save it as Unicode (" +
-                               std::string(saveAsUcs2) + "); --fix cannot read it");
+                           {"unknown-encoding/mixed", {}});
     } else if (!encoding) {
         state.recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
-                           "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, "
-                           "and not Hebrew text in Windows-1255; open it in the program that "
-                           "made it and save it as Unicode (" +
-                               std::string(saveAsUcs2) + "); --fix cannot read it");
+                           {unknownEncoding.name, {}});
     } else if (*encoding == Encoding::windows1255 && !clue.named) {
         state.recorder.add({1, 1}, Severity::error, "encoding", hebrewAnsi,
-                           "no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI), a guess "
-                           "from the bytes; if the letters of the report are wrong, the list "
-                           "is in another code page. " +
-                               encoderRefuses + "; --fix converts it, or " +
-                               std::string(saveAsUcs2));
+                           {hebrewAnsi.name, {encoderRefuses}});
     } else if (*encoding == Encoding::codePage862 && !clue.named) {
         state.recorder.add({1, 1}, Severity::error, "encoding", dosHebrew,
-                           "no mark and no UTF-8: read as code page 862 (DOS Hebrew), a guess "
-                           "from the bytes: its letters are at 80 to 9A, where DOS programs "
-                           "write them; if the letters of the report are wrong, the list is in "
-                           "another code page. " +
-                               encoderRefuses + "; --fix converts it");
+                           {dosHebrew.name, {encoderRefuses}});
     } else if (*encoding != Encoding::ucs2BigEndian) {
         const Rule rule = *encoding == Encoding::windows1255   ? hebrewAnsi
                           : *encoding == Encoding::codePage862 ? dosHebrew
                                                                : notUcs2;
         state.recorder.add({1, 1}, Severity::error, "encoding", rule,
-                           "the list is " + std::string(encodingName(*encoding)) +
-                               (clue.named ? ", as --from names it, not " : ", not ") +
-                               std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
-                               encoderRefuses + "; --fix converts it, or " +
-                               std::string(saveAsUcs2));
+                           {clue.named ? "not-ucs2/named" : "not-ucs2",
+                            {{"encoding", std::string(encodingName(*encoding))}, encoderRefuses}});
     }
     for (const std::uint64_t line : clue.hebrewAnsiLines) {
         state.recorder.add({line, 1}, Severity::warning, "line in Windows-1255", hebrewAnsiLine,
-                           "the line is not UTF-8, as the rest of the list is, but Windows-1255 "
-                           "(Hebrew ANSI), as a line pasted from another file; read so, and "
-                           "--fix converts it with the rest");
+                           {hebrewAnsiLine.name, {}});
     }
     if (clue.hebrewAnsiLineCount > clue.hebrewAnsiLines.size()) {
         state.recorder.countUnlisted(Severity::warning, "line in Windows-1255", hebrewAnsiLine,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "check/catalog.h"
 #include "check/repair_list.h"
 #include "check/spreadsheet.h"
 
@@ -79,7 +80,7 @@ OfficeList officeList(const OfficeDocument& document) {
         lastRow = row.number;
         if (i == 0 && header) {
             list.notes.emplace_back(placeOf(document, row.number, row.cells.front().column),
-                                    "the first row is a header: left out, as it names no contract");
+                                    Text{"note/header", {}});
             continue;
         }
         lines.assign(1, U"");
@@ -147,36 +148,25 @@ std::string officePlace(const OfficeList& list, std::uint64_t line, std::uint64_
 }
 
 OfficeRefusal officeRefusal(const OfficeReading& reading) {
+    // The detail names what the file is, in the words of a form "detail.…" where it is one
+    // of a few kinds, else as the reader found it wrong.
+    const Parameter detail{"detail", reading.detail};
     switch (reading.problem) {
-        case OfficeProblem::oldFormat: {
-            const bool word = reading.detail.find("(.doc)") != std::string::npos;
-            return {reading.detail + ", a format contract-check does not read: open it in " +
-                        (word ? "Word and save it as a Word document (.docx)"
-                              : "Excel and save it as an Excel workbook (.xlsx)") +
-                        ", or as Unicode text",
-                    "old-office-file"};
-        }
+        case OfficeProblem::oldFormat:
+            return {{reading.detail.find("(.doc)") != std::string::npos ? "old-office-file/word"
+                                                                        : "old-office-file",
+                     {detail}},
+                    oldOfficeFile};
         case OfficeProblem::encrypted:
-            return {"a password-protected file (" + reading.detail +
-                        "), which contract-check cannot read: open it with its password and save "
-                        "it again without one",
-                    "encrypted-office-file"};
+            return {{encryptedOfficeFile, {detail}}, encryptedOfficeFile};
         case OfficeProblem::damaged:
-            return {"a damaged Office file (" + reading.detail +
-                        "): open it in the program that made it and save it again",
-                    "damaged-office-file"};
+            return {{damagedOfficeFile, {detail}}, damagedOfficeFile};
         case OfficeProblem::tooLarge:
-            return {"an Office file that would inflate to more than contract-check reads (" +
-                        reading.detail +
-                        "), as a zip bomb does: it is not read; a real list is far smaller",
-                    "office-file-too-large"};
+            return {{officeFileTooLarge, {detail}}, officeFileTooLarge};
         default:
-            return {
-                "a zip archive, but no Excel workbook, Calc spreadsheet, Word or Writer "
-                "document" +
-                    (reading.detail.empty() ? std::string() : " (" + reading.detail + ")") +
-                    ": save the list from its program as one of these, or as Unicode text",
-                "not-a-list-file"};
+            return {reading.detail.empty() ? Text{"not-a-list-file/plain", {}}
+                                           : Text{notAListFile, {detail}},
+                    notAListFile};
     }
 }
 

@@ -227,7 +227,7 @@ class RowPlaces {
                 lineStart_ = read_ + 1;
             }
         }
-        return {line_, offset - lineStart_ + 1, ""};
+        return {line_, offset - lineStart_ + 1, "", {}};
     }
 
   private:
@@ -236,13 +236,6 @@ class RowPlaces {
     std::size_t read_ = 0;
     std::size_t lineStart_ = 0;
 };
-
-std::string quoted(std::u32string_view name) {
-    std::string text = "\"";
-    text += utf8Of(name);
-    text += '"';
-    return text;
-}
 
 }  // namespace
 
@@ -366,7 +359,7 @@ struct ListRepairer::State {
         }
         pieces.assign(1, U"");
         if (header) {
-            note(rowLine, 1, "the first row is a header: left out, as it names no contract");
+            note(rowLine, 1, {"note/header", {}});
             return;
         }
         ++lineCounts.rows;
@@ -408,18 +401,15 @@ struct ListRepairer::State {
         ++lineCounts.textJoins;
         if (joinedTextsNoted + joinedTexts.size() < notedPerKind) {
             joinedTexts.push_back(places.at(at));
-            joinedTexts.back().message = quoted(piece);
+            joinedTexts.back().text = {"note/joined-text", {{"text", utf8Of(piece)}}};
         }
     }
 
     // The notes of the text that the row just repaired put on its first line.
     void noteJoinedTexts() {
-        for (const RepairNote& joined : joinedTexts) {
-            note(joined.line, joined.column,
-                 "the text " + joined.message +
-                     " does not begin with a digit, so it cannot be a data line: joined to the "
-                     "row's first line, " +
-                     quoted(pieces.front()));
+        for (RepairNote& joined : joinedTexts) {
+            joined.text.parameters.push_back({"first", utf8Of(pieces.front())});
+            note(joined.line, joined.column, std::move(joined.text));
         }
         joinedTextsNoted += joinedTexts.size();
         joinedTexts.clear();
@@ -475,18 +465,14 @@ struct ListRepairer::State {
             const LineClass after = classOf(piece);
             repaired.add(after, unitsOf(piece));
             if (k == 0 && before == LineClass::name && after == LineClass::data) {
-                note(rowLine, 1,
-                     "repaired, the line begins with a digit: it is now a data line of " +
-                         contractAbove());
+                note(rowLine, 1, aboutContractAbove("note/became-data", {}));
             }
             if (k == 0 && before == LineClass::name && after == LineClass::empty) {
                 emptiedName = rowLine;
             }
             if (after == LineClass::data && emptiedName) {
                 note(*emptiedName, 1,
-                     "emptied, the line no longer starts a contract: the data lines below it, "
-                     "from line " +
-                         std::to_string(rowLine) + ", join " + contractAbove());
+                     aboutContractAbove("note/emptied", {"from", std::to_string(rowLine)}));
                 emptiedName.reset();
             }
             if (after == LineClass::name) {
@@ -598,9 +584,7 @@ struct ListRepairer::State {
             counts += firstCounts;
         }
         if (refused) {
-            note(*firstLine, 1,
-                 "left as it is: repaired, the list would begin with a data line, and "
-                 "contract-encoder would refuse it");
+            note(*firstLine, 1, {"note/left-whole", {}});
         }
         if (options.text) {
             *out += held;
@@ -609,15 +593,26 @@ struct ListRepairer::State {
         return refused && rowLine == *firstLine;
     }
 
-    std::string contractAbove() const {
-        return contract ? "the contract of line " + std::to_string(contract->line) + ", " +
-                              quoted(contract->name)
-                        : std::string("no contract, as the lines above have no name");
+    // The note of form on the contract above, with about when it is given: the form's
+    // "-alone" variant where there is none.
+    Text aboutContractAbove(std::string_view form, Parameter about) const {
+        Text text{form, {}};
+        if (!about.name.empty()) {
+            text.parameters.push_back(std::move(about));
+        }
+        if (!contract) {
+            text.form = form == "note/emptied" ? "note/emptied-alone" : "note/became-data-alone";
+            return text;
+        }
+        text.parameters.push_back({"line", std::to_string(contract->line)});
+        text.parameters.push_back({"name", utf8Of(contract->name)});
+        return text;
     }
 
-    void note(std::uint64_t line, std::uint64_t column, std::string message) {
+    void note(std::uint64_t line, std::uint64_t column, Text text) {
         if (options.text) {
-            notes.push_back({line, column, std::move(message)});
+            std::string message = wordsOf(text, Language::english);
+            notes.push_back({line, column, std::move(message), std::move(text)});
         }
     }
 
@@ -643,29 +638,22 @@ struct ListRepairer::State {
                 summary.repairs.push_back({lookAlikes[i].ch, counts.characters[i]});
             }
         }
-        const std::pair<std::uint64_t, const char*> lineRepairs[] = {
-            {counts.blanks, "a line that looked empty emptied"},
-            {counts.trailing, "spaces at the end of a line removed"},
-            {counts.leading, "spaces before a line's first digit removed"},
-            {carriageReturns, "a carriage return alone made a line break (CR LF)"},
-            {counts.joins,
-             "U+FEFF zero width no-break space after text made a line break (CR LF): two "
-             "files were joined there"},
-            {counts.unquoted, "a cell in quotation marks, as in a CSV, unquoted"},
-            {endOfFileMarks,
-             "U+001A substitute at the end of the list removed: an end-of-file mark of older "
-             "programs"},
-            {counts.rows, "a row of a sheet written as a name line and its data lines"},
-            {counts.textJoins,
-             "text of a cell that does not begin with a digit joined to its row's first line"},
-            {counts.restored,
-             "a line of Hebrew garbled by a wrong code page restored: its UTF-8 had been read as "
-             "Windows-1255 and saved again"},
-            {counts.entities, "an HTML entity decoded into the character it stands for"},
+        const std::pair<std::uint64_t, std::string_view> lineRepairs[] = {
+            {counts.blanks, "repair/blank-line"},
+            {counts.trailing, "repair/trailing-space"},
+            {counts.leading, "repair/indented-data-line"},
+            {carriageReturns, "repair/lone-cr"},
+            {counts.joins, "repair/joined-files"},
+            {counts.unquoted, "repair/csv-quoted"},
+            {endOfFileMarks, "repair/end-of-file-mark"},
+            {counts.rows, "repair/csv-columns"},
+            {counts.textJoins, "repair/csv-columns-text"},
+            {counts.restored, "repair/garbled-hebrew"},
+            {counts.entities, "repair/html-entity"},
         };
-        for (const auto& [count, what] : lineRepairs) {
+        for (const auto& [count, form] : lineRepairs) {
             if (count > 0) {
-                summary.lines.push_back(std::to_string(count) + " x " + what);
+                summary.lines.push_back({form, {{"count", std::to_string(count)}}});
             }
         }
         const auto isSheetOfTabs = [](const ColumnGuess& guess) {
@@ -673,8 +661,7 @@ struct ListRepairer::State {
             return sheet && sheet->separator == U'\t';
         };
         if (options.innerTabs == InnerTabs::keep && isSheetOfTabs(repairedSheet)) {
-            summary.lines.push_back(
-                "tabs between the cells of a sheet left as they are, for --fix --columns");
+            summary.lines.push_back({"repair/csv-columns-tabs", {}});
         } else if (options.innerTabs == InnerTabs::keep) {
             summary.tabsAgain = InnerTabs::spaces;
         } else if (options.innerTabs == InnerTabs::spacesUnlessSheet && !columns &&
