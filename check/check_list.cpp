@@ -5,16 +5,17 @@
 #include <optional>
 #include <utility>
 
-#include "check/garbled_text.h"
-#include "check/look_alikes.h"
-#include "check/office_list.h"
-#include "check/repair_list.h"
-#include "check/spreadsheet.h"
+#include "check/office_refusal.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "contracts/line_class.h"
 #include "decoding/char_table.h"
 #include "format/contracts_format.h"
+#include "reading/garbled_text.h"
+#include "reading/spreadsheet.h"
+#include "reading/word_list.h"
+#include "repair/look_alikes.h"
+#include "repair/repair_list.h"
 
 namespace ce {
 
@@ -56,6 +57,10 @@ constexpr Rule lineTooLong{"line-too-long", false};
 constexpr Rule htmlEntity{"html-entity", true};
 constexpr Rule garbledHebrew{"garbled-hebrew", true};
 constexpr Rule garbledHebrewLeft{"garbled-hebrew-unsure", false};
+constexpr Rule cellOfLines{"csv-line-break", true};
+constexpr Rule visualOrderLine{"visual-order-line", false};
+constexpr Rule listNumbering{"list-numbering", true};
+constexpr Rule contractWithoutData{"contract-without-data", false};
 
 // The rule of a character outside the table.
 Rule characterRule(const LookAlike* row) {
@@ -193,32 +198,128 @@ bool isSpace(char32_t c) {
     return c == U' ' || (row && row->replacement == u" ");
 }
 
+// The abbreviations of two letters that a list has, written with gershayim between them:
+// reversed, each reads as no Hebrew word does.
+constexpr std::pair<char32_t, char32_t> twoLetterAbbreviations[] = {
+    {U'ש', U'ח'}, {U'ע', U'מ'}, {U'ח', U'פ'}, {U'ת', U'ז'}, {U'ע', U'ר'}};
+
+bool isTwoLetterAbbreviation(std::u32string_view word) {
+    if (word.size() != 3 || word[1] != U'"') {
+        return false;
+    }
+    for (const auto& [first, last] : twoLetterAbbreviations) {
+        if (word[0] == first && word[2] == last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first sign that line is stored in visual order, where it has more signs of that than of
+// logical order: a word that begins with a final letter, against one that ends with one; an
+// abbreviation with its gershayim after the first letter (מ"עב), against one with it before
+// the last (בע"מ); one of two letters reversed (ח"ש), against one as written.
+struct VisualSign {
+    std::size_t at;
+    Text says;  // the form of the line's warning that names the sign, and its word
+};
+
+// Past the Hebrew letters of line from i on.
+std::size_t lettersEnd(std::u32string_view line, std::size_t i) {
+    while (i < line.size() && isHebrewLetter(line[i])) {
+        ++i;
+    }
+    return i;
+}
+
+std::optional<VisualSign> visualSignOf(std::u32string_view line) {
+    std::optional<VisualSign> first;
+    int visual = 0;
+    int logical = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        if (!isHebrewLetter(line[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t quote = lettersEnd(line, i);
+        const bool abbreviation =
+            quote + 1 < line.size() && line[quote] == U'"' && isHebrewLetter(line[quote + 1]);
+        const std::size_t end = abbreviation ? lettersEnd(line, quote + 1) : quote;
+        const std::u32string_view word = line.substr(i, end - i);
+        const std::size_t before = quote - i;
+        const std::size_t after = end - quote - 1;
+        std::optional<Text> says;
+        if (abbreviation) {
+            const std::u32string reversed(word.rbegin(), word.rend());
+            const bool two = before == 1 && after == 1;
+            logical += (after == 1 && before >= 2) || (two && isTwoLetterAbbreviation(word));
+            if ((before == 1 && after >= 2) ||
+                (two && !isTwoLetterAbbreviation(word) && isTwoLetterAbbreviation(reversed))) {
+                says = Text{"visual-order-line/abbreviation",
+                            {{"word", utf8Of(word)}, {"reversed", utf8Of(reversed)}}};
+            }
+        } else if (word.size() >= 2) {
+            logical += isFinalLetter(word.back());
+            if (isFinalLetter(word.front())) {
+                says = Text{visualOrderLine.name, {{"word", utf8Of(word)}}};
+            }
+        }
+        if (says && ++visual == 1) {
+            first = VisualSign{i, std::move(*says)};
+        }
+        i = end;
+    }
+    return visual > logical ? first : std::nullopt;
+}
+
 // Counts the words that begin and that end with a final letter, the mark of Hebrew stored
-// in visual order, and where the first of the first kind is.
+// in visual order, and where the first of the first kind is; and judges each line on its own,
+// for a list with some lines in visual order, as a copy from a PDF leaves the lines that mix
+// Hebrew and digits.
 class VisualOrder {
   public:
-    void add(std::u32string_view line, std::uint64_t lineNumber) {
+    // Whether the line, on its own, seems in visual order.
+    bool add(std::u32string_view line, std::uint64_t lineNumber) {
+        bool signSeen = false;  // of visual order, which visualSignOf weighs
         for (std::size_t i = 0; i < line.size();) {
             if (!isHebrewLetter(line[i])) {
                 ++i;
                 continue;
             }
-            std::size_t end = i;
-            while (end < line.size() && isHebrewLetter(line[end])) {
-                ++end;
-            }
+            const std::size_t end = lettersEnd(line, i);
             if (end - i >= 2) {
+                signSeen = signSeen || isFinalLetter(line[i]);
                 if (isFinalLetter(line[i]) && ++startingFinal_ == 1) {
                     first_ = {lineNumber, i + 1};
                 }
                 endingFinal_ += isFinalLetter(line[end - 1]);
+            } else if (end + 1 < line.size() && line[end] == U'"' &&
+                       isHebrewLetter(line[end + 1])) {
+                // One letter, gershayim and more: reversed unless two letters as written.
+                const bool two = end + 2 == line.size() || !isHebrewLetter(line[end + 2]);
+                signSeen = signSeen || !two || !isTwoLetterAbbreviation(line.substr(i, 3));
             }
             i = end;
         }
+        const std::optional<VisualSign> sign =
+            signSeen ? visualSignOf(line) : std::optional<VisualSign>();
+        if (sign && lines_.size() < listedPerKind) {
+            lines_.push_back({{lineNumber, sign->at + 1}, sign->says});
+        }
+        lineCount_ += sign.has_value();
+        return sign.has_value();
     }
 
     void report(Recorder& recorder) const {
         if (startingFinal_ == 0 || startingFinal_ <= endingFinal_) {
+            // The list as a whole is in logical order: the lines that are not, each.
+            for (const auto& [at, says] : lines_) {
+                recorder.add(at, Severity::warning, "visual order line", visualOrderLine, says);
+            }
+            if (lineCount_ > lines_.size()) {
+                recorder.countUnlisted(Severity::warning, "visual order line", visualOrderLine,
+                                       lineCount_ - lines_.size());
+            }
             return;
         }
         recorder.add(first_, Severity::error, "visual order", visualOrder,
@@ -231,6 +332,8 @@ class VisualOrder {
     std::uint64_t startingFinal_ = 0;
     std::uint64_t endingFinal_ = 0;
     Position first_{1, 1};
+    std::vector<std::pair<Position, Text>> lines_;  // the first lines in visual order
+    std::uint64_t lineCount_ = 0;
 };
 
 // A warning whose place depends on whether the list is a sheet of tabs, which its end tells:
@@ -282,24 +385,27 @@ struct AtEdgeTabs {
 
 // The warnings about the shape of one line as an editor shows it, which are the same for
 // the line that --fix makes of it; those at a tab that begins or ends the line go to atTabs.
-void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder,
+// Whether one of them says why the line starts a contract.
+bool checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder,
                 AtEdgeTabs& atTabs) {
     if (line.empty()) {
-        return;
+        return false;
     }
     const Position start{lineNumber, 1};
-    if (isQuotedCell(line)) {
+    bool startsContract = isQuotedCell(line);
+    if (startsContract) {
         recorder.add(start, Severity::warning, "quoted cell", quotedCell, {quotedCell.name, {}});
     }
     if (std::all_of(line.begin(), line.end(), looksBlank)) {
         recorder.add(start, Severity::warning, "blank line", blankLine, {blankLine.name, {}});
-        return;
+        return true;
     }
     std::size_t lead = 0;
     while (looksBlank(line[lead])) {
         ++lead;
     }
     if (lead > 0 && isDigitLike(line[lead])) {
+        startsContract = true;
         if (std::find(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(lead), U'\t') ==
             line.begin() + static_cast<std::ptrdiff_t>(lead)) {
             recorder.add(start, Severity::warning, "indented data line", indentedDataLine,
@@ -349,18 +455,19 @@ void checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         }
     }
     const LookAlike* first = findLookAlike(line[0]);
-    if (line[0] <= 0xFFFF && codeOf(static_cast<char16_t>(line[0])) == unmappedCode &&
-        !looksBlank(line[0]) && !isDigitLike(line[0]) &&
+    if (codeOfCharacter(line[0]) == unmappedCode && !looksBlank(line[0]) && !isDigitLike(line[0]) &&
         !(first && first->replacement == lineBreak)) {
         std::size_t i = 1;
         while (i < line.size() && looksBlank(line[i])) {
             ++i;
         }
         if (i < line.size() && isDigit(line[i])) {
+            startsContract = true;
             recorder.add(start, Severity::warning, "sign before number", signBeforeNumber,
                          {signBeforeNumber.name, {{"character", codePointName(line[0])}}});
         }
     }
+    return startsContract;
 }
 
 // Whether the run of question marks at i in line is a whole word of them, quotation marks
@@ -383,9 +490,18 @@ bool isWordOfQuestionMarks(std::u32string_view line, std::size_t i, std::size_t 
            (from == 0 || line[from - 1] == U' ') && (end == line.size() || line[end] == U' ');
 }
 
-// The code contract-encoder writes for c; a surrogate pair's halves each get unmappedCode.
-Code codeOfCharacter(char32_t c) {
-    return c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
+// Whether name begins with a word, a label such as מס' or סה"כ, then a number.
+bool beginsWithLabel(std::u32string_view name) {
+    std::size_t i = 0;
+    while (i < name.size() &&
+           (isHebrewLetter(name[i]) || (i > 0 && (name[i] == U'\'' || name[i] == U'"')))) {
+        ++i;
+    }
+    const std::size_t word = i;
+    while (i < name.size() && name[i] == U' ') {
+        ++i;
+    }
+    return word > 0 && i > word && i < name.size() && isDigit(name[i]);
 }
 
 // The finding of a line of Hebrew garbled by a wrong code page, which --fix restores whole
@@ -401,15 +517,17 @@ void checkGarbled(const GarbledLine& garbled, std::uint64_t lineNumber, Recorder
     }
 }
 
-// The findings of the characters outside the table in line; the end-of-file mark begins at
-// markAt (line's size for none); lostAt is set at the first word of question marks. Whether
-// the line is garbled, and so found whole.
-bool checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::size_t markAt,
-                     Recorder& recorder, std::optional<Position>& lostAt) {
+// The findings of the characters outside the table in line, from its character from on; the
+// end-of-file mark begins at markAt (line's size for none); lostAt is set at the first word of
+// question marks; startsContract, whether one of them says why the line starts a contract: a
+// number after a tab, an end-of-file mark. Whether the line is garbled, and so found whole.
+bool checkCharacters(std::u32string_view line, std::size_t from, std::uint64_t lineNumber,
+                     std::size_t markAt, Recorder& recorder, std::optional<Position>& lostAt,
+                     bool& startsContract) {
     std::size_t questionRunEnd = 0;  // past the last run of question marks found
     std::size_t entityEnd = 0;       // past the last HTML entity found
     bool first = true;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    for (std::size_t i = from; i < line.size(); ++i) {
         const char32_t c = line[i];
         if (codeOfCharacter(c) != unmappedCode || i < entityEnd) {
             continue;
@@ -466,11 +584,13 @@ bool checkCharacters(std::u32string_view line, std::uint64_t lineNumber, std::si
             }
         }
         if (c == U'\t' && isTabBeforeNumber(line.substr(0, i), line.substr(i + 1))) {
+            startsContract = true;
             recorder.add(at, Severity::warning, "tab before number", tabBeforeNumber,
                          {tabBeforeNumber.name, {}});
             continue;
         }
         if (c == endOfFileMark && i >= markAt) {
+            startsContract = true;
             if (i == markAt) {  // one finding for all the U+001A of the mark
                 recorder.add(at, Severity::warning, "end-of-file mark", endOfFileMarkRule,
                              {endOfFileMarkRule.name, {}});
@@ -512,7 +632,9 @@ std::vector<std::string_view> ruleNames() {
                             sheetColumns,       tabBeforeNumber,  endOfFileMarkRule,
                             emptyList,          lostLetters,      notInTable,
                             lineTooLong,        dosHebrew,        hebrewAnsiLine,
-                            htmlEntity,         garbledHebrew,    garbledHebrewLeft}) {
+                            htmlEntity,         garbledHebrew,    garbledHebrewLeft,
+                            cellOfLines,        visualOrderLine,  listNumbering,
+                            contractWithoutData}) {
         names.push_back(rule.name);
     }
     for (const std::string_view office : {oldOfficeFile, encryptedOfficeFile, damagedOfficeFile,
@@ -526,17 +648,6 @@ std::vector<std::string_view> ruleNames() {
         }
     }
     return names;
-}
-
-std::string codePointName(char32_t c) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (int shift = 20; shift >= 0; shift -= 4) {
-        if (shift < 16 || c >> shift) {
-            hex += digits[c >> shift & 0xF];
-        }
-    }
-    return "U+" + hex;
 }
 
 struct ListChecker::State {
@@ -556,19 +667,39 @@ struct ListChecker::State {
                           {{"length", std::to_string(line.length)},
                            {"most", std::to_string(maxLineLength)}}});
         }
+        // A Word list's number and the tab after it go as one.
+        const std::size_t number = listNumberLength(line.content);
         // Of a line too long, the characters held are checked; its shape is not known.
-        const bool garbled = checkCharacters(line.content, lineNumber,
+        bool startsContract = false;
+        const bool garbled = checkCharacters(line.content, number, lineNumber,
                                              line.end == LineEnd::none && !tooLong
                                                  ? endOfFileMarkOfLastLine(line.content)
                                                  : line.content.size(),
-                                             recorder, lostLettersAt);
+                                             recorder, lostLettersAt, startsContract);
+        if (number > 0 && !garbled) {
+            recorder.add(
+                {lineNumber, 1}, Severity::warning, "list numbering", listNumbering,
+                {listNumbering.name, {{"number", utf8Of(line.content.substr(0, number - 1))}}});
+        }
         if (!tooLong && !garbled) {
-            checkShape(line.content, lineNumber, recorder, atTabs);
+            startsContract =
+                checkShape(line.content, lineNumber, recorder, atTabs) || startsContract;
         }
         if (!tooLong) {
+            startsContract = checkCellOfLines(line.content) || startsContract;
             columns.add(line.content);
         }
-        visual.add(line.content, lineNumber);
+        const bool visualLine = visual.add(line.content, lineNumber);
+        if (!joined) {
+            // Why the encoder's line starts a contract, where a warning says: its own line in
+            // visual order, a shape, a list number.
+            encoderLine.visual = visualLine;
+            encoderLine.explained = startsContract || visualLine || number > 0;
+            encoderLine.goesOn = line.end == LineEnd::carriageReturn;
+            if (encoderLine.goesOn) {
+                encoderLine.name.assign(line.content.substr(0, maxNameShown + 1));
+            }
+        }
         // The encoder's line, which goes on over a carriage return alone: its first code makes
         // it a name or a data line.
         if (codes.empty() && !line.content.empty()) {
@@ -583,6 +714,20 @@ struct ListChecker::State {
             return;
         }
         if (isNameLine(codes)) {
+            if (encoderLine.visual) {
+                contract.explained = true;  // its data line, reversed, is read as a name
+            }
+            endContract();
+            const std::u32string_view name = encoderLine.goesOn
+                                                 ? std::u32string_view(encoderLine.name)
+                                                 : line.content.substr(0, maxNameShown + 1);
+            // Assigned in place: most lines are names, and the name keeps its room.
+            contract.open = true;
+            contract.at = encoderLineStart;
+            contract.explained = encoderLine.explained;
+            contract.hasData = false;
+            contract.name.assign(name.substr(0, maxNameShown));
+            contract.cut = name.size() > maxNameShown;
             ++report.contracts;
             fileSize += lineBytes(units) + terminatorBytes;
             if (report.contracts == maxContracts + 1) {
@@ -597,12 +742,56 @@ struct ListChecker::State {
             }
             ++report.dataLines;
             fileSize += lineBytes(units);
+            contractsWithData += contract.open && !contract.hasData;
+            contract.hasData = true;
         }
         if (fileSize > maxFileSize && !tooLargeAt) {
             tooLargeAt = encoderLineStart;
         }
         codes.clear();
         units = 0;
+    }
+
+    // Whether a quoted cell that holds line breaks ends with this line.
+    bool checkCellOfLines(std::u32string_view line) {
+        const std::size_t cellLines = cells.add(line);
+        if (cellLines > 0) {
+            recorder.add({lineNumber - cellLines + 1, 1}, Severity::warning, "cell of lines",
+                         cellOfLines,
+                         {cellOfLines.name,
+                          {{"from", std::to_string(lineNumber - cellLines + 1)},
+                           {"to", std::to_string(lineNumber)}}});
+        }
+        return cellLines > 0;
+    }
+
+    // The contract read last, if any, ends: one without data lines is kept for the end, where
+    // it is a warning if at least half the contracts, and a few, have data lines.
+    void endContract() {
+        if (!contract.open || contract.hasData || contract.explained) {
+            return;
+        }
+        ++withoutData;
+        if (withoutDataListed.size() < listedPerKind) {
+            withoutDataListed.push_back(contract);
+        }
+    }
+
+    void reportContractsWithoutData() {
+        endContract();
+        if (contractsWithData < contractsShowingData || contractsWithData * 2 < report.contracts) {
+            return;
+        }
+        for (const Contract& c : withoutDataListed) {
+            recorder.add(
+                c.at, Severity::warning, "contract without data", contractWithoutData,
+                {beginsWithLabel(c.name) ? "contract-without-data/label" : contractWithoutData.name,
+                 {{"name", utf8Of(c.name) + (c.cut ? "…" : "")}}});
+        }
+        if (withoutData > withoutDataListed.size()) {
+            recorder.countUnlisted(Severity::warning, "contract without data", contractWithoutData,
+                                   withoutData - withoutDataListed.size());
+        }
     }
 
     // The tabs of a sheet separate its cells: --fix leaves them for --columns.
@@ -667,6 +856,7 @@ struct ListChecker::State {
             refused.fixable = emptyList.fixable;
         }
         visual.report(recorder);
+        reportContractsWithoutData();
         columns.finish();
         const auto sheet = columns.sheet();
         const bool sheetOfTabs = sheet && sheet->separator == U'\t';
@@ -732,6 +922,30 @@ struct ListChecker::State {
     std::optional<Position> firstNameAt;
     VisualOrder visual;
     ColumnGuess columns;
+    CellsOfLines cells;
+    // The contract read last, and the first of those without data lines.
+    struct Contract {
+        bool open = false;  // whether there is one
+        Position at{1, 1};
+        bool explained = false;  // by a warning of its own, or its data line reversed
+        bool hasData = false;
+        std::u32string name;  // its first maxNameShown characters
+        bool cut = false;
+    };
+    static constexpr std::size_t maxNameShown = 100;
+    // The fewest contracts with data lines that show a list of such contracts.
+    static constexpr std::uint64_t contractsShowingData = 3;
+    Contract contract;
+    std::vector<Contract> withoutDataListed;
+    std::uint64_t withoutData = 0;
+    std::uint64_t contractsWithData = 0;
+    // Of the encoder's line that goes on over a carriage return alone: its first editor line.
+    struct {
+        bool visual = false;
+        bool explained = false;  // why it starts a contract, by a warning of its own
+        bool goesOn = false;     // over a carriage return alone, so that its name is kept:
+        std::u32string name;     // maxNameShown characters and one more
+    } encoderLine;
     AtEdgeTabs atTabs;
     CodeString codes;              // the first code of the encoder's current line, if any
     std::uint64_t units = 0;       // the 16-bit units of that line, a code each

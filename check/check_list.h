@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "check/catalog.h"
-#include "check/list_text.h"
+#include "reading/list_text.h"
+#include "repair/catalog.h"
 
 namespace ce {
 
@@ -87,8 +87,5 @@ Report checkText(std::u32string_view text);
 
 // The name of every rule a finding can be of.
 std::vector<std::string_view> ruleNames();
-
-// "U+05F3": c in at least four upper-case hexadecimal digits.
-std::string codePointName(char32_t c);
 
 }  // namespace ce

@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "check/check_list.h"
-#include "check/list_text.h"
-#include "check/look_alikes.h"
-#include "check/read_list.h"
-#include "check/repair_list.h"
+#include "check/office_refusal.h"
 #include "common/exit_status.h"
 #include "common/version.h"
+#include "reading/list_text.h"
+#include "reading/read_list.h"
+#include "repair/look_alikes.h"
+#include "repair/repair_list.h"
 #include "system/console_text.h"
 #include "system/native_path.h"
 #include "system/replacement_file.h"
@@ -250,7 +251,8 @@ void printOfficeNotes(const ListFile& list, const std::string& name, const Optio
     if (!list.office() || options.quiet) {
         return;
     }
-    for (const auto& [place, text] : list.office()->notes) {
+    for (const auto& [place, form] : list.office()->notes) {
+        const Text text{form, {}};
         if (options.json) {
             out << "{\"file\":" << jsonString(name) << ",\"place\":" << jsonString(place)
                 << ",\"severity\":\"note\"," << jsonMessage(text, options.language) << "}\n";

@@ -113,6 +113,13 @@ constexpr Code codeOf(char16_t c) {
     return detail::lookup[c];
 }
 
+// The code of c, a character as the check and the repair read a list: one outside the 16 bits
+// is a surrogate pair to the encoder, which writes unmappedCode for each of its halves, and a
+// lone surrogate is outside the table.
+constexpr Code codeOfCharacter(char32_t c) {
+    return c <= 0xFFFF ? codeOf(static_cast<char16_t>(c)) : unmappedCode;
+}
+
 inline constexpr Code lineFeedCode = codeOf(u'\n');
 inline constexpr Code carriageReturnCode = codeOf(u'\r');
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "check/catalog.h"
 #include "check/check_list.h"
+#include "repair/catalog.h"
 
 namespace ce {
 namespace {
@@ -120,6 +120,17 @@ TEST(CheckCatalog, WordsFillInTheirParametersInTheLanguage) {
          "Excel and save it as an Excel workbook (.xlsx), or as Unicode text",
          "חוברת עבודה של Excel 97-2003 (.xls), פורמט ש-contract-check אינו קורא: פתחו אותו "
          "ב-Excel ושמרו אותו כחוברת עבודה של Excel (.xlsx), או כטקסט Unicode"},
+        {{"visual-order-line/abbreviation", {{"word", "מ\"עב"}, {"reversed", "בע\"מ"}}},
+         "the line seems in visual order, reversed, as a copy from a PDF leaves it: \"מ\"עב\" "
+         "reads "
+         "as בע\"מ reversed (a guess from the letters); contract-encoder keeps the letters in this "
+         "order: write the line in logical order; --fix leaves it",
+         "נראה שהשורה שמורה בסדר חזותי, הפוכה, כמו שהעתקה מקובץ PDF משאירה אותה: \"מ\"עב\" הוא "
+         "בע\"מ בכתיבה הפוכה (ניחוש לפי האותיות); contract-encoder שומר את האותיות בסדר הזה: כתבו "
+         "את השורה בסדר לוגי; התיקון משאיר אותה"},
+        {{"repair/list-numbering", {{"count", "3"}}},
+         "3 x the number of a numbered list in Word removed",
+         "המספור של רשימה ממוספרת ב-Word נמחק מ-3 שורות"},
         {{"repair/written-sheet", {{"sheet", "חוזים"}, {"format", "an Excel workbook"}}},
          "written from the sheet חוזים of an Excel workbook to UCS-2 big-endian with the mark FE "
          "FF",

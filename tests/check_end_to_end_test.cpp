@@ -163,6 +163,50 @@ TEST_F(CheckEndToEnd, FixWritesTheRepairedListAndSaysWhatItChanged) {
     }
 }
 
+// A sheet of one column from Google Sheets, its cells quoted, one holding a line break, and a
+// numbered list that Word saved as Plain Text: --fix writes each as its lines, and has nothing
+// to do the second time.
+TEST_F(CheckEndToEnd, FixWritesTheLinesOfACellAndRemovesTheNumbersOfAWordList) {
+    test::writeFile(
+        dir / "sheet.csv",
+        "כהן משה\r\n\"4821-0051234 ש\"\"ח\"\r\n\"מלכה שמעון\n4777-7850429 ש\"\"ח\"\r\n");
+    expectRun(
+        {"sheet.csv", "--fix", "s.txt"}, 0,
+        {"sheet.csv: 1 x a cell in quotation marks, as in a CSV, unquoted",
+         "sheet.csv: 1 x a cell in quotation marks that holds a line break written as its "
+         "lines, unquoted",
+         "sheet.csv:2:1: note: repaired, the line begins with a digit: it is now a data line "
+         "of the contract of line 1, \"כהן משה\"",
+         "sheet.csv: converted from UTF-8 without a mark to UCS-2 big-endian with the mark FE "
+         "FF",
+         "s.txt: 2 contracts, 2 data lines, 0 errors, 0 warnings"},
+        "");
+    EXPECT_EQ(
+        test::readFile(dir / "s.txt"),
+        test::ucs2File(u"כהן משה\r\n4821-0051234 ש\"ח\r\nמלכה שמעון\r\n4777-7850429 ש\"ח\r\n"));
+
+    // Windows-1255, as Word saves Plain Text on a Hebrew Windows.
+    test::writeFile(dir / "word.txt",
+                    "\xE0.\t\xEB\xE4\xEF \xEE\xF9\xE4\r\n4821\r\n\xE1.\t\xEC\xE5\xE9 "
+                    "\xF9\xF8\xE4\r\n8104\r\n");
+    expectRun({"word.txt", "--fix", "w.txt"}, 0,
+              {"word.txt: 2 x the number of a numbered list in Word removed",
+               "word.txt: converted from Windows-1255 (Hebrew ANSI) to UCS-2 big-endian with the "
+               "mark FE FF; Windows-1255 is a guess from the bytes: if the letters are wrong, the "
+               "list is in another code page",
+               "w.txt: 2 contracts, 2 data lines, 0 errors, 0 warnings"},
+              "");
+    EXPECT_EQ(test::readFile(dir / "w.txt"),
+              test::ucs2File(u"כהן משה\r\n4821\r\nלוי שרה\r\n8104\r\n"));
+    for (const char* out : {"s.txt", "w.txt"}) {
+        SCOPED_TRACE(out);
+        const std::string before = test::readFile(dir / out).value_or("");
+        EXPECT_EQ(check({out, "--fix", out}).exitStatus, 0);
+        EXPECT_EQ(test::readFile(dir / out), before);
+    }
+    EXPECT_EQ(test::listDirectory(dir.path()), "s.txt sheet.csv w.txt word.txt");
+}
+
 TEST_F(CheckEndToEnd, FixToStandardOutputReportsOnStandardError) {
     test::writeFile(dir / "l.txt", spoiledList);
     const test::ProcessResult run = check({"l.txt", "--fix", "-"});

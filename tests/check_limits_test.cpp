@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "check/check_list.h"
-#include "check/list_text.h"
-#include "check/repair_list.h"
+#include "reading/list_text.h"
+#include "repair/repair_list.h"
 #include "support/sanitized.h"
 
 namespace ce {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "check/check_list.h"
-#include "check/list_text.h"
+#include "reading/list_text.h"
 
 namespace ce {
 namespace {

@@ -7,32 +7,16 @@
 #include <vector>
 
 #include "check/check_list.h"
-#include "check/repair_list.h"
-#include "check/spreadsheet.h"
+#include "reading/spreadsheet.h"
+#include "repair/repair_list.h"
+#include "support/printed.h"
 #include "support/run_check.h"
 
 namespace ce {
 namespace {
 
-// The findings of a check of text as contract-check prints them, without the list's name.
-std::vector<std::string> findingsOf(std::u32string_view text) {
-    std::vector<std::string> lines;
-    for (const Finding& f : checkText(text).findings) {
-        lines.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
-                        (f.severity == Severity::error ? "error: " : "warning: ") + f.message +
-                        " [" + std::string(f.rule) + "]");
-    }
-    return lines;
-}
-
-std::vector<std::string> notesOf(const RepairSummary& summary) {
-    std::vector<std::string> notes;
-    for (const RepairNote& note : summary.notes) {
-        notes.push_back(std::to_string(note.line) + ":" + std::to_string(note.column) + ": " +
-                        note.message);
-    }
-    return notes;
-}
+using test::findingsOf;
+using test::notesOf;
 
 const std::string sheetOfSemicolons =
     "1:1: error: the list looks like a sheet saved as CSV (a guess from its shape): 2 cells in "

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "check/hebrew_ansi.h"
-#include "check/list_text.h"
-#include "check/look_alikes.h"
+#include "reading/hebrew_ansi.h"
+#include "reading/list_text.h"
+#include "repair/look_alikes.h"
 #include "support/files.h"
 
 namespace ce {

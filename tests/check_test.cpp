@@ -9,12 +9,13 @@
 
 #include "app/contract_encoder.h"
 #include "check/check_list.h"
-#include "check/garbled_text.h"
-#include "check/list_text.h"
-#include "check/look_alikes.h"
-#include "check/repair_list.h"
+#include "reading/garbled_text.h"
+#include "reading/list_text.h"
+#include "repair/look_alikes.h"
+#include "repair/repair_list.h"
 #include "support/files.h"
 #include "support/hebrew_ansi_file.h"
+#include "support/printed.h"
 #include "support/run_check.h"
 #include "support/ucs2.h"
 #include "system/text_conversion.h"
@@ -43,14 +44,7 @@ std::string utf16LittleEndian(std::u32string_view text) {
 
 // The report's findings as contract-check prints them, without the list's name.
 std::vector<std::string> findingsOf(const std::string& bytes) {
-    const Report report = checkList(decodeList(bytesOf(bytes)), "l.txt");
-    std::vector<std::string> lines;
-    for (const Finding& f : report.findings) {
-        lines.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
-                        (f.severity == Severity::error ? "error: " : "warning: ") + f.message +
-                        " [" + std::string(f.rule) + "]");
-    }
-    return lines;
+    return test::printed(checkList(decodeList(bytesOf(bytes)), "l.txt"));
 }
 
 TEST(DecodeList, RecognisesEachEncoding) {

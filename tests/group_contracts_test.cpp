@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/contract_encoder.h"
+#include "contracts/line_class.h"
 #include "decoding/char_table.h"
+#include "reading/list_text.h"
 
 namespace ce {
 namespace {
@@ -171,6 +173,33 @@ TEST_F(Grouping, BuildContractRejectsAGroupThatBeginsWithADataLineAndAppendsNoth
     EXPECT_TRUE(contracts.empty());
     EXPECT_EQ(printed.str(), " Contract rawData is not beginning with name\n");
     EXPECT_EQ(text, (CodeString{10, 3, 11, lineFeedCode}));
+}
+
+// The check and the repair class a line of characters as the encoder classes its 16-bit units
+// once coded: a character outside the 16 bits is a surrogate pair, code 255 for each half.
+TEST(LineClass, ALineOfCharactersIsClassedByTheCodesTheEncoderGivesIt) {
+    const struct {
+        std::u32string line;
+        LineClass expected;
+    } cases[] = {
+        {U"", LineClass::empty},
+        {U"8", LineClass::data},
+        {U"0 \u05D0", LineClass::data},
+        {U"\u05D0 1", LineClass::name},
+        {U" 1", LineClass::name},
+        {U"\u0663", LineClass::name},      // an Arabic-Indic digit is outside the table
+        {U"\U0001D7CF", LineClass::name},  // so is a mathematical digit, a surrogate pair
+        {std::u32string(1, 0xD800) + U"1", LineClass::name},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<unsigned>(c.line.begin(), c.line.end())));
+        EXPECT_EQ(classOf(c.line), c.expected);
+        CodeList codes;
+        for (const char16_t unit : utf16Of(c.line)) {
+            codes.push_back(codeOf(unit));
+        }
+        EXPECT_EQ(classOf(codes), c.expected);
+    }
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "check/read_list.h"
-#include "check/repair_list.h"
+#include "reading/read_list.h"
+#include "repair/repair_list.h"
 #include "system/native_path.h"
 
 namespace ce {

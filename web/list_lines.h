@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "check/list_text.h"
+#include "reading/list_text.h"
 
 namespace ce {
 

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "app/console.h"
-#include "check/catalog.h"
 #include "check/contract_check.h"
-#include "check/list_text.h"
 #include "contracts/line_class.h"
 #include "dump/contract_dump.h"
 #include "format/contracts_format.h"
 #include "list_lines.h"
 #include "office/office_file.h"
+#include "reading/list_text.h"
+#include "repair/catalog.h"
 #include "system/native_path.h"
 
 namespace {

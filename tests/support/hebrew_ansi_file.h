@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "check/hebrew_ansi.h"
+#include "reading/hebrew_ansi.h"
 
 namespace ce::test {
 

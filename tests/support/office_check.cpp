@@ -3,9 +3,9 @@
 #include <span>
 #include <vector>
 
-#include "check/office_list.h"
 #include "office/office_file.h"
 #include "office/xml.h"
+#include "reading/office_list.h"
 #include "support/zip_writer.h"
 
 namespace ce::test {

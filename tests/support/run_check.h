@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check/catalog.h"
+#include "repair/catalog.h"
 
 namespace ce::test {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check/catalog.h"
+#include "repair/catalog.h"
 
 namespace ce {
 
@@ -91,15 +91,6 @@ struct RepairedText {
     std::u32string text;
     RepairSummary summary;
 };
-
-// Where a piece of a sheet's row goes after the row's first line, as --fix --columns writes a
-// row: a data line below it when it begins with a digit; else its text goes on the row's first
-// line after a space, as on a line of its own it would start a contract; an empty piece is
-// left out.
-enum class RowPiece { dataLine, joined, left };
-
-// Adds piece to lines, the lines of a row so far, its first line first.
-RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines);
 
 // Repairs text, all in one piece; columns as in RepairOptions.
 RepairedText repairList(std::u32string_view text, bool columns = false);

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check/look_alikes.h"
+#include "repair/look_alikes.h"
 
 namespace ce {
 

@@ -1,4 +1,4 @@
-#include "check/garbled_text.h"
+#include "reading/garbled_text.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "check/hebrew_ansi.h"
-#include "check/list_guess.h"
+#include "reading/hebrew_ansi.h"
+#include "reading/list_guess.h"
 
 namespace ce {
 

@@ -237,7 +237,7 @@ bool isDigitLike(char32_t c);
 std::size_t endOfFileMarkAt(std::u32string_view lastLine);
 
 // Whether c shows as itself on its own: not a control, a space, a mark or a point. The
-// messages (check/catalog.h) describe a character by itself where it does, its code point
+// messages (repair/catalog.h) describe a character by itself where it does, its code point
 // and its name.
 bool showsAsItself(char32_t c);
 

@@ -1,9 +1,9 @@
-#include "check/list_guess.h"
+#include "reading/list_guess.h"
 
 #include <algorithm>
 
-#include "check/hebrew_ansi.h"
-#include "check/list_text.h"
+#include "reading/hebrew_ansi.h"
+#include "reading/list_text.h"
 
 namespace ce {
 

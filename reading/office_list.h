@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "check/catalog.h"
 #include "office/office_file.h"
 
 namespace ce {
@@ -30,8 +29,9 @@ struct OfficeList {
     // pieces of line n (from 1) start at lineStarts[n - 1].
     std::vector<CellPiece> pieces;
     std::vector<std::size_t> lineStarts;
-    // What a person should know: the first row left out as a header, at its place.
-    std::vector<std::pair<std::string, Text>> notes;  // place, what it says
+    // What a person should know: the first row left out as a header, at its place, as the
+    // form of contract-check's catalog that says it.
+    std::vector<std::pair<std::string, std::string_view>> notes;  // place, form
 };
 
 // The lines of document: each row as --fix --columns writes a sheet's row (its first cell the
@@ -43,19 +43,5 @@ OfficeList officeList(const OfficeDocument& document);
 // Where the character at line and column (both from 1) of the list's text is in the file:
 // "חוזים!B12" in a sheet, "paragraph 14:3" in a document.
 std::string officePlace(const OfficeList& list, std::uint64_t line, std::uint64_t column);
-
-// The rules of the findings on a file that begins as an Office file but cannot be read as one.
-constexpr std::string_view oldOfficeFile = "old-office-file";
-constexpr std::string_view encryptedOfficeFile = "encrypted-office-file";
-constexpr std::string_view damagedOfficeFile = "damaged-office-file";
-constexpr std::string_view officeFileTooLarge = "office-file-too-large";
-constexpr std::string_view notAListFile = "not-a-list-file";
-
-// The sentence for a file that cannot be read as a list, and the rule of its finding.
-struct OfficeRefusal {
-    Text text;
-    std::string_view rule;
-};
-OfficeRefusal officeRefusal(const OfficeReading& reading);
 
 }  // namespace ce

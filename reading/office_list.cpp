@@ -1,11 +1,9 @@
-#include "check/office_list.h"
+#include "reading/office_list.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "check/catalog.h"
-#include "check/repair_list.h"
-#include "check/spreadsheet.h"
+#include "reading/spreadsheet.h"
 
 namespace ce {
 
@@ -80,7 +78,7 @@ OfficeList officeList(const OfficeDocument& document) {
         lastRow = row.number;
         if (i == 0 && header) {
             list.notes.emplace_back(placeOf(document, row.number, row.cells.front().column),
-                                    Text{"note/header", {}});
+                                    "note/header");
             continue;
         }
         lines.assign(1, U"");
@@ -145,29 +143,6 @@ std::string officePlace(const OfficeList& list, std::uint64_t line, std::uint64_
         return place;
     }
     return place + ":" + std::to_string(cell.offset + (at - std::min(at, cell.begin)) + 1);
-}
-
-OfficeRefusal officeRefusal(const OfficeReading& reading) {
-    // The detail names what the file is, in the words of a form "detail.…" where it is one
-    // of a few kinds, else as the reader found it wrong.
-    const Parameter detail{"detail", reading.detail};
-    switch (reading.problem) {
-        case OfficeProblem::oldFormat:
-            return {{reading.detail.find("(.doc)") != std::string::npos ? "old-office-file/word"
-                                                                        : "old-office-file",
-                     {detail}},
-                    oldOfficeFile};
-        case OfficeProblem::encrypted:
-            return {{encryptedOfficeFile, {detail}}, encryptedOfficeFile};
-        case OfficeProblem::damaged:
-            return {{damagedOfficeFile, {detail}}, damagedOfficeFile};
-        case OfficeProblem::tooLarge:
-            return {{officeFileTooLarge, {detail}}, officeFileTooLarge};
-        default:
-            return {reading.detail.empty() ? Text{"not-a-list-file/plain", {}}
-                                           : Text{notAListFile, {detail}},
-                    notAListFile};
-    }
 }
 
 }  // namespace ce

@@ -1,7 +1,10 @@
-#include "check/spreadsheet.h"
+#include "reading/spreadsheet.h"
 
 #include <algorithm>
 #include <iterator>
+
+#include "contracts/line_class.h"
+#include "reading/word_list.h"
 
 namespace ce {
 
@@ -112,6 +115,18 @@ std::string_view separatorName(char32_t separator) {
 RowEnds::After RowEnds::add(std::u32string_view line) {
     if (quoted_) {
         length_ += line.size() + 1;  // the line break is the cell's too
+    } else {
+        // Outside a quoted cell, only a quotation mark that begins a cell opens one: read from
+        // there.
+        if (!mayOpenCell(line)) {
+            length_ = 0;
+            return After::rowEnds;
+        }
+        std::size_t open = line.find(U'"');
+        while (open > 0 && !isSeparator(line[open - 1])) {
+            open = line.find(U'"', open + 1);
+        }
+        line.remove_prefix(open);
     }
     bool cellStart = true;  // read only outside a quoted cell, which a row goes on in
     for (const char32_t c : line) {
@@ -146,6 +161,42 @@ RowEnds::After RowEnds::add(std::u32string_view line) {
     return After::rowGoesOn;
 }
 
+bool isCellOfLines(std::u32string_view row) {
+    if (row.find(U'\n') == std::u32string_view::npos || !isQuotedCell(row)) {
+        return false;
+    }
+    const std::u32string text = unquoted(row);
+    for (std::size_t begin = 0;;) {
+        const std::size_t end = std::min(text.find(U'\n', begin), text.size());
+        const std::u32string_view line = std::u32string_view(text).substr(begin, end - begin);
+        if (isQuotedCell(line) || RowEnds().add(line) != RowEnds::After::rowEnds) {
+            return false;
+        }
+        if (end == text.size()) {
+            return true;
+        }
+        begin = end + 1;
+    }
+}
+
+std::size_t CellsOfLines::addLine(std::u32string_view line) {
+    const RowEnds::After after = rowEnds_.add(line);
+    if (after == RowEnds::After::rowEnds && lines_ == 0) {
+        return 0;  // most lines: a row of one line
+    }
+    if (lines_++ > 0) {
+        row_ += U'\n';
+    }
+    row_ += line;
+    if (after == RowEnds::After::rowGoesOn) {
+        return 0;
+    }
+    const std::size_t lines = after == RowEnds::After::rowEnds && isCellOfLines(row_) ? lines_ : 0;
+    row_.clear();
+    lines_ = 0;
+    return lines;
+}
+
 void HeaderGuess::first(const std::optional<std::vector<std::u32string>>& cells) {
     columns_ = cells ? cells->size() : 0;
     open_ = columns_ > 1 &&
@@ -171,6 +222,9 @@ void ColumnGuess::add(std::u32string_view line) {
                                                    [](const Candidate& c) { return c.same; });
     if (decided) {
         return;  // a row that breaks every candidate ends the guess: no sheet
+    }
+    if (row_.empty()) {
+        line.remove_prefix(listNumberLength(line));  // a Word list's number is no cell
     }
     const RowEnds::After after = rowEnds_.add(line);
     if (after == RowEnds::After::rowEnds && row_.empty()) {
@@ -235,6 +289,22 @@ std::optional<ColumnGuess::Sheet> ColumnGuess::sheet() const {
         }
     }
     return std::nullopt;
+}
+
+RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines) {
+    if (piece.empty()) {
+        return RowPiece::left;  // a cell of blanks, emptied
+    }
+    if (classOf(piece) == LineClass::data) {
+        lines.emplace_back(piece);
+        return RowPiece::dataLine;
+    }
+    std::u32string& first = lines.front();
+    if (!first.empty()) {
+        first += U' ';
+    }
+    first += piece;
+    return RowPiece::joined;
 }
 
 }  // namespace ce

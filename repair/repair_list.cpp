@@ -1,30 +1,22 @@
-#include "check/repair_list.h"
+#include "repair/repair_list.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
 
-#include "check/garbled_text.h"
-#include "check/list_text.h"
-#include "check/look_alikes.h"
-#include "check/spreadsheet.h"
+#include "contracts/line_class.h"
 #include "decoding/char_table.h"
 #include "format/contracts_format.h"
+#include "reading/garbled_text.h"
+#include "reading/list_text.h"
+#include "reading/spreadsheet.h"
+#include "reading/word_list.h"
+#include "repair/look_alikes.h"
 
 namespace ce {
 
 namespace {
-
-enum class LineClass { empty, name, data };
-
-LineClass classOf(std::u32string_view line) {
-    if (line.empty()) {
-        return LineClass::empty;
-    }
-    const bool digit = line[0] <= 0xFFFF && isDigitCode(codeOf(static_cast<char16_t>(line[0])));
-    return digit ? LineClass::data : LineClass::name;
-}
 
 // What the contracts file holds of a list so far: whether it fits is known at the end.
 struct Size {
@@ -53,6 +45,8 @@ struct Counts {
     std::uint64_t textJoins = 0;
     std::uint64_t entities = 0;
     std::uint64_t restored = 0;
+    std::uint64_t cellsOfLines = 0;
+    std::uint64_t listNumbers = 0;
 
     Counts& operator+=(const Counts& more) {
         for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -67,6 +61,8 @@ struct Counts {
         textJoins += more.textJoins;
         entities += more.entities;
         restored += more.restored;
+        cellsOfLines += more.cellsOfLines;
+        listNumbers += more.listNumbers;
         return *this;
     }
 };
@@ -98,9 +94,8 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
     pieces.resize(1);
     pieces.back().clear();
     const auto isPlain = [](std::u32string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char32_t c) {
-            return c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode;
-        });
+        return std::all_of(text.begin(), text.end(),
+                           [](char32_t c) { return codeOfCharacter(c) != unmappedCode; });
     };
     // Most lines hold only table characters, which need no repair: one copy.
     bool plain = isPlain(line);
@@ -237,6 +232,127 @@ class RowPlaces {
     std::size_t lineStart_ = 0;
 };
 
+std::u32string_view lineEndOf(LineEnd end) {
+    return end == LineEnd::lineFeed         ? U"\n"
+           : end == LineEnd::crLf           ? U"\r\n"
+           : end == LineEnd::carriageReturn ? U"\r"
+                                            : U"";
+}
+
+// The quoted cells that hold line breaks, each written as its lines unquoted. Read in the lines
+// a repair wrote, not in the list's: a line break put in, or a look-alike made a quotation
+// mark, may make such a cell, which the next repair would find there.
+class CellsOfLinesRepair {
+  public:
+    explicit CellsOfLinesRepair(RepairOptions options) : options_(options) {}
+
+    // The next line repaired goes to out as it is, but for such cells.
+    void line(std::u32string_view content, LineEnd end, std::u32string& out) {
+        out_ = &out;
+        take({content, end, content.size()});
+    }
+
+    // The next lines repaired, whole, as text.
+    void text(std::u32string_view text, std::u32string& out) {
+        out_ = &out;
+        forEachEditorLine(text, [this](const EditorLine& line) {
+            if (line.end != LineEnd::none || !line.content.empty()) {
+                take(line);
+            }
+        });
+    }
+
+    void finish(std::u32string& out, Counts& counts, std::vector<RepairNote>& notes) {
+        out_ = &out;
+        writeHeld(false);
+        counts += counts_;
+        notes.insert(notes.end(), notes_.begin(), notes_.end());
+    }
+
+  private:
+    void take(const EditorLine& line) {
+        ++lineNumber_;
+        const RowEnds::After after = rowEnds_.add(line.content);
+        if (after == RowEnds::After::rowEnds && held_.empty()) {
+            write(line.content, line.end);  // most lines: a row of one line
+            return;
+        }
+        held_.push_back({std::u32string(line.content), line.end});
+        if (after != RowEnds::After::rowGoesOn) {
+            writeHeld(after == RowEnds::After::rowEnds);
+        }
+    }
+
+    // The lines held of a row: one cell of lines, unquoted, when it ended as one.
+    void writeHeld(bool ended) {
+        std::u32string row;
+        for (const HeldLine& line : held_) {
+            row += line.content;
+            row += U'\n';
+        }
+        if (!row.empty()) {
+            row.pop_back();
+        }
+        if (ended && isCellOfLines(row)) {
+            writeCell(row);
+        } else {
+            for (const HeldLine& line : held_) {
+                write(line.content, line.end);
+            }
+        }
+        held_.clear();
+    }
+
+    void writeCell(std::u32string_view row) {
+        const std::u32string text = unquoted(row);
+        Counts cellCounts;
+        ++cellCounts.cellsOfLines;
+        std::vector<std::u32string> lines;
+        for (std::size_t begin = 0;;) {
+            const std::size_t end = std::min(text.find(U'\n', begin), text.size());
+            repairLine(std::u32string_view(text).substr(begin, end - begin), options_, cellCounts,
+                       pieces_);
+            lines.insert(lines.end(), pieces_.begin(), pieces_.end());
+            if (end == text.size()) {
+                break;
+            }
+            begin = end + 1;
+        }
+        // The list must not begin with a data line, or with none, where it began with a name.
+        const auto first = std::find_if(lines.begin(), lines.end(),
+                                        [](const std::u32string& l) { return !l.empty(); });
+        if (!written_ && (first == lines.end() || classOf(*first) != LineClass::name)) {
+            const Text left{"note/left-whole", {}};
+            notes_.push_back(
+                {lineNumber_ - held_.size() + 1, 1, wordsOf(left, Language::english), left});
+            for (const HeldLine& line : held_) {
+                write(line.content, line.end);
+            }
+            return;
+        }
+        counts_ += cellCounts;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            write(lines[k], k + 1 < lines.size() ? LineEnd::crLf : held_.back().end);
+        }
+    }
+
+    void write(std::u32string_view content, LineEnd end) {
+        written_ = written_ || !content.empty();
+        *out_ += content;
+        *out_ += lineEndOf(end);
+    }
+
+    const RepairOptions options_;
+    std::u32string* out_ = nullptr;
+    RowEnds rowEnds_;
+    std::vector<HeldLine> held_;  // the lines of a row that goes on past a line break
+    std::uint64_t lineNumber_ = 0;
+    bool written_ = false;  // whether a line that holds anything was written
+    Counts counts_;
+    std::vector<RepairNote> notes_;
+    std::vector<std::u32string> pieces_;
+};
+
 }  // namespace
 
 struct ListRepairer::State {
@@ -297,7 +413,7 @@ struct ListRepairer::State {
         if (header.open()) {
             waiting.push_back(heldRow(row, text));
             if (!text.empty()) {
-                header.below(cellsOf(text, *separator));
+                header.below(cellsOf(text.substr(listNumberLength(text)), *separator));
                 if (!header.open()) {
                     repairWaiting();
                 }
@@ -305,8 +421,10 @@ struct ListRepairer::State {
             return;
         }
         if (!separator && !text.empty()) {
-            separator = separatorOf(text).value_or(U'\t');
-            header.first(cellsOf(text, *separator));
+            // A Word list's number is no cell of a sheet.
+            const std::u32string_view cells = text.substr(listNumberLength(text));
+            separator = separatorOf(cells).value_or(U'\t');
+            header.first(cellsOf(cells, *separator));
             if (header.open()) {
                 waiting.push_back(heldRow(row, text));
                 return;
@@ -337,7 +455,14 @@ struct ListRepairer::State {
     void repairRow(std::u32string_view row, std::uint64_t rowLine, bool header,
                    Counts& lineCounts) {
         joinedTexts.clear();
-        if (!columns) {
+        // A line garbled by a wrong code page is restored whole, or left as it is.
+        if (const std::size_t number = listNumberLength(row); number > 0 && !garbledLine(row)) {
+            ++lineCounts.listNumbers;
+            row.remove_prefix(number);
+        }
+        const auto cells =
+            columns && separator ? cellsOf(row, *separator, &cellStarts) : std::nullopt;
+        if (!cells || cells->size() < 2) {
             // Unquoted once the characters are repaired: a mark may stand before the quotation
             // mark that opens a cell.
             repairLine(row, options, lineCounts, pieces);
@@ -350,11 +475,6 @@ struct ListRepairer::State {
                     piece = cellPieces.front();
                 }
             }
-            return;
-        }
-        const auto cells = separator ? cellsOf(row, *separator, &cellStarts) : std::nullopt;
-        if (!cells || cells->size() < 2) {
-            repairLine(row, options, lineCounts, pieces);
             return;
         }
         pieces.assign(1, U"");
@@ -458,8 +578,12 @@ struct ListRepairer::State {
             counts += lineCounts;
         }
         noteJoinedTexts();
-        std::u32string& to = !options.text ? unwritten : settled ? *out : held;
-        unwritten.clear();
+        // A carriage return alone ends the last piece as a line break, where they may be put in.
+        LineEnd lastEnd = end;
+        if (end == LineEnd::carriageReturn && lineBreaks) {
+            ++carriageReturns;
+            lastEnd = LineEnd::crLf;
+        }
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const std::u32string& piece = pieces[k];
             const LineClass after = classOf(piece);
@@ -484,30 +608,25 @@ struct ListRepairer::State {
                 contract->name.assign(piece);
                 emptiedName.reset();
             }
-            to += piece;
             if (options.innerTabs == InnerTabs::keep) {
                 repairedSheet.add(piece);
             }
-            if (k + 1 < pieces.size()) {
-                to += U"\r\n";
+            const LineEnd pieceEnd = k + 1 < pieces.size() ? LineEnd::crLf : lastEnd;
+            if (!options.text) {
+                continue;  // only the size is wanted
+            }
+            if (settled) {
+                cells.line(piece, pieceEnd, *out);
+            } else {
+                held += piece;
+                held += k + 1 < pieces.size() ? U"\r\n" : U"";
             }
         }
         if (!settled && rowLine == firstLine) {
             firstEnd = held.size();
         }
-        switch (end) {
-            case LineEnd::none:
-                break;
-            case LineEnd::lineFeed:
-                to += U'\n';
-                break;
-            case LineEnd::crLf:
-                to += U"\r\n";
-                break;
-            case LineEnd::carriageReturn:
-                carriageReturns += lineBreaks;
-                to += lineBreaks ? U"\r\n" : U"\r";
-                break;
+        if (!settled && options.text) {
+            held += lineEndOf(lastEnd);
         }
     }
 
@@ -587,7 +706,7 @@ struct ListRepairer::State {
             note(*firstLine, 1, {"note/left-whole", {}});
         }
         if (options.text) {
-            *out += held;
+            cells.text(held, *out);
             held.clear();
         }
         return refused && rowLine == *firstLine;
@@ -630,8 +749,9 @@ struct ListRepairer::State {
         if (!settled) {
             counts += firstCounts;
         }
-        to += held;
+        cells.text(held, to);
         held.clear();
+        cells.finish(to, counts, notes);
         RepairSummary summary;
         for (std::size_t i = 0; i < counts.characters.size(); ++i) {
             if (counts.characters[i] > 0) {
@@ -645,6 +765,8 @@ struct ListRepairer::State {
             {carriageReturns, "repair/lone-cr"},
             {counts.joins, "repair/joined-files"},
             {counts.unquoted, "repair/csv-quoted"},
+            {counts.cellsOfLines, "repair/csv-line-break"},
+            {counts.listNumbers, "repair/list-numbering"},
             {endOfFileMarks, "repair/end-of-file-mark"},
             {counts.rows, "repair/csv-columns"},
             {counts.textJoins, "repair/csv-columns-text"},
@@ -690,7 +812,8 @@ struct ListRepairer::State {
     std::vector<RepairNote> joinedTexts;  // of the row being repaired
     std::uint64_t joinedTextsNoted = 0;
     std::u32string rowAsItWas;
-    std::u32string* out = nullptr;  // where add writes
+    std::u32string* out = nullptr;      // where add writes
+    CellsOfLinesRepair cells{options};  // which the lines repaired go through
     EditorLines lines{[this](const EditorLine& line) { take(line); }};
     std::uint64_t linesTaken = 0;  // from EditorLines, some of them held still
     std::uint64_t lineNumber = 0;  // of the last line repaired
@@ -716,7 +839,6 @@ struct ListRepairer::State {
     // Until the first line that holds anything repaired is written.
     bool settled = false;
     std::u32string held;
-    std::u32string unwritten;                // a line repaired, where only the size is wanted
     std::vector<std::u32string> pieces;      // of the line being repaired
     std::vector<std::u32string> cellPieces;  // of the cell being repaired
     std::optional<std::uint64_t> firstLine;  // the first line that held anything
@@ -738,22 +860,6 @@ void ListRepairer::add(std::u32string_view piece, std::u32string& out) {
 
 RepairSummary ListRepairer::finish(std::u32string& out) {
     return state_->finish(out);
-}
-
-RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines) {
-    if (piece.empty()) {
-        return RowPiece::left;  // a cell of blanks, emptied
-    }
-    if (classOf(piece) == LineClass::data) {
-        lines.emplace_back(piece);
-        return RowPiece::dataLine;
-    }
-    std::u32string& first = lines.front();
-    if (!first.empty()) {
-        first += U' ';
-    }
-    first += piece;
-    return RowPiece::joined;
 }
 
 RepairedText repairList(std::u32string_view text, bool columns) {

@@ -38,6 +38,17 @@ std::string_view separatorName(char32_t separator);
 // Excel holds at most this many characters in a cell.
 inline constexpr std::size_t maxCellLength = 32767;
 
+// Whether a quoted cell may open in line: a quotation mark begins it, or follows a separator.
+// A loop without a branch, as most lines have neither.
+inline bool mayOpenCell(std::u32string_view line) {
+    bool opens = !line.empty() && line[0] == U'"';
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const char32_t before = line[i - 1];
+        opens |= (line[i] == U'"') & ((before == U';') | (before == U'\t') | (before == U','));
+    }
+    return opens;
+}
+
 // Where a row of a sheet ends, as CSV reads it: at the end of its line, unless a quoted cell,
 // which opens at the start of the row or after a separator, goes on past the line break to its
 // closing quotation mark. A row goes on so for at most maxCellLength characters; past that, or
@@ -53,6 +64,27 @@ class RowEnds {
     bool quoted_ = false;     // inside a quoted cell
     bool quoteSeen_ = false;  // a quotation mark in it, which a second one would double
     std::size_t length_ = 0;  // of the lines after the row's first
+};
+
+// Whether row, lines joined by line feeds, is one quoted cell that holds line breaks, as a sheet
+// of one column saved as CSV writes such a cell, and its lines, unquoted, are each a line of its
+// own that no reading takes for a quoted cell again.
+bool isCellOfLines(std::u32string_view row);
+
+// Finds the quoted cells that hold line breaks in the lines of a list, each a row of its own.
+class CellsOfLines {
+  public:
+    // Reads the next line; the number of lines of such a cell that ends with it, else 0.
+    std::size_t add(std::u32string_view line) {
+        return lines_ == 0 && !mayOpenCell(line) ? 0 : addLine(line);  // most lines open none
+    }
+
+  private:
+    std::size_t addLine(std::u32string_view line);
+
+    RowEnds rowEnds_;
+    std::u32string row_;  // the lines of a row that goes on past a line break, joined by LF
+    std::size_t lines_ = 0;
 };
 
 // Whether the first row of a sheet is a header, titles that name no contract: all its cells
@@ -113,5 +145,14 @@ class ColumnGuess {
     RowEnds rowEnds_;
     std::u32string row_;  // the lines of a row that goes on past a line break, each ending in LF
 };
+
+// Where a piece of a sheet's row goes after the row's first line, as --fix --columns writes a
+// row: a data line below it when it begins with a digit; else its text goes on the row's first
+// line after a space, as on a line of its own it would start a contract; an empty piece is
+// left out.
+enum class RowPiece { dataLine, joined, left };
+
+// Adds piece to lines, the lines of a row so far, its first line first.
+RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines);
 
 }  // namespace ce

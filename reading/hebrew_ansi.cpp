@@ -1,4 +1,4 @@
-#include "check/hebrew_ansi.h"
+#include "reading/hebrew_ansi.h"
 
 #include <algorithm>
 

@@ -1,9 +1,8 @@
-#include "check/look_alikes.h"
+#include "repair/look_alikes.h"
 
 #include <algorithm>
 
-#include "check/check_list.h"
-#include "check/list_text.h"
+#include "reading/list_text.h"
 
 namespace ce {
 
@@ -21,7 +20,7 @@ bool showsAsItself(char32_t c) {
 
 const LookAlike* findLookAlike(char32_t c) {
     // Most characters of a list are in the table, where no look-alike is.
-    if (c <= 0xFFFF && codeOf(static_cast<char16_t>(c)) != unmappedCode) {
+    if (codeOfCharacter(c) != unmappedCode) {
         return nullptr;
     }
     const auto row = std::lower_bound(lookAlikes.begin(), lookAlikes.end(), c,

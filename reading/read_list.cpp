@@ -1,4 +1,4 @@
-#include "check/read_list.h"
+#include "reading/read_list.h"
 
 #include <cerrno>
 #include <cstring>

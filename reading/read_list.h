@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "check/list_text.h"
-#include "check/office_list.h"
 #include "office/office_file.h"
+#include "reading/list_text.h"
+#include "reading/office_list.h"
 
 namespace ce {
 

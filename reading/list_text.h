@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "check/hebrew_ansi.h"
-#include "check/list_guess.h"
+#include "reading/hebrew_ansi.h"
+#include "reading/list_guess.h"
 
 namespace ce {
 
@@ -259,5 +259,8 @@ std::u16string utf16Of(std::u32string_view text);
 
 // text in UTF-8, for a message; a lone surrogate in three bytes.
 std::string utf8Of(std::u32string_view text);
+
+// "U+05F3": c in at least four upper-case hexadecimal digits.
+std::string codePointName(char32_t c);
 
 }  // namespace ce

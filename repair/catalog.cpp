@@ -1,12 +1,11 @@
-#include "check/catalog.h"
+#include "repair/catalog.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "check/check_list.h"
-#include "check/list_text.h"
-#include "check/look_alikes.h"
+#include "reading/list_text.h"
+#include "repair/look_alikes.h"
 
 namespace ce {
 
@@ -282,6 +281,46 @@ constexpr auto forms = std::to_array<Form>({
      "not end with a line break; --fix leaves it: with the line breaks it would put in, {left}",
      "U+FEFF (סימן סדר בתים) אחרי טקסט: כאן חוברו שני קבצים, והראשון לא הסתיים במעבר שורה; "
      "התיקון משאיר אותו: עם מעברי השורה שהיה מוסיף, {left}"},
+    {"visual-order-line",
+     "the line seems in visual order, reversed, as a copy from a PDF leaves it: \"{word}\" begins "
+     "with a final letter (a guess from the letters); contract-encoder keeps the letters in this "
+     "order: write the line in logical order; --fix leaves it",
+     "נראה שהשורה שמורה בסדר חזותי, הפוכה, כמו שהעתקה מקובץ PDF משאירה אותה: \"{word}\" מתחילה "
+     "באות סופית (ניחוש לפי האותיות); contract-encoder שומר את האותיות בסדר הזה: כתבו את השורה "
+     "בסדר לוגי; התיקון משאיר אותה"},
+    {"visual-order-line/abbreviation",
+     "the line seems in visual order, reversed, as a copy from a PDF leaves it: \"{word}\" reads "
+     "as {reversed} reversed (a guess from the letters); contract-encoder keeps the letters in "
+     "this order: write the line in logical order; --fix leaves it",
+     "נראה שהשורה שמורה בסדר חזותי, הפוכה, כמו שהעתקה מקובץ PDF משאירה אותה: \"{word}\" הוא "
+     "{reversed} בכתיבה הפוכה (ניחוש לפי האותיות); contract-encoder שומר את האותיות בסדר הזה: "
+     "כתבו את השורה בסדר לוגי; התיקון משאיר אותה"},
+    {"list-numbering",
+     "the line begins with \"{number}\" and a tab, the number of a numbered list in Word: "
+     "contract-encoder keeps them as part of the line; --fix removes them",
+     "השורה מתחילה ב-\"{number}\" ובטאב, המספור של רשימה ממוספרת ב-Word: contract-encoder שומר "
+     "אותם כחלק מהשורה; התיקון מוחק אותם"},
+    {"csv-line-break",
+     "lines {from} to {to} are one cell in quotation marks that holds a line break, as a sheet "
+     "saved as CSV writes it: contract-encoder keeps the marks, the doubled ones too, and reads "
+     "each line apart; --fix takes the marks off, makes the doubled ones single and writes each "
+     "line of the cell as a line of its own",
+     "השורות {from} עד {to} הן תא אחד בין מירכאות שיש בו מעבר שורה, כמו שגיליון שנשמר כ-CSV "
+     "כותב אותו: contract-encoder משאיר את המירכאות, גם את הכפולות, וקורא כל שורה לחוד; התיקון "
+     "מסיר את המירכאות, הופך את הכפולות לבודדות וכותב כל שורה של התא כשורה משלה"},
+    {"contract-without-data",
+     "the contract \"{name}\" has no data lines, though at least half of the list's contracts "
+     "have: if the line is no contract (an e-mail's greeting or signature, a chat's message), "
+     "remove it; --fix leaves it",
+     "לחוזה \"{name}\" אין שורות נתונים, אף שלפחות למחצית מהחוזים ברשימה יש: אם השורה אינה חוזה "
+     "(ברכה או חתימה של דואר אלקטרוני, הודעה מצ'אט), מחקו אותה; התיקון משאיר אותו"},
+    {"contract-without-data/label",
+     "the contract \"{name}\" has no data lines, though at least half of the list's contracts "
+     "have: the word before its number makes the line a name line; if it is a data line of the "
+     "contract above, begin it with the number; --fix leaves it",
+     "לחוזה \"{name}\" אין שורות נתונים, אף שלפחות למחצית מהחוזים ברשימה יש: המילה שלפני "
+     "המספר הופכת את השורה לשורת שם; אם זו שורת נתונים של החוזה שמעליה, התחילו אותה במספר; "
+     "התיקון משאיר אותו"},
     {"old-office-file",
      "{detail}, a format contract-check does not read: open it in Excel and save it as an Excel "
      "workbook (.xlsx), or as Unicode text",
@@ -348,6 +387,13 @@ constexpr auto forms = std::to_array<Form>({
      "חוברו שני קבצים"},
     {"repair/csv-quoted", "{count} x a cell in quotation marks, as in a CSV, unquoted",
      "{count:המירכאות הוסרו מתא אחד|המירכאות הוסרו מ-# תאים}, כמו ב-CSV"},
+    {"repair/csv-line-break",
+     "{count} x a cell in quotation marks that holds a line break written as its lines, unquoted",
+     "{count:תא אחד בין מירכאות שיש בו מעבר שורה נכתב|# תאים בין מירכאות שיש בהם מעבר שורה "
+     "נכתבו} כשורות שלו, בלי המירכאות"},
+    {"repair/list-numbering", "{count} x the number of a numbered list in Word removed",
+     "{count:המספור של רשימה ממוספרת ב-Word נמחק משורה אחת|המספור של רשימה ממוספרת ב-Word נמחק "
+     "מ-# שורות}"},
     {"repair/end-of-file-mark",
      "{count} x U+001A substitute at the end of the list removed: an end-of-file mark of older "
      "programs",
@@ -498,6 +544,10 @@ constexpr auto kinds = std::to_array<Form>({
     {"garbled Hebrew", "garbled Hebrew", "עברית משובשת"},
     {"HTML entity", "HTML entity", "ישות HTML"},
     {"line in Windows-1255", "line in Windows-1255", "שורה ב-Windows-1255"},
+    {"visual order line", "visual order line", "שורה בסדר חזותי"},
+    {"cell of lines", "cell of lines", "תא של כמה שורות"},
+    {"list numbering", "list numbering", "מספור של רשימה"},
+    {"contract without data", "contract without data", "חוזה בלי נתונים"},
 });
 
 // The Hebrew names of the characters outside the table that lists hold most, as Hebrew

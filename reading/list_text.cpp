@@ -1,11 +1,11 @@
-#include "check/list_text.h"
+#include "reading/list_text.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
-#include "check/hebrew_ansi.h"
+#include "reading/hebrew_ansi.h"
 #include "system/text_conversion.h"
 
 namespace ce {
@@ -347,6 +347,17 @@ std::u16string utf16Of(std::u32string_view text) {
 
 std::string utf8Of(std::u32string_view text) {
     return utf8FromUtf16(utf16Of(text));
+}
+
+std::string codePointName(char32_t c) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        if (shift < 16 || c >> shift) {
+            hex += digits[c >> shift & 0xF];
+        }
+    }
+    return "U+" + hex;
 }
 
 void EditorLines::add(std::u32string_view piece) {
