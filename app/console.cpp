@@ -9,6 +9,7 @@
 #include "common/line_end.h"
 #include "common/messages.h"
 #include "system/console_text.h"
+#include "system/finish_once_replaced.h"
 #include "system/key_wait.h"
 
 namespace ce {
@@ -20,7 +21,7 @@ constexpr std::string_view whitespace = " \t\n\v\f\r";
 
 struct TypedPath {
     std::string path;
-    bool moreWords = false;  // text that is not the path followed it on its line
+    bool moreWords = false;  // text that is not the path followed it, on its line or as arguments
 };
 
 // The path in a line typed at the prompt: when it begins with a quote, what stands up to the
@@ -54,21 +55,25 @@ TypedPath readTypedPath(std::istream& in) {
 int runConsole(int argc, const char* const argv[], std::istream& in, std::ostream& out,
                EndOfRun end) {
     ContractEncoder encoder(out);
-    std::string inputPath;
+    TypedPath input;
     if (argc >= 2) {
-        inputPath = argv[1];
+        // A path with spaces, unquoted, comes as several arguments; only the first is taken.
+        input = {argv[1], argc > 2};
     } else {
         out << message::prompt << std::flush;
-        const TypedPath typed = readTypedPath(in);
-        inputPath = typed.path;
-        if (typed.moreWords) {
-            out << message::onlyFirstWord;
-            lineEnd(out);
-        }
+        input = readTypedPath(in);
+    }
+    const std::string& inputPath = input.path;
+    if (input.moreWords) {
+        out << message::onlyFirstWord;
+        lineEnd(out);
     }
     out << shown(message::encoding(inputPath));
     lineEnd(out);
 
+    // Once contracts.bin is replaced, Ctrl-C lets the run say " Done.", as the disk does, and
+    // wait as always; on Windows it may reach the process only after " Done." shows.
+    const FinishOnceReplaced finish;
     const Status status = encoder.encodeFile(inputPath);
     out << (status > 0 ? message::failed : message::done);
     lineEnd(out);

@@ -479,14 +479,21 @@ std::string fixedName(const std::string& path) {
 
 namespace {
 
-// In a window of its own, offers to write the list repaired beside it; a sheet's rows split
-// into their cells, as --fix --columns writes them, since that is what the encoder needs.
+// In a window of its own, offers to write the list repaired beside it, saying so when that
+// replaces an earlier repair; a sheet's rows split into their cells, as --fix --columns
+// writes them, since that is what the encoder needs.
 int offerFix(const std::string& path, Options options, bool office, std::ostream& out,
              std::ostream& err, const ReadKey& readKey) {
     const std::string fixedPath = fixedName(path);
+    const std::string fixedFile = pathText(nativePath(fixedPath).filename());
     out << (options.columns ? "--fix --columns" : "--fix") << " can write the list "
         << (office ? "as the text contract-encoder reads" : "repaired") << " beside it, as "
-        << shown(pathText(nativePath(fixedPath).filename())) << ".\n"
+        << shown(fixedFile);
+    std::error_code unknown;
+    if (std::filesystem::exists(nativePath(fixedPath), unknown)) {
+        out << ", replacing the " << shown(fixedFile) << " already there";
+    }
+    out << ".\n"
         << "Press Enter to write it, any other key not to: " << std::flush;
     const int key = readKey();
     out << "\n";

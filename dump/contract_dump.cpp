@@ -24,6 +24,10 @@ constexpr std::string_view usage =
     "usage: contract-dump [--info] FILE | contract-dump --ucs2 OUT FILE | contract-dump --help"
     " | contract-dump --version";
 
+// What a double-click on the .exe, or a drop of more than one file, shows.
+constexpr std::string_view dropHint =
+    "Drop a contracts.bin on contract-dump.exe to see what it holds.";
+
 constexpr std::string_view help =
     "Checks a contracts.bin and shows what it holds.\n"
     "\n"
@@ -170,7 +174,8 @@ int dumpFile(Mode mode, const std::string& path, const std::string& outPath, std
 
 }  // namespace
 
-int runDump(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
+int runDump(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
+            bool ownWindow) {
     std::vector<std::string_view> options;
     std::vector<std::string> operands;
     bool optionsEnded = false;
@@ -185,7 +190,7 @@ int runDump(int argc, const char* const argv[], std::ostream& out, std::ostream&
         }
     }
     const auto wrongArguments = [&] {
-        err << usage << "\n";
+        (ownWindow ? out : err) << (ownWindow ? dropHint : usage) << "\n";
         return exitTrouble;
     };
     if (options.size() > 1) {

@@ -125,7 +125,10 @@ bool RowsBuilder::add(std::uint32_t row, std::uint32_t column, std::u32string&& 
     std::vector<OfficeRow>& rows = document_.rows;
     if (rows.empty() || rows.back().number != row) {
         ordered_ = ordered_ && (rows.empty() || rows.back().number < row);
+        // A list's rows are mostly alike: room for as many cells as the row before had.
+        const std::size_t room = rows.empty() ? 0 : rows.back().cells.size();
         rows.push_back({row, {}});
+        rows.back().cells.reserve(room);
     } else {
         ordered_ = ordered_ && rows.back().cells.back().column < column;
     }

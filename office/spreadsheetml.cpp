@@ -53,13 +53,9 @@ std::optional<Workbook> readWorkbookPart(Package& package, const std::string& pa
     return workbook;
 }
 
-// ST_Xstring's escapes, which Excel writes for characters XML cannot hold: _x000D_ is a
-// carriage return, and _x005F_ an underscore.
-std::string unescaped(std::string_view text) {
-    if (text.find("_x") == std::string_view::npos) {
-        return std::string(text);
-    }
-    std::string out;
+// Appends text to out with ST_Xstring's escapes resolved, which Excel writes for characters
+// XML cannot hold: _x000D_ is a carriage return, and _x005F_ an underscore.
+void appendUnescaped(std::string_view text, std::string& out) {
     for (std::size_t at = 0;;) {
         const std::size_t escape = text.find("_x", at);
         const auto isHex = [](char c) {
@@ -67,7 +63,7 @@ std::string unescaped(std::string_view text) {
         };
         if (escape == std::string_view::npos || escape + 7 > text.size()) {
             out.append(text.substr(at));
-            return out;
+            return;
         }
         const std::string_view hex = text.substr(escape + 2, 4);
         if (text[escape + 6] != '_' || !std::all_of(hex.begin(), hex.end(), isHex)) {
@@ -83,11 +79,11 @@ std::string unescaped(std::string_view text) {
     }
 }
 
-// The characters of a string item, <si> or <is>, as the reader stands on its start: its
-// <t>s, of rich text its runs' <t>s joined, without the phonetic guides of <rPh>. text and
-// piece are room to work in, kept from one item to the next.
-std::optional<std::u32string> readStringItem(XmlReader& xml, std::string& text,
-                                             std::string& piece) {
+// Appends to out the text of a string item, <si> or <is>, as the reader stands on its start,
+// in UTF-8: its <t>s, of rich text its runs' <t>s joined, without the phonetic guides of
+// <rPh>; false when its XML is broken. text and piece are room to work in, kept from one
+// item to the next.
+bool readStringItem(XmlReader& xml, std::string& out, std::string& text, std::string& piece) {
     text.clear();
     std::size_t depth = 1;
     std::size_t guide = 0;  // inside <rPh>
@@ -96,7 +92,7 @@ std::optional<std::u32string> readStringItem(XmlReader& xml, std::string& text,
     for (;;) {
         const Token token = xml.next();
         if (token == Token::failed || token == Token::done) {
-            return std::nullopt;
+            return false;
         }
         if (token == Token::start) {
             ++depth;
@@ -109,7 +105,8 @@ std::optional<std::u32string> readStringItem(XmlReader& xml, std::string& text,
             }
         } else if (token == Token::end) {
             if (--depth == 0) {
-                return charactersOf(unescaped(text));
+                appendUnescaped(text, out);
+                return true;
             }
             if (xml.name() == "rPh") {
                 --guide;
@@ -123,9 +120,21 @@ std::optional<std::u32string> readStringItem(XmlReader& xml, std::string& text,
     }
 }
 
-std::optional<std::vector<std::u32string>> readSharedStrings(Package& package,
-                                                             const std::string& part) {
-    std::vector<std::u32string> strings;
+// The shared strings, in UTF-8, one after another in one buffer: so many cells' text takes
+// no room of its own until it is a cell's.
+struct SharedStrings {
+    std::string text;
+    std::vector<std::size_t> ends;  // where each item ends in text
+
+    std::size_t size() const { return ends.size(); }
+    std::string_view operator[](std::size_t index) const {
+        const std::size_t begin = index == 0 ? 0 : ends[index - 1];
+        return std::string_view(text).substr(begin, ends[index] - begin);
+    }
+};
+
+std::optional<SharedStrings> readSharedStrings(Package& package, const std::string& part) {
+    SharedStrings strings;
     const std::optional<std::string> content = package.part(part);
     if (!content) {
         if (package.problem() != OfficeProblem::none) {
@@ -141,11 +150,10 @@ std::optional<std::vector<std::u32string>> readSharedStrings(Package& package,
             return package.damaged(part, xml);
         }
         if (token == Token::start && xml.name() == "si") {
-            std::optional<std::u32string> item = readStringItem(xml, text, piece);
-            if (!item) {
+            if (!readStringItem(xml, strings.text, text, piece)) {
                 return package.damaged(part, xml);
             }
-            strings.push_back(std::move(*item));
+            strings.ends.push_back(strings.text.size());
         }
     }
     return strings;
@@ -257,15 +265,14 @@ struct Cell {
     std::optional<Reference> place;
     std::string type;
     std::uint64_t style = 0;
-    std::string value;          // of <v>
-    std::u32string inlineText;  // of <is>
+    std::string value;       // of <v>
+    std::string inlineText;  // of <is>, in UTF-8
 };
 
 class SheetReader {
   public:
-    SheetReader(Package& package, const std::string& part,
-                const std::vector<std::u32string>& strings, const std::vector<std::string>& formats,
-                bool date1904, OfficeDocument& document)
+    SheetReader(Package& package, const std::string& part, const SharedStrings& strings,
+                const std::vector<std::string>& formats, bool date1904, OfficeDocument& document)
         : package_(package),
           part_(part),
           strings_(strings),
@@ -314,11 +321,10 @@ class SheetReader {
             } else if (name == "v") {
                 inValue = true;
             } else if (name == "is") {
-                std::optional<std::u32string> text = readStringItem(xml, text_, piece_);
-                if (!text) {
+                cell_.inlineText.clear();
+                if (!readStringItem(xml, cell_.inlineText, text_, piece_)) {
                     return package_.damaged(part_, xml), false;
                 }
-                cell_.inlineText = std::move(*text);
             }
         }
         rows_.finish();
@@ -345,20 +351,21 @@ class SheetReader {
             const bool digits = !cell_.value.empty() && cell_.value.size() < 10 &&
                                 std::all_of(cell_.value.begin(), cell_.value.end(),
                                             [](char c) { return c >= '0' && c <= '9'; });
-            if (digits) {
-                index = std::stoul(cell_.value);
+            for (std::size_t k = 0; digits && k < cell_.value.size(); ++k) {
+                index = index * 10 + static_cast<std::size_t>(cell_.value[k] - '0');
             }
             if (!digits || index >= strings_.size()) {
                 return fail("a cell of shared string " + cell_.value + ", which is not there");
             }
-            return rows_.add(row, column, std::u32string(strings_[index]), package_);
+            return rows_.add(row, column, strings_[index], package_);
         }
         if (type == "inlineStr") {
-            return rows_.add(row, column, std::move(cell_.inlineText), package_);
+            return rows_.add(row, column, cell_.inlineText, package_);
         }
-        std::string text;
+        std::string& text = text_;
+        text.clear();
         if (type == "str" || type == "e" || type == "d") {
-            text = unescaped(cell_.value);
+            appendUnescaped(cell_.value, text);
         } else if (type == "b") {
             text = cell_.value.empty() ? "" : cell_.value == "0" ? "FALSE" : "TRUE";
         } else if (const std::optional<double> number = numberOf(cell_.value)) {
@@ -368,19 +375,19 @@ class SheetReader {
         } else {
             text = cell_.value;
         }
-        return rows_.add(row, column, charactersOf(text), package_);
+        return rows_.add(row, column, text, package_);
     }
 
     Package& package_;
     const std::string& part_;
-    const std::vector<std::u32string>& strings_;
+    const SharedStrings& strings_;
     const std::vector<std::string>& formats_;
     bool date1904_;
     RowsBuilder rows_;
     std::uint32_t row_ = 0;     // the row read
     std::uint32_t column_ = 0;  // the column of the next cell without a reference
     Cell cell_;
-    std::string text_;  // room for the string items of inline strings
+    std::string text_;  // room for the string items of inline strings, and a cell's text
     std::string piece_;
 };
 
@@ -407,7 +414,7 @@ std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& 
         return package.fail(OfficeProblem::damaged,
                             part + ": sheet " + sheet.name + " has no part");
     }
-    std::vector<std::u32string> strings;
+    SharedStrings strings;
     if (const Relationship* shared = relationshipOf(*relationships, "sharedStrings")) {
         auto read = readSharedStrings(package, shared->target);
         if (!read) {

@@ -190,6 +190,11 @@ bool isUtf8(std::string_view text) {
             ++i;
             continue;
         }
+        // Two bytes, as Hebrew letters are: from C2 on, never overlong nor past the range.
+        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+            continue;
+        }
         std::size_t length;
         char32_t c;
         if (lead >= 0xC2 && lead <= 0xDF) {
@@ -223,9 +228,15 @@ bool isUtf8(std::string_view text) {
 }
 
 std::u32string charactersOf(std::string_view utf8) {
-    std::u32string text;
-    text.reserve(utf8.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    // Exactly the room it needs, counted by the bytes that begin a character: a list's cells
+    // are many and all kept.
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        count += (bytes[i] & 0xC0) != 0x80;
+    }
+    std::u32string text;
+    text.reserve(count);
     for (std::size_t i = 0; i < utf8.size();) {
         const unsigned char lead = bytes[i];
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -249,8 +260,13 @@ XmlReader::XmlReader(std::string_view document) : document_(document) {
 }
 
 std::string_view XmlReader::localName(std::string_view name) {
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+    // Names are short: a plain loop, cheaper than the call find makes.
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if (name[at] == ':') {
+            return name.substr(at + 1);
+        }
+    }
+    return name;
 }
 
 XmlReader::Token XmlReader::fail(std::string reason) {

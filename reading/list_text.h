@@ -194,9 +194,11 @@ struct EditorLine {
 template <typename Visit>
 void forEachEditorLine(std::u32string_view text, Visit visit) {
     for (std::size_t begin = 0;;) {
-        // A plain loop: find_first_of compares each character with each of the two.
+        // A plain loop: find_first_of compares each character with each of the two. Most
+        // characters are above both, which one comparison shows.
         std::size_t stop = begin;
-        while (stop < text.size() && text[stop] != U'\r' && text[stop] != U'\n') {
+        while (stop < text.size() &&
+               (text[stop] > U'\r' || (text[stop] != U'\r' && text[stop] != U'\n'))) {
             ++stop;
         }
         if (stop == text.size()) {
@@ -247,11 +249,11 @@ constexpr std::size_t unitCount(char32_t c) {
 
 // The 16-bit units of text, as contract-encoder counts them: a code each.
 constexpr std::uint64_t unitsOf(std::u32string_view text) {
-    std::uint64_t units = 0;
+    std::uint64_t beyond = 0;  // the characters outside the 16 bits: almost never any
     for (const char32_t c : text) {
-        units += unitCount(c);
+        beyond += c > 0xFFFF;
     }
-    return units;
+    return text.size() + beyond;
 }
 
 // text in UTF-16, a character outside the 16 bits as a surrogate pair.

@@ -47,9 +47,16 @@ OfficeList officeList(const OfficeDocument& document) {
     list.sheet = document.sheet;
     const std::vector<OfficeRow>& rows = document.rows;
     std::size_t width = 1;
+    // Room for the lines at once, about the cells' text and each row's line end: so long a
+    // text grown as it comes needs twice its room while it moves.
+    std::size_t size = rows.empty() ? 0 : 2 * std::size_t{rows.back().number};
     for (const OfficeRow& row : rows) {
         width = std::max<std::size_t>(width, row.cells.back().column + 1);
+        for (const OfficeCell& cell : row.cells) {
+            size += cell.text.size() + 2;
+        }
     }
+    list.text.reserve(size);
     // The first row is a header as it would be in the sheet saved as text.
     bool header = false;
     if (!rows.empty()) {

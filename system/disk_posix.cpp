@@ -11,6 +11,7 @@
 #include "system/disk.h"
 #include "system/disk_attributes_posix.h"
 #include "system/ending_signals_posix.h"
+#include "system/finish_once_replaced.h"
 #include "system/system_disk.h"
 
 namespace ce::disk {
@@ -26,11 +27,17 @@ struct PendingTemporary {
 PendingTemporary pendingTemporaries[maxPendingTemporaries];
 
 extern "C" void removeAndEnd(int signalNumber) {
+    bool writing = false;
     for (PendingTemporary& pending : pendingTemporaries) {
         if (pending.taken) {
             unlink(pending.path);
             pending.taken = 0;
+            writing = true;
         }
+    }
+    // Past the rename, a run that says what it left goes on to say it.
+    if (!writing && finishing::runGoesOn()) {
+        return;
     }
     endBySignal(signalNumber);
 }
@@ -250,6 +257,7 @@ bool replace(const std::string& temporary, const std::string& to) {
         return false;
     }
     releasePending(temporary);
+    finishing::noteReplaced();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "system/disk.h"
+#include "system/finish_once_replaced.h"
 #include "system/system_disk.h"
 #include "system/wide_text_windows.h"
 
@@ -38,13 +39,15 @@ void releasePending(const std::string& temporary) {
 
 // Ctrl-C, Ctrl-Break and closing the console window. The file is open for writing on the
 // main thread; it was opened to allow deletion, so it goes when the process ends.
-BOOL WINAPI removeOnConsoleEvent(DWORD) {
+BOOL WINAPI removeOnConsoleEvent(DWORD event) {
     const std::lock_guard<std::mutex> lock(pendingLock);
     for (const std::wstring& pending : pendingTemporaries) {
         DeleteFileW(pending.c_str());
     }
-    // Not handled here: the default handler ends the process.
-    return FALSE;
+    // Past the rename, a run that says what it left goes on to say it; otherwise the default
+    // handler ends the process, as it always does when the window is closed.
+    const bool interrupted = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    return interrupted && pendingTemporaries.empty() && finishing::runGoesOn() ? TRUE : FALSE;
 }
 
 // The identity of the file at name, its volume and file index, into info.
@@ -241,6 +244,7 @@ bool replace(const std::string& temporary, const std::string& to) {
         return false;
     }
     std::erase(pendingTemporaries, wide(temporary));
+    finishing::noteReplaced();
     return true;
 }
 

@@ -92,7 +92,15 @@ int readKey() {
     return key;
 }
 
+void discardTypedKeys() {
+    if (isatty(STDIN_FILENO)) {
+        tcflush(STDIN_FILENO, TCIFLUSH);
+    }
+}
+
 void waitForKey(std::ostream& out) {
+    // Before the prompt shows: a key pressed once it shows is the answer.
+    discardTypedKeys();
     out << "Press any key to continue . . . " << std::flush;
     readKey();
     lineEnd(out);

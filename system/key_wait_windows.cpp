@@ -10,6 +10,7 @@
 namespace ce {
 
 void waitForKey(std::ostream& out) {
+    discardTypedKeys();
     out << std::flush;
     // The command processor prints its own prompt; whatever it returns, the run ends.
     static_cast<void>(std::system("Pause"));
@@ -25,6 +26,27 @@ int readKey() {
         _getwch();
     }
     return static_cast<int>(key);
+}
+
+void discardTypedKeys() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    // Only a console's input: a pipe or a file is a script's, and is never read.
+    DWORD mode;
+    if (!GetConsoleMode(input, &mode)) {
+        return;
+    }
+    // Wine's console reads its terminal only once a program asks for input: a look at the
+    // input sets it reading, and what it reads is discarded as it comes, until nothing more
+    // comes for a moment. Windows holds every key in the buffer already.
+    constexpr int mostRounds = 10;
+    constexpr DWORD quietMs = 30;
+    INPUT_RECORD record;
+    DWORD peeked = 0;
+    PeekConsoleInputW(input, &record, 1, &peeked);
+    int round = 0;
+    do {
+        FlushConsoleInputBuffer(input);
+    } while (++round < mostRounds && WaitForSingleObject(input, quietMs) == WAIT_OBJECT_0);
 }
 
 bool consoleIsOwnWindow() {

@@ -22,7 +22,9 @@ namespace ce {
 //
 // A catchable ending signal (SIGINT, SIGTERM, ...; Ctrl-C or closing the console on Windows)
 // removes the temporary file of every replacement file that is open, up to
-// disk::maxPendingTemporaries at once; one more fails to open ("Too many open files").
+// disk::maxPendingTemporaries at once; one more fails to open ("Too many open files"). One
+// that comes after commit() has renamed the file ends the process too, unless a
+// FinishOnceReplaced lets the run go on.
 class ReplacementFile {
   public:
     ReplacementFile() = default;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -992,32 +993,53 @@ TEST_F(CheckEndToEnd, WaitsForAKeyOnlyInAWindowOfItsOwn) {
 }
 
 // Dropped on the .exe, after the report of a list that --fix would repair, Enter writes the
-// repaired list beside it; the window then waits for a key as always.
+// repaired list beside it, and the offer says when that replaces an earlier one; the window
+// then waits for a key as always.
 TEST_F(CheckEndToEnd, OffersTheRepairInAWindowOfItsOwn) {
     const auto& tools = encoderUnderTest();
-    test::writeFile(dir / "l.txt", spoiledList);
     const std::string offer = "Press Enter to write it, any other key not to: ";
-    std::string shown = test::runOnTerminal(
-        tools.command({tools.native(dir / "l.txt")}, tools.check), "\r", true, offer);
-    // The console breaks long lines at its width.
-    std::erase(shown, '\r');
-    std::erase(shown, '\n');
-    if (!tools.windows) {
-        EXPECT_EQ(shown.find(offer), std::string::npos) << shown;
-        EXPECT_EQ(test::listDirectory(dir.path()), "l.txt");
-        return;
+    const struct {
+        const char* what;
+        std::optional<std::string> earlier;
+        std::string offered;
+    } cases[] = {
+        {"no earlier repair", std::nullopt,
+         "--fix can write the list repaired beside it, as "
+         "l.fixed.txt." +
+             offer},
+        {"an earlier repair", "earlier",
+         "--fix can write the list repaired beside it, as l.fixed.txt, replacing the "
+         "l.fixed.txt already there." +
+             offer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "l.fixed.txt");
+        if (c.earlier) {
+            test::writeFile(dir / "l.fixed.txt", *c.earlier);
+        }
+        test::writeFile(dir / "l.txt", spoiledList);
+        std::string shown = test::runOnTerminal(
+            tools.command({tools.native(dir / "l.txt")}, tools.check), "\r", true, offer);
+        // The console breaks long lines at its width.
+        std::erase(shown, '\r');
+        std::erase(shown, '\n');
+        if (!tools.windows) {
+            EXPECT_EQ(shown.find(offer), std::string::npos) << shown;
+            EXPECT_EQ(test::listDirectory(dir.path()), c.earlier ? "l.fixed.txt l.txt" : "l.txt");
+            EXPECT_EQ(test::readFile(dir / "l.fixed.txt"), c.earlier);
+            continue;
+        }
+        const std::string fixed = tools.native(dir / "l.fixed.txt");
+        EXPECT_NE(shown.find(c.offered), std::string::npos) << shown;
+        EXPECT_NE(shown.find(fixed + ": 3 contracts, 2 data lines, 0 errors, 0 warnings"),
+                  std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("Press any key"), std::string::npos) << shown;
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.fixed.txt l.txt");
+        EXPECT_EQ(test::readFile(dir / "l.fixed.txt"), test::ucs2File(repairedList));
+        EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
     }
-    const std::string fixed = tools.native(dir / "l.fixed.txt");
-    EXPECT_NE(shown.find("--fix can write the list repaired beside it, as l.fixed.txt." + offer),
-              std::string::npos)
-        << shown;
-    EXPECT_NE(shown.find(fixed + ": 3 contracts, 2 data lines, 0 errors, 0 warnings"),
-              std::string::npos)
-        << shown;
-    EXPECT_NE(shown.find("Press any key"), std::string::npos) << shown;
-    EXPECT_EQ(test::listDirectory(dir.path()), "l.fixed.txt l.txt");
-    EXPECT_EQ(test::readFile(dir / "l.fixed.txt"), test::ucs2File(repairedList));
-    EXPECT_EQ(test::readFile(dir / "l.txt"), spoiledList);
 }
 
 // Lists that no program saves as Unicode, each as the program in question writes it: a DOS
@@ -1202,11 +1224,11 @@ TEST_F(CheckEndToEnd, EntitiesAndGarbledHebrewAreRestored) {
               "");
     const test::ProcessResult fixed = check({"excel.txt", "--fix", "excel.fixed.txt"});
     EXPECT_EQ(fixed.exitStatus, 1);
-    EXPECT_TRUE(fixed.out.starts_with(
-        "excel.txt: 1 x U+200F right-to-left mark removed\n"
-        "excel.txt: 1 x spaces at the end of a line removed\n"
-        "excel.txt: 2 x a line of Hebrew garbled by a wrong code page restored: its UTF-8 had "
-        "been read as Windows-1255 and saved again\n"))
+    EXPECT_TRUE(fixed.out.starts_with(encoderUnderTest().text(
+        {"excel.txt: 1 x U+200F right-to-left mark removed",
+         "excel.txt: 1 x spaces at the end of a line removed",
+         "excel.txt: 2 x a line of Hebrew garbled by a wrong code page restored: its UTF-8 had "
+         "been read as Windows-1255 and saved again"})))
         << fixed.out;
     EXPECT_EQ(test::readFile(dir / "excel.fixed.txt"),
               test::ucs2File(u"כהן משה\r\n4821-0051234 ש\"ח\r\nלוי שרה\r\n8104-0009981\r\n" +

@@ -77,6 +77,36 @@ TEST(DroppedList, OffersToWriteTheRepairedListBesideIt) {
     EXPECT_EQ(test::readFile(fixed), test::ucs2File(u"כהן-משה\n1\n"));
 }
 
+// An earlier NAME.fixed.txt: the offer says that it goes; Enter replaces it, another key
+// keeps it.
+TEST(DroppedList, OfferSaysWhenItReplacesAnEarlierRepair) {
+    test::ScratchDirectory dir;
+    const std::string list = (dir / "l.txt").string();
+    const std::string fixed = (dir / "l.fixed.txt").string();
+    test::writeFile(list, test::ucs2File(u"כהן\u2013משה\n1\n"));
+    const std::string offer =
+        "--fix can write the list repaired beside it, as l.fixed.txt, replacing the l.fixed.txt "
+        "already there.\nPress Enter to write it, any other key not to: \n";
+    const struct {
+        const char* name;
+        int key;
+        std::string left;
+    } cases[] = {
+        {"another key", 'n', "earlier"},
+        {"Enter", '\r', test::ucs2File(u"כהן-משה\n1\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(fixed, "earlier");
+        const DropRun run = dropped(list, c.key);
+        EXPECT_NE(run.out.find(list + ": 1 contract, 1 data line, 0 errors, 1 warning\n" + offer),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(test::readFile(fixed), c.left);
+        EXPECT_EQ(test::listDirectory(dir.path()), "l.fixed.txt l.txt");
+    }
+}
+
 // A sheet saved by Excel as CSV: the offer writes what --fix --columns writes, a name line
 // and a data line for each row, the header row left out.
 TEST(DroppedList, SplitsASheetsColumnsAsFixColumnsDoes) {

@@ -26,7 +26,7 @@ struct DumpRun {
     std::string err;
 };
 
-DumpRun dump(std::vector<std::string> args) {
+DumpRun dump(std::vector<std::string> args, bool ownWindow = false) {
     args.insert(args.begin(), "contract-dump");
     std::vector<const char*> argv;
     for (const std::string& arg : args) {
@@ -34,7 +34,7 @@ DumpRun dump(std::vector<std::string> args) {
     }
     std::ostringstream out;
     std::ostringstream err;
-    const int status = runDump(static_cast<int>(argv.size()), argv.data(), out, err);
+    const int status = runDump(static_cast<int>(argv.size()), argv.data(), out, err, ownWindow);
     return {status, out.str(), err.str()};
 }
 
@@ -188,6 +188,33 @@ TEST(DumpArguments, WrongArgumentsGetTheUsageLineAndStatus2) {
     }
     EXPECT_EQ(dump({"--help"}).out.substr(0, usage.size()), usage);
     EXPECT_EQ(dump({"--version"}).out, "contract-dump " + std::string(version) + "\n");
+}
+
+// In a window of its own, as a double-click opens it, the usage line would mean nothing:
+// it says what to do. A file dropped on it is shown as from a command line.
+TEST_F(Dump, InAWindowOfItsOwnSaysToDropAContractsFileOnIt) {
+    const std::string hint = "Drop a contracts.bin on contract-dump.exe to see what it holds.\n";
+    const std::string bin = encode(u"כהן\r\n12\r\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        DumpRun shown;
+    } cases[] = {
+        {"double-clicked", {}, {2, hint, ""}},
+        {"two files dropped at once", {bin, bin}, {2, hint, ""}},
+        {"a contracts.bin dropped on it", {bin}, {0, "כהן\n12\n", ""}},
+        {"a list dropped on it",
+         {(dir / "in.txt").string()},
+         {1, "",
+          "contract-dump: " + (dir / "in.txt").string() + ": at byte 0: magic is not \"pb\"\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DumpRun run = dump(c.args, true);
+        EXPECT_EQ(run.status, c.shown.status);
+        EXPECT_EQ(run.out, c.shown.out);
+        EXPECT_EQ(run.err, c.shown.err);
+    }
 }
 
 TEST_F(Dump, RoundTripThroughUcs2IsExact) {

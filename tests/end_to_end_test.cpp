@@ -122,17 +122,42 @@ INSTANTIATE_TEST_SUITE_P(
                 std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
-TEST(EndToEndStart, OnlyTheFirstArgumentIsUsed) {
+// Further arguments are left out; that they came at all is said before the banner, as an
+// unquoted path with spaces comes in pieces.
+TEST(EndToEndStart, OnlyTheFirstArgumentIsUsedAndMoreGetTheNotice) {
+    const auto& tools = test::encoderUnderTest();
+    const std::string notice =
+        " Only the first word was taken as the file name; put a path with spaces in quotes.";
     const test::ScratchDirectory dir;
     test::writeFile(dir / "in.txt", test::ucs2File(u"א"));
-    const std::string in = test::encoderUnderTest().native(dir / "in.txt");
-    const auto run = test::encoderUnderTest().run({in, "other.txt", "more"}, dir.path());
-    EXPECT_EQ(
-        run.out,
-        test::encoderUnderTest().transcript(
-            in, {" Out file name : " + test::encoderUnderTest().native(dir / "contracts.bin")},
-            true));
-    EXPECT_EQ(run.exitStatus, 0);
+    test::writeFile(dir / "my list.txt", test::ucs2File(u"א"));
+    const std::string in = tools.native(dir / "in.txt");
+    const std::string my = tools.native(dir / "my");
+    const std::string out = " Out file name : " + tools.native(dir / "contracts.bin");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string transcript;
+        int status;
+    } cases[] = {
+        {"one argument", {in}, tools.transcript(in, {out}, true), 0},
+        {"two more",
+         {in, "other.txt", "more"},
+         tools.transcript(in, {out}, true, notice + tools.newline),
+         0},
+        {"a path with a space, unquoted",
+         {my, "list.txt"},
+         tools.transcript(my, {" Could not open file " + my}, false, notice + tools.newline),
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "contracts.bin");
+        const auto run = tools.run(c.args, dir.path());
+        EXPECT_EQ(run.out, c.transcript);
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_EQ(test::readFile(dir / "contracts.bin").has_value(), c.status == 0);
+    }
 }
 
 struct TypedCase {

@@ -427,6 +427,10 @@ TEST(XmlReader, RefusesWhatIsNotPlainXml) {
         {"<a><!-- x</a>", "a comment or instruction not closed"},
         {"<a>\xC0\xAF</a>", "not UTF-8"},
         {"<a>\xED\xA0\x80</a>", "not UTF-8"},
+        // Two-byte forms: a lead byte alone, before text or at the end, and an overlong one.
+        {"<a>\xD7</a>", "not UTF-8"},
+        {"<a/>\xD7", "not UTF-8"},
+        {"<a>\xC1\xBF</a>", "not UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.document);

@@ -272,7 +272,8 @@ TEST_F(Replacement, AttributeThatCannotBeSetFailsTheRunAndKeepsTheOldFile) {
 }
 
 // Each catchable ending signal, at ever later moments of a large run: the run ends by that
-// signal, the old file stays byte for byte, and no temporary file is left.
+// signal, the old file stays byte for byte, and no temporary file is left. A run the signal
+// ends has the new file exactly when it said " Done." first.
 TEST_F(Replacement, CatchableSignalsRemoveTheTemporaryFile) {
     std::u16string large;
     for (int c = 0; c < 3000; ++c) {
@@ -302,6 +303,7 @@ TEST_F(Replacement, CatchableSignalsRemoveTheTemporaryFile) {
                 ++endedBySignal;
                 EXPECT_EQ(run.signal, signalNumber);
                 EXPECT_TRUE(left == "old" || left == newFile) << left.size() << " bytes";
+                EXPECT_EQ(left == newFile, run.out.find(" Done.") != std::string::npos) << run.out;
             } else {
                 EXPECT_EQ(run.exitStatus, 0);
                 EXPECT_EQ(left, newFile);

@@ -1,6 +1,7 @@
 // Ending signals while two replacement files are open, in a child process that holds their
 // temporary files and runs on: a pair of signals sent back to back, the same one twice
-// or two different ones, ends the child by one of them with no temporary file left.
+// or two different ones, ends the child by one of them with no temporary file left. And
+// each ending signal on either side of the rename, in a run that says what it left.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,9 +10,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "support/files.h"
+#include "system/finish_once_replaced.h"
 #include "system/replacement_file.h"
 
 namespace ce {
@@ -82,6 +85,80 @@ TEST(SignalCleanup, PairsOfSignalsEndTheProcessAndLeaveNoTemporaryFile) {
             ASSERT_TRUE(WTERMSIG(status) == pair.first || WTERMSIG(status) == pair.second);
             ASSERT_EQ(test::listDirectory(dir.path()), "contracts.bin");
             ASSERT_EQ(test::readFile(dir / "contracts.bin"), "old");
+        }
+    }
+}
+
+// When a child that replaces a file sends itself a signal.
+enum class Moment { beforeCommit, afterCommit, whileAnotherIsWritten };
+
+struct MomentCase {
+    const char* what;
+    Moment moment;
+    bool finishing;      // the child runs inside a FinishOnceReplaced
+    bool goesOn;         // ... and then gets past the signal and exits with 0
+    const char* target;  // what is left in the target
+};
+
+// Forks a child that replaces target (and, for whileAnotherIsWritten, then begins to replace
+// other) and raises signalNumber at the case's moment. Returns the child's status.
+int signalAt(const test::ScratchDirectory& dir, const MomentCase& c, int signalNumber) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::optional<FinishOnceReplaced> finish;
+        if (c.finishing) {
+            finish.emplace();
+        }
+        ReplacementFile file;
+        ReplacementFile other;
+        const Code bytes[] = {'n', 'e', 'w'};
+        if (!file.open((dir / "contracts.bin").string()) || !file.write(bytes, sizeof bytes)) {
+            _exit(2);
+        }
+        if (c.moment == Moment::beforeCommit) {
+            raise(signalNumber);
+        }
+        if (!file.commit()) {
+            _exit(2);
+        }
+        if (c.moment == Moment::whileAnotherIsWritten &&
+            !(other.open((dir / "other.txt").string()) && other.write(bytes, sizeof bytes))) {
+            _exit(2);
+        }
+        raise(signalNumber);
+        _exit(0);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+TEST(SignalCleanup, OnceTheNewFileIsInPlaceARunThatSaysSoGoesOn) {
+    const MomentCase cases[] = {
+        {"before the rename", Moment::beforeCommit, true, false, "old"},
+        {"after the rename", Moment::afterCommit, true, true, "new"},
+        {"after the rename, while another file is written", Moment::whileAnotherIsWritten, true,
+         false, "new"},
+        {"after the rename, in a run that says nothing of it", Moment::afterCommit, false, false,
+         "new"},
+    };
+    const test::ScratchDirectory dir;
+    for (const MomentCase& c : cases) {
+        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + strsignal(signalNumber));
+            test::writeFile(dir / "contracts.bin", "old");
+            test::writeFile(dir / "other.txt", "other");
+            const int status = signalAt(dir, c, signalNumber);
+            if (c.goesOn) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            } else {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+            }
+            EXPECT_EQ(test::readFile(dir / "contracts.bin"), c.target);
+            EXPECT_EQ(test::readFile(dir / "other.txt"), "other");
+            EXPECT_EQ(test::listDirectory(dir.path()), "contracts.bin other.txt");
         }
     }
 }

@@ -1,9 +1,9 @@
 // Draws the application icon: a list page with right-aligned lines (Hebrew reads from the
 // right), an arrow, and a block of bytes, on a blue tile. Writes an .ico with 16, 32, 48
-// and 256 pixel images, each 32 bits with alpha. The 16 and 32 pixel images are drawn
+// and 256 pixel images, each 32 bits with alpha. The 16, 32 and 48 pixel images are drawn
 // pixel by pixel for their size, with fewer and bolder shapes and an opaque edge, since a
-// scaled-down drawing blurs there; the 48 pixel one is the drawing scaled down, and the
-// 256 pixel one is stored as PNG, as Windows expects at that size.
+// scaled-down drawing blurs there; the 256 pixel one is the drawing scaled down and stored
+// as PNG, as Windows expects at that size.
 //
 //   draw-icon OUT.ico
 #include <algorithm>
@@ -98,6 +98,23 @@ const std::vector<Block> blocks32 = {
     {21, 14, 21, 17, arrow},     {22, 15, 22, 16, arrow},     {24, 10, 26, 12, byteLight},
     {28, 10, 30, 12, byteGreen}, {24, 14, 26, 16, byteGreen}, {28, 14, 30, 16, byteLight},
     {24, 18, 26, 20, byteLight}, {28, 18, 30, 20, byteGreen},
+};
+
+// The 48 pixel image: the 32 pixel one half as large again, with five lines on the page,
+// lines and bytes of whole pixels, and an arrow head whose sides step one pixel a column.
+const std::vector<Block> blocks48 = {
+    {0, 0, 47, 47, tile},        {0, 0, 2, 0, clear},         {0, 1, 1, 1, clear},
+    {0, 2, 0, 2, clear},         {45, 0, 47, 0, clear},       {46, 1, 47, 1, clear},
+    {47, 2, 47, 2, clear},       {0, 47, 2, 47, clear},       {0, 46, 1, 46, clear},
+    {0, 45, 0, 45, clear},       {45, 47, 47, 47, clear},     {46, 46, 47, 46, clear},
+    {47, 45, 47, 45, clear},     {3, 6, 20, 41, page},        {7, 11, 17, 13, ink},
+    {11, 17, 17, 19, ink},       {9, 23, 17, 25, ink},        {13, 29, 17, 31, ink},
+    {8, 35, 17, 37, ink},        {22, 21, 26, 26, arrow},     {27, 16, 27, 31, arrow},
+    {28, 17, 28, 30, arrow},     {29, 18, 29, 29, arrow},     {30, 19, 30, 28, arrow},
+    {31, 20, 31, 27, arrow},     {32, 21, 32, 26, arrow},     {33, 22, 33, 25, arrow},
+    {34, 23, 34, 24, arrow},     {36, 16, 39, 19, byteLight}, {42, 16, 45, 19, byteGreen},
+    {36, 22, 39, 25, byteGreen}, {42, 22, 45, 25, byteLight}, {36, 28, 39, 31, byteLight},
+    {42, 28, 45, 31, byteGreen},
 };
 
 void putLe(std::string& out, std::uint32_t value, int bytes) {
@@ -315,10 +332,10 @@ std::string drawImage(int size) {
             return bitmapImage(size, drawBlocks(size, blocks16));
         case 32:
             return bitmapImage(size, drawBlocks(size, blocks32));
-        case 256:
-            return pngImage(size, drawScaled(size));
+        case 48:
+            return bitmapImage(size, drawBlocks(size, blocks48));
         default:
-            return bitmapImage(size, drawScaled(size));
+            return pngImage(size, drawScaled(size));
     }
 }
 

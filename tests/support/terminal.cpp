@@ -55,15 +55,10 @@ std::string withoutEscapes(const std::string& text) {
     return plain;
 }
 
-namespace {
-
-// Whether the terminal at fd reads key by key.
 bool readsKeys(int fd) {
     termios settings{};
     return tcgetattr(fd, &settings) == 0 && (settings.c_lflag & ICANON) == 0;
 }
-
-}  // namespace
 
 std::string runOnTerminal(const std::vector<std::string>& argv, const std::string& typed,
                           bool typeWhenReadingKeys, const std::string& prompt) {
@@ -78,10 +73,34 @@ std::string runOnTerminal(const std::vector<std::string>& argv, const std::strin
     });
 }
 
-std::string runOnTerminal(const std::vector<std::string>& argv, const TerminalKeys& keys) {
+namespace {
+
+// Whether the program is still at its wait after a while: it has not ended, and the
+// terminal it writes to is still open. Keeps what it shows meanwhile.
+bool stillWaiting(const TerminalProcess& started, std::string& shown) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd fd{started.master, POLLIN, 0};
+        char buffer[4096];
+        if (poll(&fd, 1, 10) > 0) {
+            const ssize_t count = read(started.master, buffer, sizeof buffer);
+            if (count <= 0) {
+                return false;
+            }
+            shown.append(buffer, static_cast<std::size_t>(count));
+        }
+        if (waitpid(started.pid, nullptr, WNOHANG) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TerminalRun runWatched(const std::vector<std::string>& argv, const TerminalKeys& keys,
+                       bool watchTheWait) {
     const TerminalProcess started = startOnTerminal(argv);
     if (started.pid < 0) {
-        return "cannot start on a terminal";
+        return {"cannot start on a terminal", false};
     }
     close(started.slave);
     std::string shown;
@@ -101,6 +120,9 @@ std::string runOnTerminal(const std::vector<std::string>& argv, const TerminalKe
         }
         shown.append(buffer, static_cast<std::size_t>(count));
     }
+    const bool heldTheWait = watchTheWait &&
+                             withoutEscapes(shown).find("Press any key") != std::string::npos &&
+                             stillWaiting(started, shown);
     static_cast<void>(write(started.master, "x", 1));
     int status = 0;
     const auto waited = std::chrono::steady_clock::now();
@@ -117,7 +139,17 @@ std::string runOnTerminal(const std::vector<std::string>& argv, const TerminalKe
     }
     waitpid(started.pid, &status, 0);
     close(started.master);
-    return withoutEscapes(shown);
+    return {withoutEscapes(shown), heldTheWait};
+}
+
+}  // namespace
+
+std::string runOnTerminal(const std::vector<std::string>& argv, const TerminalKeys& keys) {
+    return runWatched(argv, keys, false).shown;
+}
+
+TerminalRun runOnTerminalToTheWait(const std::vector<std::string>& argv, const TerminalKeys& keys) {
+    return runWatched(argv, keys, true);
 }
 
 }  // namespace ce::test

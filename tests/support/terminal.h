@@ -28,6 +28,10 @@ TerminalProcess startOnTerminal(const std::vector<std::string>& argv);
 // between the characters), a move of the cursor to the right taken as spaces.
 std::string withoutEscapes(const std::string& text);
 
+// Whether the terminal whose master side is fd reads key by key, as Wine's console sets it
+// once it has begun to read.
+bool readsKeys(int fd);
+
 // Runs argv on a new terminal; types typed once prompt shows (with typeWhenReadingKeys,
 // only once the terminal reads key by key, as Wine's console sets it when it starts reading)
 // and one key once "Press any key" shows or the program ends. Returns what the terminal
@@ -43,5 +47,15 @@ std::string runOnTerminal(const std::vector<std::string>& argv, const std::strin
 using TerminalKeys =
     std::function<std::string(const std::string& shown, int master, pid_t program)>;
 std::string runOnTerminal(const std::vector<std::string>& argv, const TerminalKeys& keys);
+
+// What a run on a terminal showed, and whether its final wait held: the program still ran
+// half a second after "Press any key" showed, until the key was typed.
+struct TerminalRun {
+    std::string shown;
+    bool waited = false;
+};
+
+// As runOnTerminal with keys, watching the wait.
+TerminalRun runOnTerminalToTheWait(const std::vector<std::string>& argv, const TerminalKeys& keys);
 
 }  // namespace ce::test

@@ -38,6 +38,11 @@ WriterRun runTool(const Entry& entry, std::vector<std::string> args) {
     return {status, err.str()};
 }
 
+// contract-dump as started from a command prompt, not in a window of its own.
+int runDumpFromAPrompt(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
+    return runDump(argc, argv, out, err);
+}
+
 }  // namespace
 
 std::vector<Writer> replacingWriters(int contracts, int dataLines) {
@@ -72,8 +77,9 @@ std::vector<Writer> replacingWriters(int contracts, int dataLines) {
         .before = {{"contracts.bin", contractsFile}, {"out.txt", "earlier list"}},
         .run =
             [](const fs::path& directory) {
-                return runTool(runDump, {"contract-dump", "--ucs2", in(directory, "out.txt"),
-                                         in(directory, "contracts.bin")});
+                return runTool(runDumpFromAPrompt,
+                               {"contract-dump", "--ucs2", in(directory, "out.txt"),
+                                in(directory, "contracts.bin")});
             },
         .printedDone = [](const fs::path&) { return std::string(); },
         .cannotRead =
@@ -117,7 +123,7 @@ Writer dumpInPlace(int contracts, int dataLines, const std::string& out) {
     dump.before.erase("out.txt");
     dump.run = [out](const fs::path& directory) {
         const auto run = [&] {
-            return runTool(runDump,
+            return runTool(runDumpFromAPrompt,
                            {"contract-dump", "--ucs2", out, in(directory, "contracts.bin")});
         };
         if (out != "-") {

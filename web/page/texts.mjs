@@ -6,6 +6,7 @@ export const words = {
   he: {
     title: "בדיקת רשימת חוזים והכנת contracts.bin",
     switchTo: "English",
+    guide: "מדריך לתוכנות",
     private: "הכול קורה כאן, בדפדפן: הרשימה לא יוצאת מהמחשב ושום דבר לא נשלח לרשת.",
     drop: "גררו לכאן רשימת חוזים או קובץ contracts.bin",
     dropKinds: "רשימה בקידוד UCS-2, UTF-16, UTF-8 או Windows-1255 (ANSI), או קובץ של Excel, Calc, Word או Writer (xlsx, ods, docx, odt), נבדקים; מקובץ contracts.bin מוצג מה שבתוכו.",
@@ -78,6 +79,7 @@ export const words = {
   en: {
     title: "Check a contracts list and make contracts.bin",
     switchTo: "עברית",
+    guide: "Guide to the programs, in Hebrew",
     private: "Everything happens here, in the browser: the list never leaves this computer and nothing is sent over the network.",
     drop: "Drop a contracts list or a contracts.bin here",
     dropKinds: "A list in UCS-2, UTF-16, UTF-8 or Hebrew ANSI (Windows-1255, as Notepad and Excel's CSV save it), or an Excel, Calc, Word or Writer file (.xlsx, .ods, .docx, .odt), is checked; a contracts.bin shows what it holds.",

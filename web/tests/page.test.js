@@ -625,8 +625,26 @@ test("the page's policy allows a Worker from a blob: and nothing more than befor
   assert.match(html, /content="default-src 'none'; script-src 'self' file: 'wasm-unsafe-eval'; worker-src blob:; connect-src data:; style-src 'unsafe-inline'; img-src data:; form-action 'none'; base-uri 'none'"/);
 });
 
+test("the guide opens from the page, in Hebrew right to left, its commands left to right, and leads back", async () => {
+  const { page, context, errors } = await openPage(390, 844);
+  await page.click("#guide");
+  await page.waitForURL(/\/guide\.html$/);
+  assert.equal(await page.getAttribute("html", "dir"), "rtl");
+  assert.equal(await page.getAttribute("html", "lang"), "he");
+  const direction = (selector) => page.$eval(selector, (found) => getComputedStyle(found).direction);
+  assert.equal(await direction("main p"), "rtl");
+  assert.equal(await direction("pre"), "ltr");
+  assert.equal(await direction("#messages code"), "ltr");
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= 390);
+  await page.screenshot({ path: path.join(shots, "guide-phone.png"), fullPage: true });
+  await page.click('a[href="index.html"]');
+  await page.waitForSelector("body[data-ready]");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("no request leaves the page: only its own files are read", () => {
-  const own = new Set(["index.html", "page.js", "contract-tools.js"].map((file) => pathToFileURL(path.join(pageDir, file)).href));
+  const own = new Set(["index.html", "page.js", "contract-tools.js", "guide.html"].map((file) => pathToFileURL(path.join(pageDir, file)).href));
   const others = requests.filter((url) => !own.has(url) && !url.startsWith("data:") && !url.startsWith("blob:"));
   assert.ok(requests.length > 0);
   assert.deepEqual(others, []);
