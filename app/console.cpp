@@ -52,7 +52,8 @@ TypedPath readTypedPath(std::istream& in) {
 
 }  // namespace
 
-int runConsole(int argc, const char* const argv[], std::istream& in, std::ostream& out) {
+int runConsole(int argc, const char* const argv[], std::istream& in, std::ostream& out,
+               EndOfRun end) {
     ContractEncoder encoder(out);
     TypedPath input;
     if (argc >= 2) {
@@ -77,8 +78,10 @@ int runConsole(int argc, const char* const argv[], std::istream& in, std::ostrea
     out << (status > 0 ? message::failed : message::done);
     lineEnd(out);
     lineEnd(out);
-    out << " ";
-    waitForKey(out);
+    if (end == EndOfRun::keyWait) {
+        out << " ";
+        waitForKey(out);
+    }
     return status;
 }
 

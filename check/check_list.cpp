@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "check/office_refusal.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "contracts/line_class.h"
@@ -61,13 +62,6 @@ constexpr Rule visualOrderLine{"visual-order-line", false};
 constexpr Rule listNumbering{"list-numbering", true};
 constexpr Rule contractWithoutData{"contract-without-data", false};
 
-// The message of a run of characters outside the table that --fix leaves, named as one.
-std::string runNotInTable(std::string_view what, std::u32string_view run, std::string_view advice) {
-    return std::string(what) + " \"" + utf8Of(run) +
-           "\" are not in the table: contract-encoder writes code 255 for each; " +
-           std::string(advice) + " (--fix leaves them)";
-}
-
 // The rule of a character outside the table.
 Rule characterRule(const LookAlike* row) {
     if (!row || !isRepaired(*row)) {
@@ -93,36 +87,38 @@ class Recorder {
   public:
     explicit Recorder(Report& report) : report_(report) {}
 
-    void add(Position at, Severity severity, const std::string& kind, Rule rule,
-             std::string message) {
+    void add(Position at, Severity severity, const std::string& kind, Rule rule, Text text) {
         if (count(severity, kind, rule)) {
-            list(at, severity, rule, std::move(message));
+            list(at, severity, rule, std::move(text));
         }
     }
 
-    // Counts a finding of kind; whether it is to be listed. A caller whose message costs
-    // something to build asks first, then lists it.
-    bool count(Severity severity, const std::string& kind, Rule rule) {
-        return tally(severity, kind, rule, 1) <= listedPerKind;
+    // Counts a finding of kind, the findings of a character where character is given;
+    // whether it is to be listed. A caller whose message costs something to build asks
+    // first, then lists it.
+    bool count(Severity severity, const std::string& kind, Rule rule,
+               std::optional<char32_t> character = std::nullopt) {
+        return tally(severity, kind, rule, character, 1) <= listedPerKind;
     }
 
     // Counts n more findings of kind, beyond those listed.
     void countUnlisted(Severity severity, const std::string& kind, Rule rule, std::uint64_t n) {
-        tally(severity, kind, rule, n);
+        tally(severity, kind, rule, std::nullopt, n);
     }
 
     // The findings of kind, counted so far and to come, are of rule.
     void setRule(const std::string& kind, Rule rule) {
-        for (Unlisted& counted : kinds_) {
-            if (counted.kind == kind) {
+        for (Kind& counted : kinds_) {
+            if (counted.name == kind) {
                 counted.rule = rule.name;
             }
         }
     }
 
-    void list(Position at, Severity severity, Rule rule, std::string message) {
-        report_.findings.push_back(
-            {at.line, at.column, severity, std::move(message), rule.name, rule.fixable});
+    void list(Position at, Severity severity, Rule rule, Text text) {
+        std::string message = wordsOf(text, Language::english);
+        report_.findings.push_back({at.line, at.column, severity, std::move(message), rule.name,
+                                    rule.fixable, std::move(text)});
     }
 
     // Puts the findings in the order of their positions.
@@ -131,54 +127,53 @@ class Recorder {
                          [](const Finding& a, const Finding& b) {
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
                          });
-        for (Unlisted& more : kinds_) {
-            if (counts_[more.kind] > listedPerKind) {
-                more.count = counts_[more.kind] - listedPerKind;
-                report_.unlisted.push_back(std::move(more));
+        for (const Kind& kind : kinds_) {
+            if (counts_[kind.name] <= listedPerKind) {
+                continue;
             }
+            const std::uint64_t more = counts_[kind.name] - listedPerKind;
+            const std::string count = std::to_string(more);
+            report_.unlisted.push_back(
+                {kind.name, kind.severity, kind.rule, more,
+                 kind.character
+                     ? Text{"unlisted/character",
+                            {{"count", count}, {"character", codePointName(*kind.character)}}}
+                     : Text{"unlisted", {{"count", count}, {"kind", kind.name}}}});
         }
     }
 
   private:
     // Counts n findings of kind; how many of it there are now.
-    std::uint64_t tally(Severity severity, const std::string& kind, Rule rule, std::uint64_t n) {
+    std::uint64_t tally(Severity severity, const std::string& kind, Rule rule,
+                        std::optional<char32_t> character, std::uint64_t n) {
         (severity == Severity::error ? report_.errors : report_.warnings) += n;
         auto [counted, first] = counts_.try_emplace(kind, 0);
         if (first) {
-            kinds_.push_back({kind, severity, rule.name, 0});
+            kinds_.push_back({kind, severity, rule.name, character});
         }
         return counted->second += n;
     }
 
     Report& report_;
     std::map<std::string, std::uint64_t> counts_;
-    // In the order of their first finding; counted at the end.
-    std::vector<Unlisted> kinds_;
+    struct Kind {
+        std::string name;
+        Severity severity;
+        std::string_view rule;              // of its findings
+        std::optional<char32_t> character;  // the character all its findings are of
+    };
+    // In the order of their first finding.
+    std::vector<Kind> kinds_;
 };
 
-// The message for c, which is outside the table.
-std::string characterMessage(char32_t c, const LookAlike* row) {
-    const std::string described = describeCharacter(c) + " is not in the table";
-    if (!row || !isRepaired(*row)) {
-        return described +
-               ": contract-encoder writes code 255 in its place; write it another way or "
-               "remove it (--fix leaves it)";
-    }
-    if (row->replacement == lineBreak) {
-        return described +
-               ": editors may show a line break here, contract-encoder does not; --fix puts a "
-               "line break (CR LF) in its place";
-    }
-    if (row->fix == Fix::remove) {
-        return described + ": remove it; --fix does";
-    }
-    return described + ": write " + replacementName(*row) + " instead; --fix does";
+// The message for c, which is outside the table: its rule's, with c.
+Text characterMessage(char32_t c, const LookAlike* row) {
+    return {characterRule(row).name, {{"character", codePointName(c)}}};
 }
 
-// The encoder's message quoted, without the space it begins with.
-std::string encoderStops(std::string_view message) {
-    return "contract-encoder stops with \"" +
-           std::string(message.substr(message.find_first_not_of(' '))) + "\"";
+// The encoder's message, without the space it begins with, as a message quotes it.
+Parameter encoderStops(std::string_view message) {
+    return {"stops", std::string(message.substr(message.find_first_not_of(' ')))};
 }
 
 constexpr bool isLatinLetter(char32_t c) {
@@ -226,7 +221,7 @@ bool isTwoLetterAbbreviation(std::u32string_view word) {
 // the last (בע"מ); one of two letters reversed (ח"ש), against one as written.
 struct VisualSign {
     std::size_t at;
-    std::string says;
+    Text says;  // the form of the line's warning that names the sign, and its word
 };
 
 // Past the Hebrew letters of line from i on.
@@ -253,23 +248,24 @@ std::optional<VisualSign> visualSignOf(std::u32string_view line) {
         const std::u32string_view word = line.substr(i, end - i);
         const std::size_t before = quote - i;
         const std::size_t after = end - quote - 1;
-        std::string says;
+        std::optional<Text> says;
         if (abbreviation) {
             const std::u32string reversed(word.rbegin(), word.rend());
             const bool two = before == 1 && after == 1;
             logical += (after == 1 && before >= 2) || (two && isTwoLetterAbbreviation(word));
             if ((before == 1 && after >= 2) ||
                 (two && !isTwoLetterAbbreviation(word) && isTwoLetterAbbreviation(reversed))) {
-                says = "\"" + utf8Of(word) + "\" reads as " + utf8Of(reversed) + " reversed";
+                says = Text{"visual-order-line/abbreviation",
+                            {{"word", utf8Of(word)}, {"reversed", utf8Of(reversed)}}};
             }
         } else if (word.size() >= 2) {
             logical += isFinalLetter(word.back());
             if (isFinalLetter(word.front())) {
-                says = "\"" + utf8Of(word) + "\" begins with a final letter";
+                says = Text{visualOrderLine.name, {{"word", utf8Of(word)}}};
             }
         }
-        if (!says.empty() && ++visual == 1) {
-            first = VisualSign{i, std::move(says)};
+        if (says && ++visual == 1) {
+            first = VisualSign{i, std::move(*says)};
         }
         i = end;
     }
@@ -318,13 +314,7 @@ class VisualOrder {
         if (startingFinal_ == 0 || startingFinal_ <= endingFinal_) {
             // The list as a whole is in logical order: the lines that are not, each.
             for (const auto& [at, says] : lines_) {
-                recorder.add(at, Severity::warning, "visual order line", visualOrderLine,
-                             "the line seems in visual order, reversed, as a copy from a PDF "
-                             "leaves it: " +
-                                 says +
-                                 " (a guess from the letters); contract-encoder keeps the "
-                                 "letters in this order: write the line in logical order; --fix "
-                                 "leaves it");
+                recorder.add(at, Severity::warning, "visual order line", visualOrderLine, says);
             }
             if (lineCount_ > lines_.size()) {
                 recorder.countUnlisted(Severity::warning, "visual order line", visualOrderLine,
@@ -333,30 +323,18 @@ class VisualOrder {
             return;
         }
         recorder.add(first_, Severity::error, "visual order", visualOrder,
-                     std::string("the Hebrew seems stored in visual order, each line reversed: ") +
-                         "words that begin with a final letter: " + std::to_string(startingFinal_) +
-                         ", that end with one: " + std::to_string(endingFinal_) +
-                         " (a guess from the letters); contract-encoder keeps the "
-                         "letters in this order. Save the list again in logical order (as "
-                         "Unicode, or ISO-8859-8-I) from the program that made it; --fix does "
-                         "not reverse it");
+                     {visualOrder.name,
+                      {{"starting", std::to_string(startingFinal_)},
+                       {"ending", std::to_string(endingFinal_)}}});
     }
 
   private:
     std::uint64_t startingFinal_ = 0;
     std::uint64_t endingFinal_ = 0;
     Position first_{1, 1};
-    std::vector<std::pair<Position, std::string>> lines_;  // the first lines in visual order
+    std::vector<std::pair<Position, Text>> lines_;  // the first lines in visual order
     std::uint64_t lineCount_ = 0;
 };
-
-constexpr std::string_view indentedMessage =
-    "spaces or invisible characters before the first digit: contract-encoder takes the line as a "
-    "name line, a contract named by its digits; --fix removes them, and the line becomes a data "
-    "line of the contract above";
-constexpr std::string_view trailingMessage =
-    "spaces at the end of the line: contract-encoder keeps them as part of it; --fix removes "
-    "them";
 
 // A warning whose place depends on whether the list is a sheet of tabs, which its end tells:
 // there, a tab that begins or ends a line stands beside an empty cell, and --fix leaves it, so
@@ -364,8 +342,7 @@ constexpr std::string_view trailingMessage =
 // listedPerKind places both ways, and the counts.
 class SheetOfTabsWarning {
   public:
-    SheetOfTabsWarning(std::string kind, Rule rule, std::string_view message)
-        : kind_(std::move(kind)), rule_(rule), message_(message) {}
+    SheetOfTabsWarning(std::string kind, Rule rule) : kind_(std::move(kind)), rule_(rule) {}
 
     void add(std::optional<Position> inList, std::optional<Position> inSheet) {
         list_.add(inList);
@@ -375,7 +352,7 @@ class SheetOfTabsWarning {
     void record(bool sheetOfTabs, Recorder& recorder) const {
         const Places& places = sheetOfTabs ? sheet_ : list_;
         for (const Position at : places.listed) {
-            recorder.add(at, Severity::warning, kind_, rule_, std::string(message_));
+            recorder.add(at, Severity::warning, kind_, rule_, {rule_.name, {}});
         }
         if (places.count > places.listed.size()) {
             recorder.countUnlisted(Severity::warning, kind_, rule_,
@@ -397,14 +374,13 @@ class SheetOfTabsWarning {
     };
     std::string kind_;
     Rule rule_;
-    std::string_view message_;
     Places list_;
     Places sheet_;
 };
 
 struct AtEdgeTabs {
-    SheetOfTabsWarning indented{"indented data line", indentedDataLine, indentedMessage};
-    SheetOfTabsWarning trailing{"trailing space", trailingSpace, trailingMessage};
+    SheetOfTabsWarning indented{"indented data line", indentedDataLine};
+    SheetOfTabsWarning trailing{"trailing space", trailingSpace};
 };
 
 // The warnings about the shape of one line as an editor shows it, which are the same for
@@ -418,16 +394,10 @@ bool checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
     const Position start{lineNumber, 1};
     bool startsContract = isQuotedCell(line);
     if (startsContract) {
-        recorder.add(start, Severity::warning, "quoted cell", quotedCell,
-                     "the line is a cell in quotation marks, as Excel saves a sheet as CSV: "
-                     "contract-encoder keeps the marks, and the line is a name line; --fix "
-                     "takes them off");
+        recorder.add(start, Severity::warning, "quoted cell", quotedCell, {quotedCell.name, {}});
     }
     if (std::all_of(line.begin(), line.end(), looksBlank)) {
-        recorder.add(start, Severity::warning, "blank line", blankLine,
-                     "the line looks empty but holds spaces, tabs or invisible characters: "
-                     "contract-encoder starts a contract with a blank name here; --fix "
-                     "empties the line");
+        recorder.add(start, Severity::warning, "blank line", blankLine, {blankLine.name, {}});
         return true;
     }
     std::size_t lead = 0;
@@ -439,7 +409,7 @@ bool checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         if (std::find(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(lead), U'\t') ==
             line.begin() + static_cast<std::ptrdiff_t>(lead)) {
             recorder.add(start, Severity::warning, "indented data line", indentedDataLine,
-                         std::string(indentedMessage));
+                         {indentedDataLine.name, {}});
         } else {
             atTabs.indented.add(start, std::nullopt);  // the digit begins a further cell
         }
@@ -463,7 +433,7 @@ bool checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         atTabs.trailing.add(at(firstSpace), at(firstBeyondTabs));
     } else if (firstSpace) {
         recorder.add(*at(firstSpace), Severity::warning, "trailing space", trailingSpace,
-                     std::string(trailingMessage));
+                     {trailingSpace.name, {}});
     }
     if (isDigit(line[0])) {
         // One or two digits, then a word of Hebrew letters, more words and no more digits: a
@@ -481,9 +451,7 @@ bool checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
             std::any_of(rest.begin(), rest.end(), isHebrewLetter) &&
             std::none_of(rest.begin(), rest.end(), isDigit)) {
             recorder.add(start, Severity::warning, "name-like data line", nameLikeDataLine,
-                         "the line begins with a digit, so contract-encoder adds it to the "
-                         "contract above as a data line, but it reads like a name: if it is "
-                         "one, write it with a letter first; --fix leaves it");
+                         {nameLikeDataLine.name, {}});
         }
     }
     const LookAlike* first = findLookAlike(line[0]);
@@ -496,11 +464,7 @@ bool checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         if (i < line.size() && isDigit(line[i])) {
             startsContract = true;
             recorder.add(start, Severity::warning, "sign before number", signBeforeNumber,
-                         "the line begins with " + describeCharacter(line[0]) +
-                             ", which is not in the table, then a number: contract-encoder "
-                             "takes it as a name line, a contract of its own; if it is a data "
-                             "line, put the sign after the number or remove it; --fix leaves "
-                             "it");
+                         {signBeforeNumber.name, {{"character", codePointName(line[0])}}});
         }
     }
     return startsContract;
@@ -544,18 +508,12 @@ bool beginsWithLabel(std::u32string_view name) {
 // or leaves as it is: what else is wrong in it is found once it is restored.
 void checkGarbled(const GarbledLine& garbled, std::uint64_t lineNumber, Recorder& recorder) {
     const Position at{lineNumber, garbled.at + 1};
-    const std::string seems =
-        "the Hebrew is garbled: the list was saved in UTF-8, read as Windows-1255 (Hebrew "
-        "ANSI) and saved again, so each letter became ׳ and another character; ";
     if (garbled.restored) {
         recorder.add(at, Severity::warning, "garbled Hebrew", garbledHebrew,
-                     seems + "read back, the line is \"" + utf8Of(*garbled.restored) +
-                         "\"; --fix restores it");
+                     {garbledHebrew.name, {{"restored", utf8Of(*garbled.restored)}}});
     } else {
         recorder.add(at, Severity::warning, "garbled Hebrew", garbledHebrewLeft,
-                     seems +
-                         "but read back, the line is no valid text, so it may be meant as it "
-                         "is; --fix leaves the line as it is");
+                     {garbledHebrewLeft.name, {}});
     }
 }
 
@@ -586,10 +544,9 @@ bool checkCharacters(std::u32string_view line, std::size_t from, std::uint64_t l
             if (const std::optional<Entity> entity = entityAt(line, i)) {
                 entityEnd = i + entity->length;
                 recorder.add(at, Severity::warning, "HTML entity", htmlEntity,
-                             "the HTML entity \"" + utf8Of(line.substr(i, entity->length)) +
-                                 "\" stands for " + describeCharacter(entity->ch) +
-                                 ", as a web page writes it: contract-encoder writes code 255 "
-                                 "for its marks and Latin letters; --fix decodes it");
+                             {htmlEntity.name,
+                              {{"entity", utf8Of(line.substr(i, entity->length))},
+                               {"character", codePointName(entity->ch)}}});
                 continue;
             }
         }
@@ -600,8 +557,7 @@ bool checkCharacters(std::u32string_view line, std::size_t from, std::uint64_t l
                     ++end;
                 }
                 recorder.add(at, Severity::warning, "latin letters", latinLetters,
-                             runNotInTable("Latin letters", line.substr(i, end - i),
-                                           "write them in Hebrew letters or remove them"));
+                             {latinLetters.name, {{"run", utf8Of(line.substr(i, end - i))}}});
             }
             continue;
         }
@@ -622,39 +578,33 @@ bool checkCharacters(std::u32string_view line, std::size_t from, std::uint64_t l
             }
             if (marks > 1) {
                 recorder.add(at, Severity::warning, "question marks", notInTable,
-                             runNotInTable("question marks", line.substr(i, questionRunEnd - i),
-                                           "write what they stand for or remove them"));
+                             {"not-in-table/question-marks",
+                              {{"run", utf8Of(line.substr(i, questionRunEnd - i))}}});
                 continue;
             }
         }
         if (c == U'\t' && isTabBeforeNumber(line.substr(0, i), line.substr(i + 1))) {
             startsContract = true;
             recorder.add(at, Severity::warning, "tab before number", tabBeforeNumber,
-                         "a tab between a name and a number, as two cells copied from a sheet: "
-                         "contract-encoder keeps both on one name line, the number part of the "
-                         "name; --fix --columns puts the number on a data line of its own");
+                         {tabBeforeNumber.name, {}});
             continue;
         }
         if (c == endOfFileMark && i >= markAt) {
             startsContract = true;
             if (i == markAt) {  // one finding for all the U+001A of the mark
                 recorder.add(at, Severity::warning, "end-of-file mark", endOfFileMarkRule,
-                             "U+001A substitute at the end of the list: an end-of-file mark of "
-                             "older programs; contract-encoder writes code 255 for it, on a line "
-                             "of its own a contract; --fix removes it");
+                             {endOfFileMarkRule.name, {}});
             }
             continue;
         }
         if (c == 0xFEFF && i > 0) {
             recorder.add(at, Severity::warning, "joined files", joinedFiles,
-                         "U+FEFF zero width no-break space after text: two files were joined "
-                         "here, and the first did not end with a line break; --fix puts a line "
-                         "break (CR LF) in its place");
+                         {joinedFiles.name, {}});
             continue;
         }
         const LookAlike* row = findLookAlike(c);
-        const std::string kind = describeCharacter(c);
-        if (const Rule rule = characterRule(row); recorder.count(Severity::warning, kind, rule)) {
+        if (const Rule rule = characterRule(row);
+            recorder.count(Severity::warning, describeCharacter(c), rule, c)) {
             recorder.list(at, Severity::warning, rule, characterMessage(c, row));
         }
     }
@@ -668,8 +618,6 @@ std::size_t endOfFileMarkOfLastLine(std::u32string_view line) {
     const std::size_t at = endOfFileMarkAt(text);
     return at < text.size() ? at : line.size();
 }
-
-constexpr std::string_view saveAsUcs2 = "in Notepad: Save As, encoding \"UTF-16 BE\"";
 
 // The list as contract-encoder reads it: its lines end at line feeds alone, so that a line goes
 // on over a carriage return alone; each is a name line, a data line or empty, and the contracts
@@ -732,26 +680,24 @@ class EncoderLines {
         report.dataLines = dataLines_;
         report.contentAccepted = !dataFirstAt_ && !tooManyAt_ && !tooLargeAt_;
         if (dataFirstAt_) {
-            recorder.add(
-                *dataFirstAt_, Severity::error, "data line first", dataLineFirst,
-                "the first line is a data line: " + encoderStops(message::notBeginningWithName) +
-                    "; begin the list with the name of its first contract");
+            recorder.add(*dataFirstAt_, Severity::error, "data line first", dataLineFirst,
+                         {dataLineFirst.name, {encoderStops(message::notBeginningWithName)}});
         }
         if (firstNameAt_ && dataLines_ == 0) {
             recorder.add(*firstNameAt_, Severity::warning, "no data lines", noDataLines,
-                         "the list has names and no data lines: each line is a contract of its "
-                         "own with no data; a data line begins with a digit");
+                         {noDataLines.name, {}});
         }
         if (tooManyAt_) {
             recorder.add(*tooManyAt_, Severity::error, "too many contracts", tooManyContracts,
-                         "contract " + std::to_string(maxContracts + 1) + " is one too many: " +
-                             encoderStops(message::tooManyContracts(contracts_, maxContracts)));
+                         {tooManyContracts.name,
+                          {{"number", std::to_string(maxContracts + 1)},
+                           encoderStops(message::tooManyContracts(contracts_, maxContracts))}});
         }
         if (tooLargeAt_) {
-            recorder.add(
-                *tooLargeAt_, Severity::error, "file too large", fileTooLarge,
-                "here the contracts file grows past " + std::to_string(maxFileSize) +
-                    " bytes: " + encoderStops(message::fileTooLarge(fileSize_, maxFileSize)));
+            recorder.add(*tooLargeAt_, Severity::error, "file too large", fileTooLarge,
+                         {fileTooLarge.name,
+                          {{"most", std::to_string(maxFileSize)},
+                           encoderStops(message::fileTooLarge(fileSize_, maxFileSize))}});
         }
     }
 
@@ -773,7 +719,8 @@ class EncoderLines {
 
 // Whether the list is a sheet of several columns, which its end tells, and the findings that
 // hang on it: a sheet is found as such, and where its cells are separated by tabs, the tabs that
-// begin or end a line, or stand between its cells, are --fix --columns' to mend.
+// begin or end a line, or stand between its cells, are --fix --columns' to mend. A quoted cell
+// that holds line breaks is found as it ends.
 class SheetFindings {
   public:
     // The next line as editors count them, the lineNumber-th, whole; whether a quoted cell that
@@ -783,13 +730,9 @@ class SheetFindings {
         if (cellLines > 0) {
             recorder.add({lineNumber - cellLines + 1, 1}, Severity::warning, "cell of lines",
                          cellOfLines,
-                         "lines " + std::to_string(lineNumber - cellLines + 1) + " to " +
-                             std::to_string(lineNumber) +
-                             " are one cell in quotation marks that holds a line break, as a "
-                             "sheet saved as CSV writes it: contract-encoder keeps the marks, the "
-                             "doubled ones too, and reads each line apart; --fix takes the marks "
-                             "off, makes the doubled ones single and writes each line of the "
-                             "cell as a line of its own");
+                         {cellOfLines.name,
+                          {{"from", std::to_string(lineNumber - cellLines + 1)},
+                           {"to", std::to_string(lineNumber)}}});
         }
         columns_.add(line);
         return cellLines > 0;
@@ -808,14 +751,9 @@ class SheetFindings {
             return;
         }
         recorder.add({1, 1}, Severity::error, "sheet", sheetColumns,
-                     "the list looks like a sheet saved as CSV (a guess from its shape): " +
-                         std::to_string(sheet->columns) + " cells in every row, separated by " +
-                         std::string(separatorName(sheet->separator)) +
-                         "; contract-encoder reads each row as one line, its first cell with "
-                         "the others. --fix --columns writes each row's first cell as a name "
-                         "line and each further cell that begins with a digit as a data line "
-                         "below it; a further cell of text goes on the name line" +
-                         (sheet->header ? "; the first row, a header, is left out" : ""));
+                     {sheet->header ? "csv-columns/header" : sheetColumns.name,
+                      {{"columns", std::to_string(sheet->columns)},
+                       {"separator", std::string(separatorName(sheet->separator))}}});
         if (sheetOfTabs) {
             keepSeparatingTabs(recorder, report);
         }
@@ -824,13 +762,11 @@ class SheetFindings {
   private:
     // The tabs of a sheet separate its cells: --fix leaves them for --columns.
     static void keepSeparatingTabs(Recorder& recorder, Report& report) {
-        const std::string tab = characterMessage(U'\t', findLookAlike(U'\t'));
+        const Text tab = characterMessage(U'\t', findLookAlike(U'\t'));
         for (Finding& finding : report.findings) {
-            if (finding.message == tab) {
-                finding.message =
-                    describeCharacter(U'\t') +
-                    " between the cells of a sheet: --fix leaves it, --fix --columns splits the "
-                    "row there";
+            if (finding.text == tab) {
+                finding.text = {"csv-columns/tab", tab.parameters};
+                finding.message = wordsOf(finding.text, Language::english);
                 finding.rule = sheetColumns.name;
                 finding.fixable = false;
             }
@@ -889,17 +825,10 @@ class DatalessContracts {
             return;
         }
         for (const Contract& c : listed_) {
-            recorder.add(c.at, Severity::warning, "contract without data", contractWithoutData,
-                         "the contract \"" + utf8Of(c.name) + (c.cut ? "…" : "") +
-                             "\" has no data lines, though at least half of the list's "
-                             "contracts have: " +
-                             (beginsWithLabel(c.name)
-                                  ? "the word before its number makes the line a name line; if "
-                                    "it is a data line of the contract above, begin it with the "
-                                    "number"
-                                  : "if the line is no contract (an e-mail's greeting or "
-                                    "signature, a chat's message), remove it") +
-                             "; --fix leaves it");
+            recorder.add(
+                c.at, Severity::warning, "contract without data", contractWithoutData,
+                {beginsWithLabel(c.name) ? "contract-without-data/label" : contractWithoutData.name,
+                 {{"name", utf8Of(c.name) + (c.cut ? "…" : "")}}});
         }
         if (withoutData_ > listed_.size()) {
             recorder.countUnlisted(Severity::warning, "contract without data", contractWithoutData,
@@ -930,7 +859,7 @@ class DatalessContracts {
     static constexpr std::size_t maxNameShown = 100;
     // The fewest contracts with data lines that show a list of such contracts.
     static constexpr std::uint64_t contractsShowingData = 3;
-    // The first line of the encoder's line that goes on over a carriage return alone.
+    // The first line of the encoder's line read last.
     struct {
         bool visual = false;
         bool explained = false;  // why it starts a contract, by a warning of its own
@@ -955,20 +884,28 @@ class RepairedSize {
         if (!withBreaks.tooLargeWithLineBreaks || withBreaks.tooLongLine) {
             return;  // with a line too long, --fix writes no list at all
         }
-        const std::string why =
+        // Why, in the words of the form "left.contracts" or "left.bytes".
+        const std::vector<Parameter> why =
             withBreaks.contracts > maxContracts
-                ? "the list would have " + std::to_string(withBreaks.contracts) +
-                      " contracts, and at most " + std::to_string(maxContracts) + " fit"
-                : "the contracts file would have " + std::to_string(withBreaks.fileSize) +
-                      " bytes, and at most " + std::to_string(maxFileSize) + " fit";
+                ? std::vector<Parameter>{{"left", "contracts"},
+                                         {"contracts", std::to_string(withBreaks.contracts)},
+                                         {"most", std::to_string(maxContracts)}}
+                : std::vector<Parameter>{{"left", "bytes"},
+                                         {"bytes", std::to_string(withBreaks.fileSize)},
+                                         {"most", std::to_string(maxFileSize)}};
         for (Finding& finding : report.findings) {
-            if (finding.rule == loneCarriageReturn.name || finding.rule == lineSeparator.name ||
-                finding.rule == joinedFiles.name) {
-                finding.message.erase(finding.message.rfind("; --fix "));
-                finding.message +=
-                    "; --fix leaves it: with the line breaks it would put in, " + why;
-                finding.fixable = false;
+            const std::string_view left = finding.rule == loneCarriageReturn.name ? "lone-cr/left"
+                                          : finding.rule == lineSeparator.name
+                                              ? "line-separator/left"
+                                          : finding.rule == joinedFiles.name ? "joined-files/left"
+                                                                             : "";
+            if (left.empty()) {
+                continue;
             }
+            finding.text.form = left;
+            finding.text.parameters.insert(finding.text.parameters.end(), why.begin(), why.end());
+            finding.message = wordsOf(finding.text, Language::english);
+            finding.fixable = false;
         }
     }
 
@@ -981,67 +918,42 @@ class RepairedSize {
 // known; and of its lines in Windows-1255 among lines in UTF-8.
 void checkEncoding(std::optional<Encoding> encoding, const EncodingClue& clue,
                    std::string_view name, Recorder& recorder) {
-    const std::string encoderRefuses = encoderStops(message::notUcs2(name));
+    const Parameter encoderRefuses = encoderStops(message::notUcs2(name));
     if (!encoding && clue.unread) {
         recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
-                     "the list is " + std::string(encodingName(*clue.unread)) +
-                         ", which contract-check does not read: " + encoderRefuses +
-                         "; open it in the program that made it and save it as UTF-16 BE (" +
-                         std::string(saveAsUcs2) + "); --fix cannot read it");
+                     {"unknown-encoding/unread",
+                      {{"encoding", std::string(encodingName(*clue.unread))}, encoderRefuses}});
     } else if (!encoding && clue.notHebrew) {
         const HebrewWords& words = *clue.notHebrew;
         recorder.add(
             {std::max<std::uint64_t>(words.line, 1), std::max<std::uint64_t>(words.column, 1)},
             Severity::error, "encoding", unknownEncoding,
-            "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, and not Hebrew "
-            "text in Windows-1255: words spelt there as no Hebrew word is (a point after no "
-            "letter, a final letter inside a word, a plain one at its end): " +
-                std::to_string(words.misspelt) + " of " + std::to_string(words.words) +
-                ", the first here; it seems in another code page, such as Arabic or Russian. "
-                "Open it in the program that made it and save it as Unicode (" +
-                std::string(saveAsUcs2) +
-                "); if it is Windows-1255 all the same, --from windows-1255 reads it so and --fix "
-                "converts it");
+            {"unknown-encoding/not-hebrew",
+             {{"misspelt", std::to_string(words.misspelt)},
+              {"words", std::to_string(words.words)}}});
     } else if (!encoding && clue.firstUnreadLine) {
         recorder.add({*clue.firstUnreadLine, 1}, Severity::error, "encoding", unknownEncoding,
-                     "not a list in a known encoding: the lines above are UTF-8, and this "
-                     "one is neither UTF-8 nor Hebrew text in Windows-1255; open it in the "
-                     "program that made it and save it as Unicode (" +
-                         std::string(saveAsUcs2) + "); --fix cannot read it");
+                     {"unknown-encoding/mixed", {}});
     } else if (!encoding) {
         recorder.add({1, 1}, Severity::error, "encoding", unknownEncoding,
-                     "not a list in a known encoding: no mark FE FF or FF FE, not UTF-8, "
-                     "and not Hebrew text in Windows-1255; open it in the program that "
-                     "made it and save it as Unicode (" +
-                         std::string(saveAsUcs2) + "); --fix cannot read it");
+                     {unknownEncoding.name, {}});
     } else if (*encoding == Encoding::windows1255 && !clue.named) {
         recorder.add({1, 1}, Severity::error, "encoding", hebrewAnsi,
-                     "no mark and no UTF-8: read as Windows-1255 (Hebrew ANSI), a guess "
-                     "from the bytes; if the letters of the report are wrong, the list "
-                     "is in another code page. " +
-                         encoderRefuses + "; --fix converts it, or " + std::string(saveAsUcs2));
+                     {hebrewAnsi.name, {encoderRefuses}});
     } else if (*encoding == Encoding::codePage862 && !clue.named) {
         recorder.add({1, 1}, Severity::error, "encoding", dosHebrew,
-                     "no mark and no UTF-8: read as code page 862 (DOS Hebrew), a guess "
-                     "from the bytes: its letters are at 80 to 9A, where DOS programs "
-                     "write them; if the letters of the report are wrong, the list is in "
-                     "another code page. " +
-                         encoderRefuses + "; --fix converts it");
+                     {dosHebrew.name, {encoderRefuses}});
     } else if (*encoding != Encoding::ucs2BigEndian) {
         const Rule rule = *encoding == Encoding::windows1255   ? hebrewAnsi
                           : *encoding == Encoding::codePage862 ? dosHebrew
                                                                : notUcs2;
         recorder.add({1, 1}, Severity::error, "encoding", rule,
-                     "the list is " + std::string(encodingName(*encoding)) +
-                         (clue.named ? ", as --from names it, not " : ", not ") +
-                         std::string(encodingName(Encoding::ucs2BigEndian)) + ": " +
-                         encoderRefuses + "; --fix converts it, or " + std::string(saveAsUcs2));
+                     {clue.named ? "not-ucs2/named" : "not-ucs2",
+                      {{"encoding", std::string(encodingName(*encoding))}, encoderRefuses}});
     }
     for (const std::uint64_t line : clue.hebrewAnsiLines) {
         recorder.add({line, 1}, Severity::warning, "line in Windows-1255", hebrewAnsiLine,
-                     "the line is not UTF-8, as the rest of the list is, but Windows-1255 "
-                     "(Hebrew ANSI), as a line pasted from another file; read so, and "
-                     "--fix converts it with the rest");
+                     {hebrewAnsiLine.name, {}});
     }
     if (clue.hebrewAnsiLineCount > clue.hebrewAnsiLines.size()) {
         recorder.countUnlisted(Severity::warning, "line in Windows-1255", hebrewAnsiLine,
@@ -1050,6 +962,35 @@ void checkEncoding(std::optional<Encoding> encoding, const EncodingClue& clue,
 }
 
 }  // namespace
+
+std::vector<std::string_view> ruleNames() {
+    std::vector<std::string_view> names;
+    for (const Rule rule : {unknownEncoding,    notUcs2,          hebrewAnsi,
+                            visualOrder,        oddLength,        dataLineFirst,
+                            tooManyContracts,   fileTooLarge,     noDataLines,
+                            loneCarriageReturn, blankLine,        trailingSpace,
+                            indentedDataLine,   nameLikeDataLine, signBeforeNumber,
+                            joinedFiles,        latinLetters,     quotedCell,
+                            sheetColumns,       tabBeforeNumber,  endOfFileMarkRule,
+                            emptyList,          lostLetters,      notInTable,
+                            lineTooLong,        dosHebrew,        hebrewAnsiLine,
+                            htmlEntity,         garbledHebrew,    garbledHebrewLeft,
+                            cellOfLines,        visualOrderLine,  listNumbering,
+                            contractWithoutData}) {
+        names.push_back(rule.name);
+    }
+    for (const std::string_view office : {oldOfficeFile, encryptedOfficeFile, damagedOfficeFile,
+                                          officeFileTooLarge, notAListFile}) {
+        names.push_back(office);
+    }
+    for (const LookAlike& row : lookAlikes) {
+        const std::string_view name = characterRule(&row).name;
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
 
 // The checks of each line as editors show it, and of the list as the encoder reads it.
 struct ListChecker::State {
@@ -1062,12 +1003,9 @@ struct ListChecker::State {
         if (tooLong) {
             recorder.add({lineNumber, maxLineLength + 1}, Severity::error, "line too long",
                          lineTooLong,
-                         "the line has " + std::to_string(line.length) + " characters, more than " +
-                             std::to_string(maxLineLength) +
-                             ": no contracts list has a line that long; only its first " +
-                             std::to_string(maxLineLength) +
-                             " are checked, and --fix writes no list with it; check that it is "
-                             "the right file");
+                         {lineTooLong.name,
+                          {{"length", std::to_string(line.length)},
+                           {"most", std::to_string(maxLineLength)}}});
         }
         // A Word list's number and the tab after it go as one.
         const std::size_t number = listNumberLength(line.content);
@@ -1079,11 +1017,9 @@ struct ListChecker::State {
                                                  : line.content.size(),
                                              recorder, lostLettersAt, startsContract);
         if (number > 0 && !garbled) {
-            recorder.add({lineNumber, 1}, Severity::warning, "list numbering", listNumbering,
-                         "the line begins with \"" + utf8Of(line.content.substr(0, number - 1)) +
-                             "\" and a tab, the number of a numbered list in Word: "
-                             "contract-encoder keeps them as part of the line; --fix removes "
-                             "them");
+            recorder.add(
+                {lineNumber, 1}, Severity::warning, "list numbering", listNumbering,
+                {listNumbering.name, {{"number", utf8Of(line.content.substr(0, number - 1))}}});
         }
         if (!tooLong && !garbled) {
             startsContract =
@@ -1102,9 +1038,7 @@ struct ListChecker::State {
         const std::optional<LineClass> ended = encoderLines.add(line, lineNumber);
         if (!ended) {
             recorder.add(end, Severity::warning, "carriage return", loneCarriageReturn,
-                         "a carriage return alone: editors show a line break here, but "
-                         "contract-encoder drops it and joins this line and the next; --fix "
-                         "makes it a line break (CR LF)");
+                         {loneCarriageReturn.name, {}});
         } else if (*ended == LineClass::name) {
             dataless.nameLine(encoderLines.start(), line.content);
         } else if (*ended == LineClass::data) {
@@ -1122,8 +1056,8 @@ struct ListChecker::State {
         if (isEmptyFile(*encoding, anyText)) {
             // What is missing is the list, not its mark.
             Finding& refused = report.findings.front();
-            refused.message = "the list is empty: " + encoderStops(message::notUcs2(name)) +
-                              "; write its contracts in it, or check that it is the right file";
+            refused.text = {emptyList.name, {encoderStops(message::notUcs2(name))}};
+            refused.message = wordsOf(refused.text, Language::english);
             refused.rule = emptyList.name;
             refused.fixable = emptyList.fixable;
         }
@@ -1132,20 +1066,14 @@ struct ListChecker::State {
         sheet.finish(recorder, report);
         if (lostLettersAt) {
             recorder.add(*lostLettersAt, Severity::error, "lost letters", lostLetters,
-                         "words of question marks: the letters were lost when the list was "
-                         "saved in a code page without Hebrew, each letter made \"?\"; nothing "
-                         "can bring them back: save the list again as Unicode from the program "
-                         "that made it (" +
-                             std::string(saveAsUcs2) + ")");
+                         {lostLetters.name, {}});
         }
         encoderLines.finish(recorder, report);
         if (oddByte) {
-            std::string message = "odd length: the file ends in half a character";
-            if (*encoding == Encoding::ucs2BigEndian) {
-                message += "; " + encoderStops(message::readError(name));
-            }
             recorder.add(end, Severity::error, "odd length", oddLength,
-                         std::move(message) + "; --fix leaves the half out");
+                         *encoding == Encoding::ucs2BigEndian
+                             ? Text{"odd-length/encoder", {encoderStops(message::readError(name))}}
+                             : Text{oddLength.name, {}});
         }
         recorder.finish();
         return std::move(report);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "reading/list_text.h"
+#include "repair/catalog.h"
 
 namespace ce {
 
@@ -27,6 +28,8 @@ struct Finding {
     std::string_view rule;
     // Whether contract-check --fix repairs it.
     bool fixable = false;
+    // What message says, in the catalog's terms, for another language.
+    Text text;
 };
 
 // Findings of one kind beyond the ones listed.
@@ -35,6 +38,7 @@ struct Unlisted {
     Severity severity;
     std::string_view rule;  // of the findings of this kind
     std::uint64_t count;
+    Text text;  // the note on them
 };
 
 struct Report {
@@ -80,5 +84,8 @@ Report checkList(const ListText& list, std::string_view listName);
 
 // Checks text as the characters of a list in contract-encoder's encoding.
 Report checkText(std::u32string_view text);
+
+// The name of every rule a finding can be of.
+std::vector<std::string_view> ruleNames();
 
 }  // namespace ce

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "check/check_list.h"
+#include "check/office_refusal.h"
 #include "common/exit_status.h"
-#include "common/plural.h"
 #include "common/version.h"
 #include "reading/list_text.h"
 #include "reading/read_list.h"
@@ -31,7 +31,8 @@ namespace ce {
 namespace {
 
 constexpr std::string_view usage =
-    "usage: contract-check [--quiet] [--format text|json] [--from windows-1255|cp862] LIST... "
+    "usage: contract-check [--quiet] [--format text|json] [--lang en|he] "
+    "[--from windows-1255|cp862] LIST... "
     "[--fix OUT [--columns]] | contract-check --help | contract-check --version";
 
 constexpr std::string_view help =
@@ -48,9 +49,14 @@ constexpr std::string_view help =
     "                                 of the others goes on the name line\n"
     "  --quiet                        lists only the errors, which alone set the status 1\n"
     "  --format json                  one JSON object per line for each finding: file, line,\n"
-    "                                 column, severity, rule, message and fixable; for each\n"
-    "                                 note, with the severity note; then the summary's: file,\n"
+    "                                 column, severity, rule, form, parameters, message and\n"
+    "                                 fixable; for each note, with the severity note: file,\n"
+    "                                 form, parameters and message, and with --fix repair\n"
+    "                                 for each thing it did; then the summary's: file,\n"
     "                                 contracts, dataLines, errors, warnings and summary\n"
+    "  --lang en|he                   the findings, notes, summary and repairs in English (the\n"
+    "                                 default) or in Hebrew, which a console shows left to\n"
+    "                                 right: for a page or a file\n"
     "  --from windows-1255            reads LIST as Windows-1255 (Hebrew ANSI), with no guess\n"
     "                                 from its bytes\n"
     "  --from cp862                   reads LIST as code page 862 (DOS Hebrew), likewise\n"
@@ -74,6 +80,7 @@ struct Options {
     bool quiet = false;
     bool columns = false;  // --columns: with --fix, the rows are a sheet's
     bool json = false;
+    Language language = Language::english;
 };
 
 std::string_view severityName(Severity severity) {
@@ -113,15 +120,30 @@ std::string placeText(const OfficeList* office, std::uint64_t line, std::uint64_
 // A line of the report that is no finding: what --fix did, or how many findings of a kind
 // are not listed.
 struct Note {
-    std::optional<RepairNote> at;  // its place in the list, where it has one; not its message
+    std::optional<RepairNote> at;  // its place in the list, where it has one; not its text
     std::string_view rule;         // of the findings it is about, where they have one
-    std::string message;
+    Text text;
     bool labelled = false;   // whether its text says "note:"
-    bool holdsPath = false;  // whether message holds a path, to be shown as paths are
+    bool holdsPath = false;  // whether its words hold a path, to be shown as paths are
 };
 
-// In JSON, an object of its own beside the findings, with the severity "note". office is the
-// Office file the list was read from, whose places are its cells and paragraphs.
+// A message's members in JSON: its form and parameters, and its words in language.
+std::string jsonMessage(const Text& text, Language language) {
+    std::string json = "\"form\":" + jsonString(text.form) + ",\"parameters\":{";
+    for (const Parameter& parameter : text.parameters) {
+        if (&parameter != &text.parameters.front()) {
+            json += ',';
+        }
+        json += jsonString(parameter.name);
+        json += ':';
+        json += jsonString(parameter.value);
+    }
+    return json + "},\"message\":" + jsonString(wordsOf(text, language));
+}
+
+// In JSON, an object of its own beside the findings, with the severity "note"; a thing --fix
+// did (a form "repair/replaced") names it as its repair ("replaced"). office is the Office
+// file the list was read from, whose places are its cells and paragraphs.
 void printNote(const Note& note, const std::string& name, const Options& options, std::ostream& out,
                const OfficeList* office = nullptr) {
     if (options.json) {
@@ -137,7 +159,10 @@ void printNote(const Note& note, const std::string& name, const Options& options
         if (!note.rule.empty()) {
             out << ",\"rule\":" << jsonString(note.rule);
         }
-        out << ",\"message\":" << jsonString(note.message) << "}\n";
+        if (constexpr std::string_view repair = "repair/"; note.text.form.starts_with(repair)) {
+            out << ",\"repair\":" << jsonString(note.text.form.substr(repair.size()));
+        }
+        out << "," << jsonMessage(note.text, options.language) << "}\n";
         return;
     }
     out << shown(name);
@@ -145,19 +170,22 @@ void printNote(const Note& note, const std::string& name, const Options& options
         out << ":" << placeText(office, note.at->line, note.at->column);
     }
     out << ": " << (note.labelled ? "note: " : "");
+    const std::string words = wordsOf(note.text, options.language);
     if (note.holdsPath) {
-        out << shown(note.message) << "\n";
+        out << shown(words) << "\n";
     } else {
-        out << note.message << "\n";
+        out << words << "\n";
     }
 }
 
 // The last line of a list's report: what it holds, and how many findings of each severity.
-std::string summaryOf(const Report& report) {
-    return plural(report.contracts, "contract", "contracts") + ", " +
-           plural(report.dataLines, "data line", "data lines") + ", " +
-           plural(report.errors, "error", "errors") + ", " +
-           plural(report.warnings, "warning", "warnings");
+std::string summaryOf(const Report& report, Language language) {
+    return wordsOf({"summary",
+                    {{"contracts", std::to_string(report.contracts)},
+                     {"dataLines", std::to_string(report.dataLines)},
+                     {"errors", std::to_string(report.errors)},
+                     {"warnings", std::to_string(report.warnings)}}},
+                   language);
 }
 
 void printReport(const Report& report, const std::string& name, const Options& options,
@@ -174,30 +202,26 @@ void printReport(const Report& report, const std::string& name, const Options& o
                 out << ",\"place\":" << jsonString(place);
             }
             out << ",\"severity\":\"" << severityName(finding.severity)
-                << "\",\"rule\":" << jsonString(finding.rule)
-                << ",\"message\":" << jsonString(finding.message)
+                << "\",\"rule\":" << jsonString(finding.rule) << ","
+                << jsonMessage(finding.text, options.language)
                 << ",\"fixable\":" << (finding.fixable ? "true" : "false") << "}\n";
         } else {
             out << shown(name) << ":" << place << ": " << severityName(finding.severity) << ": "
-                << finding.message << " [" << finding.rule << "]\n";
+                << wordsOf(finding.text, options.language) << " [" << finding.rule << "]\n";
         }
     }
     for (const Unlisted& more : report.unlisted) {
         if (isListed(more.severity, options)) {
-            printNote({std::nullopt, more.rule,
-                       plural(more.count, "more finding", "more findings") +
-                           " of this kind not listed: " + more.kind,
-                       true},
-                      name, options, out);
+            printNote({std::nullopt, more.rule, more.text, true}, name, options, out);
         }
     }
     if (!options.quiet && options.json) {
         out << "{\"file\":" << jsonString(name) << ",\"contracts\":" << report.contracts
             << ",\"dataLines\":" << report.dataLines << ",\"errors\":" << report.errors
             << ",\"warnings\":" << report.warnings
-            << ",\"summary\":" << jsonString(summaryOf(report)) << "}\n";
+            << ",\"summary\":" << jsonString(summaryOf(report, options.language)) << "}\n";
     } else if (!options.quiet) {
-        out << shown(name) << ": " << summaryOf(report) << "\n";
+        out << shown(name) << ": " << summaryOf(report, options.language) << "\n";
     }
 }
 
@@ -227,72 +251,68 @@ void printOfficeNotes(const ListFile& list, const std::string& name, const Optio
     if (!list.office() || options.quiet) {
         return;
     }
-    for (const auto& [place, message] : list.office()->notes) {
+    for (const auto& [place, form] : list.office()->notes) {
+        const Text text{form, {}};
         if (options.json) {
             out << "{\"file\":" << jsonString(name) << ",\"place\":" << jsonString(place)
-                << ",\"severity\":\"note\",\"message\":" << jsonString(message) << "}\n";
+                << ",\"severity\":\"note\"," << jsonMessage(text, options.language) << "}\n";
         } else {
-            out << shown(name) << ":" << place << ": note: " << message << "\n";
+            out << shown(name) << ":" << place << ": note: " << wordsOf(text, options.language)
+                << "\n";
         }
     }
 }
 
+// What --fix did to the list: a line each, as text or, with --format json, as a note with
+// the line's form, parameters and words.
 void printRepairs(const ListFile& list, const RepairSummary& summary, const std::string& name,
                   const Options& options, std::ostream& out) {
     const OfficeList* office = list.office() ? &*list.office() : nullptr;
-    const auto print = [&](std::string message) {
-        printNote({std::nullopt, {}, std::move(message)}, name, options, out);
+    const auto say = [&](Text text) {
+        printNote({std::nullopt, {}, std::move(text)}, name, options, out);
     };
     for (const Repair& repair : summary.repairs) {
         const LookAlike& row = *findLookAlike(repair.ch);
-        print(std::to_string(repair.count) + " x " + codePointName(row.ch) + " " +
-              std::string(row.name) +
-              (row.fix == Fix::remove ? " removed" : " replaced by " + replacementName(row)));
+        say({row.fix == Fix::remove ? "repair/removed" : "repair/replaced",
+             {{"count", std::to_string(repair.count)}, {"named", codePointName(row.ch)}}});
     }
-    for (const std::string& line : summary.lines) {
-        print(line);
+    for (const Text& line : summary.lines) {
+        say(line);
     }
     for (const RepairNote& note : summary.notes) {
-        printNote({note, {}, note.message, true}, name, options, out, office);
+        printNote({note, {}, note.text, true}, name, options, out, office);
     }
     if (office) {
-        std::string written = "written from ";
-        if (!office->sheet.empty()) {
-            written += "the sheet " + office->sheet + " of ";
-        }
-        print(written + std::string(officeFormatName(office->format)) + " to " +
-              std::string(encodingName(Encoding::ucs2BigEndian)));
+        const std::string format(officeFormatName(office->format));
+        say(office->sheet.empty()
+                ? Text{"repair/written", {{"format", format}}}
+                : Text{"repair/written-sheet", {{"sheet", office->sheet}, {"format", format}}});
         return;
     }
     const Encoding encoding = *list.encoding();
     if (encoding != Encoding::ucs2BigEndian) {
-        std::string converted = "converted from " + std::string(encodingName(encoding)) + " to " +
-                                std::string(encodingName(Encoding::ucs2BigEndian));
-        if ((encoding == Encoding::windows1255 || encoding == Encoding::codePage862) &&
-            !list.clue().named) {
-            converted += std::string("; ") +
-                         (encoding == Encoding::windows1255 ? "Windows-1255" : "code page 862") +
-                         " is a guess from the bytes: if the letters are wrong, the list is in "
-                         "another code page";
-        }
-        print(std::move(converted));
+        const bool guessed =
+            (encoding == Encoding::windows1255 || encoding == Encoding::codePage862) &&
+            !list.clue().named;
+        const std::string encoded(encodingName(encoding));
+        say(guessed ? Text{"repair/converted-guess",
+                           {{"encoding", encoded},
+                            {"guessed",
+                             encoding == Encoding::windows1255 ? "Windows-1255" : "code page 862"}}}
+                    : Text{"repair/converted", {{"encoding", encoded}}});
     }
     if (list.oddByte()) {
-        print("removed the odd last byte");
+        say({"repair/odd-byte", {}});
     }
 }
 
-// Says, after the report of the list name, why --fix wrote nothing to outPath.
-void printNothingWritten(const std::string& name, const std::string& outPath,
-                         std::string_view reason, const Options& options, std::ostream& out) {
+// Says, after the report of the list name, why --fix wrote nothing to outPath: the form
+// "unwritten/..." of the reason, with its parameters.
+void printNothingWritten(const std::string& name, const std::string& outPath, Text why,
+                         const Options& options, std::ostream& out) {
     if (!options.quiet) {
-        printNote({std::nullopt,
-                   {},
-                   "nothing written to " + (outPath == "-" ? "standard output" : outPath) + ": " +
-                       std::string(reason),
-                   false,
-                   true},
-                  name, options, out);
+        why.parameters.insert(why.parameters.begin(), {"out", outPath});
+        printNote({std::nullopt, {}, std::move(why), false, true}, name, options, out);
     }
 }
 
@@ -325,19 +345,16 @@ int reportTooLong(ListFile& list, const std::string& name, const std::string& ou
     if (!report) {
         return exitTrouble;
     }
-    const std::string tooLong = "line " + std::to_string(line) + " is longer than " +
-                                std::to_string(maxLineLength) + " characters, too long to repair";
+    const std::vector<Parameter> tooLong = {{"line", std::to_string(line)},
+                                            {"most", std::to_string(maxLineLength)}};
     if (outPath == "-") {
         if (!options.quiet) {
-            printNote({std::nullopt,
-                       {},
-                       "standard output holds the lines before line " + std::to_string(line) +
-                           " only: " + tooLong},
-                      name, options, reportOut);
+            printNote({std::nullopt, {}, {"unwritten/too-long-to-standard-output", tooLong}}, name,
+                      options, reportOut);
         }
         return exitTrouble;
     }
-    printNothingWritten(name, outPath, tooLong, options, reportOut);
+    printNothingWritten(name, outPath, {"unwritten/too-long", tooLong}, options, reportOut);
     return statusOf(*report, options);
 }
 
@@ -396,7 +413,7 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
         const Report report =
             ListChecker(list.encoding(), name, list.clue()).finish(list.oddByte());
         printReport(report, name, options, reportOut);
-        printNothingWritten(name, outPath, "the list is empty", options, reportOut);
+        printNothingWritten(name, outPath, {"unwritten/empty-list", {}}, options, reportOut);
         return statusOf(report, options);
     }
     const RepairSummary summary = repairer.finish(repaired);
@@ -501,12 +518,12 @@ int refuseOffice(const OfficeReading& refused, const std::string& path, const Op
                  std::ostream& reportOut) {
     const OfficeRefusal refusal = officeRefusal(refused);
     Report report;
-    report.findings.push_back({1, 1, Severity::error, refusal.message, refusal.rule, false});
+    report.findings.push_back({1, 1, Severity::error, wordsOf(refusal.text, Language::english),
+                               refusal.rule, false, refusal.text});
     report.errors = 1;
     printReport(report, path, options, reportOut);
     if (options.fixTo) {
-        printNothingWritten(path, *options.fixTo, "it cannot be read as a list", options,
-                            reportOut);
+        printNothingWritten(path, *options.fixTo, {"unwritten/not-a-list", {}}, options, reportOut);
     }
     return statusOf(report, options);
 }
@@ -532,7 +549,7 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
     }
     const Report& report = *checked;
     if (options.fixTo) {
-        printNothingWritten(path, *options.fixTo, "the list is in no known encoding", options,
+        printNothingWritten(path, *options.fixTo, {"unwritten/unknown-encoding", {}}, options,
                             reportOut);
     }
     const int status = statusOf(report, options);
@@ -572,6 +589,10 @@ std::optional<Options> parse(int argc, const char* const argv[], std::ostream& o
                     std::string_view(argv[i + 1]) == "cp862")) {
             options.from = std::string_view(argv[++i]) == "cp862" ? Encoding::codePage862
                                                                   : Encoding::windows1255;
+        } else if (const std::optional<Language> language =
+                       arg == "--lang" && hasValue ? languageNamed(argv[i + 1]) : std::nullopt) {
+            options.language = *language;
+            ++i;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else if (arg == "--columns") {

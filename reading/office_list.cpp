@@ -85,7 +85,7 @@ OfficeList officeList(const OfficeDocument& document) {
         lastRow = row.number;
         if (i == 0 && header) {
             list.notes.emplace_back(placeOf(document, row.number, row.cells.front().column),
-                                    "the first row is a header: left out, as it names no contract");
+                                    "note/header");
             continue;
         }
         lines.assign(1, U"");
@@ -150,40 +150,6 @@ std::string officePlace(const OfficeList& list, std::uint64_t line, std::uint64_
         return place;
     }
     return place + ":" + std::to_string(cell.offset + (at - std::min(at, cell.begin)) + 1);
-}
-
-OfficeRefusal officeRefusal(const OfficeReading& reading) {
-    switch (reading.problem) {
-        case OfficeProblem::oldFormat: {
-            const bool word = reading.detail.find("(.doc)") != std::string::npos;
-            return {reading.detail + ", a format contract-check does not read: open it in " +
-                        (word ? "Word and save it as a Word document (.docx)"
-                              : "Excel and save it as an Excel workbook (.xlsx)") +
-                        ", or as Unicode text",
-                    "old-office-file"};
-        }
-        case OfficeProblem::encrypted:
-            return {"a password-protected file (" + reading.detail +
-                        "), which contract-check cannot read: open it with its password and save "
-                        "it again without one",
-                    "encrypted-office-file"};
-        case OfficeProblem::damaged:
-            return {"a damaged Office file (" + reading.detail +
-                        "): open it in the program that made it and save it again",
-                    "damaged-office-file"};
-        case OfficeProblem::tooLarge:
-            return {"an Office file that would inflate to more than contract-check reads (" +
-                        reading.detail +
-                        "), as a zip bomb does: it is not read; a real list is far smaller",
-                    "office-file-too-large"};
-        default:
-            return {
-                "a zip archive, but no Excel workbook, Calc spreadsheet, Word or Writer "
-                "document" +
-                    (reading.detail.empty() ? std::string() : " (" + reading.detail + ")") +
-                    ": save the list from its program as one of these, or as Unicode text",
-                "not-a-list-file"};
-    }
 }
 
 }  // namespace ce

@@ -29,8 +29,9 @@ struct OfficeList {
     // pieces of line n (from 1) start at lineStarts[n - 1].
     std::vector<CellPiece> pieces;
     std::vector<std::size_t> lineStarts;
-    // What a person should know: the first row left out as a header, at its place.
-    std::vector<std::pair<std::string, std::string>> notes;  // place, message
+    // What a person should know: the first row left out as a header, at its place, as the
+    // form of contract-check's catalog that says it.
+    std::vector<std::pair<std::string, std::string_view>> notes;  // place, form
 };
 
 // The lines of document: each row as --fix --columns writes a sheet's row (its first cell the
@@ -42,12 +43,5 @@ OfficeList officeList(const OfficeDocument& document);
 // Where the character at line and column (both from 1) of the list's text is in the file:
 // "חוזים!B12" in a sheet, "paragraph 14:3" in a document.
 std::string officePlace(const OfficeList& list, std::uint64_t line, std::uint64_t column);
-
-// The sentence for a file that cannot be read as a list, and the rule of its finding.
-struct OfficeRefusal {
-    std::string message;
-    std::string_view rule;
-};
-OfficeRefusal officeRefusal(const OfficeReading& reading);
 
 }  // namespace ce

@@ -6,10 +6,7 @@
 
 namespace ce {
 
-namespace {
-
-// Whether c shows as itself on its own: not a control, a space, a mark or a point.
-bool isVisible(char32_t c) {
+bool showsAsItself(char32_t c) {
     const auto in = [c](char32_t first, char32_t last) { return c >= first && c <= last; };
     if (c <= 0x20 || in(0x7F, 0xA0)) {
         return false;
@@ -20,8 +17,6 @@ bool isVisible(char32_t c) {
     return !(in(0x0300, 0x036F) || in(0x0591, 0x05C7) || in(0x2000, 0x200F) || in(0x2028, 0x202F) ||
              in(0x205F, 0x206F) || in(0xD800, 0xDFFF) || in(0xFE00, 0xFE0F) || c == 0xFEFF);
 }
-
-}  // namespace
 
 const LookAlike* findLookAlike(char32_t c) {
     // Most characters of a list are in the table, where no look-alike is.
@@ -51,32 +46,6 @@ std::size_t endOfFileMarkAt(std::u32string_view lastLine) {
         --end;
     }
     return std::min(lastLine.find(endOfFileMark, end), lastLine.size());
-}
-
-std::string describeCharacter(char32_t c) {
-    std::string described;
-    if (isVisible(c)) {
-        described = utf8Of(std::u32string(1, c));
-        described += ' ';
-    }
-    described += codePointName(c);
-    if (const LookAlike* row = findLookAlike(c)) {
-        described += ' ';
-        described += row->name;
-    }
-    return described;
-}
-
-std::string replacementName(const LookAlike& row) {
-    if (row.replacement == lineBreak) {
-        return "a line break (CR LF)";
-    }
-    if (row.replacement == u" ") {
-        return "a space (U+0020)";
-    }
-    const std::u32string text(row.replacement.begin(), row.replacement.end());
-    return row.replacement.size() == 1 ? utf8Of(text) + " (" + codePointName(text[0]) + ")"
-                                       : utf8Of(text);
 }
 
 }  // namespace ce

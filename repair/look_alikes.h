@@ -236,13 +236,9 @@ bool isDigitLike(char32_t c);
 // size when the line ends otherwise. Older programs padded a file with several.
 std::size_t endOfFileMarkAt(std::u32string_view lastLine);
 
-// c for a message: itself where it can be seen, its code point and its name where known:
-// "׳ U+05F3 hebrew punctuation geresh", "U+200F right-to-left mark", "U+0001 start of
-// heading", "U+E000".
-std::string describeCharacter(char32_t c);
-
-// What a repair puts in row's place, for people: "' (U+0027)", "a space (U+0020)", "a line
-// break (CR LF)", "וו".
-std::string replacementName(const LookAlike& row);
+// Whether c shows as itself on its own: not a control, a space, a mark or a point. The
+// messages (repair/catalog.h) describe a character by itself where it does, its code point
+// and its name.
+bool showsAsItself(char32_t c);
 
 }  // namespace ce

@@ -185,19 +185,13 @@ struct Notes {
     bool wanted = true;
     std::vector<RepairNote> list;
 
-    void add(std::uint64_t line, std::uint64_t column, std::string message) {
+    void add(std::uint64_t line, std::uint64_t column, Text text) {
         if (wanted) {
-            list.push_back({line, column, std::move(message)});
+            std::string message = wordsOf(text, Language::english);
+            list.push_back({line, column, std::move(message), std::move(text)});
         }
     }
 };
-
-std::string quoted(std::u32string_view name) {
-    std::string text = "\"";
-    text += utf8Of(name);
-    text += '"';
-    return text;
-}
 
 // Takes the end-of-file mark, all its U+001A, out of text, the list's last line or what its
 // repair ends in; how many there were. What looks blank among them stays for the repair of the
@@ -306,9 +300,9 @@ class CellsOfLinesRepair {
         const auto first = std::find_if(lines.begin(), lines.end(),
                                         [](const std::u32string& l) { return !l.empty(); });
         if (!written_ && (first == lines.end() || classOf(*first) != LineClass::name)) {
-            notes_.push_back({lineNumber_ - held_.size() + 1, 1,
-                              "left as it is: repaired, the list would begin with a data line, "
-                              "and contract-encoder would refuse it"});
+            const Text left{"note/left-whole", {}};
+            notes_.push_back(
+                {lineNumber_ - held_.size() + 1, 1, wordsOf(left, Language::english), left});
             for (const HeldLine& line : held_) {
                 write(line.content, line.end);
             }
@@ -351,7 +345,7 @@ class RowPlaces {
                 lineStart_ = read_ + 1;
             }
         }
-        return {line_, offset - lineStart_ + 1, ""};
+        return {line_, offset - lineStart_ + 1, "", {}};
     }
 
   private:
@@ -396,7 +390,7 @@ class RowRepair {
         }
         pieces.assign(1, U"");
         if (header) {
-            notes.add(rowLine, 1, "the first row is a header: left out, as it names no contract");
+            notes.add(rowLine, 1, {"note/header", {}});
             return;
         }
         ++lineCounts.rows;
@@ -429,12 +423,9 @@ class RowRepair {
 
     // The notes of the text that the row just repaired put on its first line.
     void noteJoinedTexts(Notes& notes) {
-        for (const RepairNote& joined : joinedTexts_) {
-            notes.add(joined.line, joined.column,
-                      "the text " + joined.message +
-                          " does not begin with a digit, so it cannot be a data line: joined to "
-                          "the row's first line, " +
-                          quoted(pieces.front()));
+        for (RepairNote& joined : joinedTexts_) {
+            joined.text.parameters.push_back({"first", utf8Of(pieces.front())});
+            notes.add(joined.line, joined.column, std::move(joined.text));
         }
         joinedTextsNoted_ += joinedTexts_.size();
         joinedTexts_.clear();
@@ -458,7 +449,7 @@ class RowRepair {
         ++lineCounts.textJoins;
         if (joinedTextsNoted_ + joinedTexts_.size() < notedPerKind) {
             joinedTexts_.push_back(places.at(at));
-            joinedTexts_.back().message = quoted(piece);
+            joinedTexts_.back().text = {"note/joined-text", {{"text", utf8Of(piece)}}};
         }
     }
 
@@ -519,18 +510,14 @@ class ContractChanges {
     void add(std::size_t k, LineClass before, LineClass after, std::uint64_t rowLine,
              const std::u32string& piece, Notes& notes) {
         if (k == 0 && before == LineClass::name && after == LineClass::data) {
-            notes.add(rowLine, 1,
-                      "repaired, the line begins with a digit: it is now a data line of " +
-                          contractAbove());
+            notes.add(rowLine, 1, aboutContractAbove("note/became-data", {}));
         }
         if (k == 0 && before == LineClass::name && after == LineClass::empty) {
             emptiedName_ = rowLine;
         }
         if (after == LineClass::data && emptiedName_) {
             notes.add(*emptiedName_, 1,
-                      "emptied, the line no longer starts a contract: the data lines below it, "
-                      "from line " +
-                          std::to_string(rowLine) + ", join " + contractAbove());
+                      aboutContractAbove("note/emptied", {"from", std::to_string(rowLine)}));
             emptiedName_.reset();
         }
         if (after == LineClass::name) {
@@ -551,10 +538,20 @@ class ContractChanges {
     }
 
   private:
-    std::string contractAbove() const {
-        return contract_ ? "the contract of line " + std::to_string(contract_->line) + ", " +
-                               quoted(contract_->name)
-                         : std::string("no contract, as the lines above have no name");
+    // The note of form on the contract above, with about when it is given: the form's
+    // "-alone" variant where there is none.
+    Text aboutContractAbove(std::string_view form, Parameter about) const {
+        Text text{form, {}};
+        if (!about.name.empty()) {
+            text.parameters.push_back(std::move(about));
+        }
+        if (!contract_) {
+            text.form = form == "note/emptied" ? "note/emptied-alone" : "note/became-data-alone";
+            return text;
+        }
+        text.parameters.push_back({"line", std::to_string(contract_->line)});
+        text.parameters.push_back({"name", utf8Of(contract_->name)});
+        return text;
     }
 
     struct Contract {
@@ -680,8 +677,7 @@ class SheetTabs {
             return sheet && sheet->separator == U'\t';
         };
         if (options_.innerTabs == InnerTabs::keep && isSheetOfTabs(repairedSheet_)) {
-            summary.lines.push_back(
-                "tabs between the cells of a sheet left as they are, for --fix --columns");
+            summary.lines.push_back({"repair/csv-columns-tabs", {}});
         } else if (options_.innerTabs == InnerTabs::keep) {
             summary.tabsAgain = InnerTabs::spaces;
         } else if (options_.innerTabs == InnerTabs::spacesUnlessSheet && !options_.columns &&
@@ -708,32 +704,24 @@ struct Tally {
                 summary.repairs.push_back({lookAlikes[i].ch, counts.characters[i]});
             }
         }
-        const std::pair<std::uint64_t, const char*> lineRepairs[] = {
-            {counts.blanks, "a line that looked empty emptied"},
-            {counts.trailing, "spaces at the end of a line removed"},
-            {counts.leading, "spaces before a line's first digit removed"},
-            {carriageReturns, "a carriage return alone made a line break (CR LF)"},
-            {counts.joins,
-             "U+FEFF zero width no-break space after text made a line break (CR LF): two "
-             "files were joined there"},
-            {counts.unquoted, "a cell in quotation marks, as in a CSV, unquoted"},
-            {counts.cellsOfLines,
-             "a cell in quotation marks that holds a line break written as its lines, unquoted"},
-            {counts.listNumbers, "the number of a numbered list in Word removed"},
-            {endOfFileMarks,
-             "U+001A substitute at the end of the list removed: an end-of-file mark of older "
-             "programs"},
-            {counts.rows, "a row of a sheet written as a name line and its data lines"},
-            {counts.textJoins,
-             "text of a cell that does not begin with a digit joined to its row's first line"},
-            {counts.restored,
-             "a line of Hebrew garbled by a wrong code page restored: its UTF-8 had been read as "
-             "Windows-1255 and saved again"},
-            {counts.entities, "an HTML entity decoded into the character it stands for"},
+        const std::pair<std::uint64_t, std::string_view> lineRepairs[] = {
+            {counts.blanks, "repair/blank-line"},
+            {counts.trailing, "repair/trailing-space"},
+            {counts.leading, "repair/indented-data-line"},
+            {carriageReturns, "repair/lone-cr"},
+            {counts.joins, "repair/joined-files"},
+            {counts.unquoted, "repair/csv-quoted"},
+            {counts.cellsOfLines, "repair/csv-line-break"},
+            {counts.listNumbers, "repair/list-numbering"},
+            {endOfFileMarks, "repair/end-of-file-mark"},
+            {counts.rows, "repair/csv-columns"},
+            {counts.textJoins, "repair/csv-columns-text"},
+            {counts.restored, "repair/garbled-hebrew"},
+            {counts.entities, "repair/html-entity"},
         };
-        for (const auto& [count, what] : lineRepairs) {
+        for (const auto& [count, form] : lineRepairs) {
             if (count > 0) {
-                summary.lines.push_back(std::to_string(count) + " x " + what);
+                summary.lines.push_back({form, {{"count", std::to_string(count)}}});
             }
         }
     }
@@ -829,9 +817,7 @@ struct ListRepairer::State {
             changes.putBack(start.firstLine(), start.firstContent());
         }
         if (settled != HeldStart::Settled::asRepaired) {
-            notes.add(start.firstLine(), 1,
-                      "left as it is: repaired, the list would begin with a data line, and "
-                      "contract-encoder would refuse it");
+            notes.add(start.firstLine(), 1, {"note/left-whole", {}});
         }
         if (options.text) {
             cells.text(start.text(), *out);

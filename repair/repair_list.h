@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "repair/catalog.h"
+
 namespace ce {
 
 struct Repair {
@@ -25,7 +27,8 @@ struct Repair {
 struct RepairNote {
     std::uint64_t line;
     std::uint64_t column;
-    std::string message;
+    std::string message;  // in English
+    Text text;
 };
 
 // What a repair does with the tabs of a line that holds more than blanks: make them spaces
@@ -35,9 +38,9 @@ struct RepairNote {
 enum class InnerTabs { spacesUnlessSheet, keep, spaces };
 
 struct RepairSummary {
-    std::vector<Repair> repairs;     // by character, in the order of the look-alikes' table
-    std::vector<std::string> lines;  // what was done to whole lines, one count a message
-    std::vector<RepairNote> notes;   // by position
+    std::vector<Repair> repairs;    // by character, in the order of the look-alikes' table
+    std::vector<Text> lines;        // what was done to whole lines, one count a message
+    std::vector<RepairNote> notes;  // by position
     // Whether the line breaks put in made a list too large for a contracts file that fits
     // without them: the list is then to be repaired again without line breaks.
     bool tooLargeWithLineBreaks = false;

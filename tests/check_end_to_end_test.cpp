@@ -585,8 +585,9 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
     fs::create_directory(dir / "sub");
     test::writeFile(dir / "l.txt", test::ucs2File(u"א\n"));
     const std::string usage =
-        text({"usage: contract-check [--quiet] [--format text|json] [--from windows-1255|cp862] "
-              "LIST... [--fix OUT [--columns]] | contract-check --help | "
+        text({"usage: contract-check [--quiet] [--format text|json] [--lang en|he] "
+              "[--from windows-1255|cp862] LIST... [--fix OUT [--columns]] | contract-check "
+              "--help | "
               "contract-check --version"});
     struct Case {
         const char* name;
@@ -602,6 +603,8 @@ TEST_F(CheckEndToEnd, FailuresOfArgumentsAndFiles) {
         {"--format without a format", {"l.txt", "--format"}, usage},
         {"an encoding --from does not name", {"--from", "utf-8", "l.txt"}, usage},
         {"--from without an encoding", {"l.txt", "--from"}, usage},
+        {"a language --lang does not know", {"--lang", "fr", "l.txt"}, usage},
+        {"--lang without a language", {"l.txt", "--lang"}, usage},
         {"--help with a list", {"--help", "l.txt"}, usage},
         {"a missing list",
          {"missing.txt"},
@@ -701,13 +704,15 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFindingThenTheSummary) {
     test::writeFile(dir / "ש.txt", "א\u2013\n1\n");
     const std::string notUcs2 =
         R"j({"file":"\u05E9.txt","line":1,"column":1,"severity":"error","rule":"not-ucs2",)j"
-        R"j("message":"the list is UTF-8 without a mark, not UCS-2 big-endian with the mark )j"
+        R"j("form":"not-ucs2","parameters":{"encoding":"UTF-8 without a mark",)j"
+        R"j("stops":"\u05E9.txt is not it UC2-BE-BOM format"},"message":"the list is UTF-8 without a mark, not UCS-2 big-endian with the mark )j"
         R"j(FE FF: contract-encoder stops with \"\u05E9.txt is not it UC2-BE-BOM format\"; )j"
         R"j(--fix converts it, or in Notepad: Save As, encoding \"UTF-16 BE\"",)j"
         R"j("fixable":true})j";
     const std::string dash =
         R"j({"file":"\u05E9.txt","line":1,"column":2,"severity":"warning",)j"
-        R"j("rule":"look-alike","message":"\u2013 U+2013 en dash is not in the table: write )j"
+        R"j("rule":"look-alike","form":"look-alike","parameters":{"character":"U+2013"},)j"
+        R"j("message":"\u2013 U+2013 en dash is not in the table: write )j"
         R"j(- (U+002D) instead; --fix does","fixable":true})j";
     const std::string summary =
         R"j({"file":"\u05E9.txt","contracts":1,"dataLines":1,"errors":1,"warnings":1,)j"
@@ -733,13 +738,15 @@ TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
         if (i <= 100) {
             unlisted.push_back(
                 R"j({"file":"d.txt","line":)j" + std::to_string(2 * i) +
-                R"j(,"column":2,"severity":"warning","rule":"look-alike","message":"\u2013 )j"
+                R"j(,"column":2,"severity":"warning","rule":"look-alike","form":"look-alike",)j"
+                R"j("parameters":{"character":"U+2013"},"message":"\u2013 )j"
                 R"j(U+2013 en dash is not in the table: write - (U+002D) instead; --fix does",)j"
                 R"j("fixable":true})j");
         }
     }
     unlisted.push_back(
-        R"j({"file":"d.txt","severity":"note","rule":"look-alike","message":"1 more finding )j"
+        R"j({"file":"d.txt","severity":"note","rule":"look-alike","form":"unlisted/character",)j"
+        R"j("parameters":{"count":"1","character":"U+2013"},"message":"1 more finding )j"
         R"j(of this kind not listed: \u2013 U+2013 en dash"})j");
     unlisted.push_back(
         R"j({"file":"d.txt","contracts":101,"dataLines":101,"errors":0,"warnings":101,)j"
@@ -758,13 +765,18 @@ TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
         {"the repairs of --fix",
          {"--format", "json", "s.csv", "--fix", "s.txt", "--columns"},
          0,
-         {R"j({"file":"s.csv","severity":"note","message":"1 x U+200F right-to-left mark )j"
+         {R"j({"file":"s.csv","severity":"note","repair":"removed","form":"repair/removed",)j"
+          R"j("parameters":{"count":"1","named":"U+200F"},"message":"1 x U+200F right-to-left mark )j"
           R"j(removed"})j",
-          R"j({"file":"s.csv","severity":"note","message":"1 x a row of a sheet written as a )j"
+          R"j({"file":"s.csv","severity":"note","repair":"csv-columns",)j"
+          R"j("form":"repair/csv-columns","parameters":{"count":"1"},)j"
+          R"j("message":"1 x a row of a sheet written as a )j"
           R"j(name line and its data lines"})j",
-          R"j({"file":"s.csv","line":1,"column":1,"severity":"note","message":"the first row )j"
+          R"j({"file":"s.csv","line":1,"column":1,"severity":"note","form":"note/header",)j"
+          R"j("parameters":{},"message":"the first row )j"
           R"j(is a header: left out, as it names no contract"})j",
-          R"j({"file":"s.csv","severity":"note","message":"converted from UTF-8 without a )j"
+          R"j({"file":"s.csv","severity":"note","repair":"converted","form":"repair/converted",)j"
+          R"j("parameters":{"encoding":"UTF-8 without a mark"},"message":"converted from UTF-8 without a )j"
           R"j(mark to UCS-2 big-endian with the mark FE FF"})j",
           R"j({"file":"s.txt","contracts":1,"dataLines":1,"errors":0,"warnings":0,)j"
           R"j("summary":"1 contract, 1 data line, 0 errors, 0 warnings"})j"}},
@@ -776,12 +788,14 @@ TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
          {"--format", "json", "e.txt", "--fix", "f.txt"},
          1,
          {R"j({"file":"e.txt","line":1,"column":1,"severity":"error","rule":"empty-list",)j"
+          R"j("form":"empty-list","parameters":{"stops":"e.txt is not it UC2-BE-BOM format"},)j"
           R"j("message":"the list is empty: contract-encoder stops with \"e.txt is not it )j"
           R"j(UC2-BE-BOM format\"; write its contracts in it, or check that it is the right )j"
           R"j(file","fixable":false})j",
           R"j({"file":"e.txt","contracts":0,"dataLines":0,"errors":1,"warnings":0,)j"
           R"j("summary":"0 contracts, 0 data lines, 1 error, 0 warnings"})j",
-          R"j({"file":"e.txt","severity":"note","message":"nothing written to f.txt: the )j"
+          R"j({"file":"e.txt","severity":"note","form":"unwritten/empty-list",)j"
+          R"j("parameters":{"out":"f.txt"},"message":"nothing written to f.txt: the )j"
           R"j(list is empty"})j"}},
     };
     for (const Case& c : cases) {
@@ -790,6 +804,58 @@ TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
     }
     EXPECT_EQ(test::readFile(dir / "s.txt"), test::ucs2File(u"\r\nכהן\r\n4821\r\n"));
     EXPECT_EQ(test::listDirectory(dir.path()), "d.txt e.txt s.csv s.txt");
+}
+
+// --lang he: the same report in Hebrew, the rules, file names and code points as they are;
+// in JSON the same form and parameters, with the Hebrew words.
+TEST_F(CheckEndToEnd, HebrewReportsTheSameFindingsInHebrew) {
+    test::writeFile(dir / "l.txt", "א\u05be\n1 \n");
+    const test::ProcessResult run = check({"--lang", "he", "l.txt"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out,
+              text({"l.txt:1:1: error: הרשימה בקידוד UTF-8 בלי סימן, ולא UCS-2 big-endian עם "
+                    "הסימן FE FF: contract-encoder נעצר בהודעה \"l.txt is not it UC2-BE-BOM "
+                    "format\"; התיקון ממיר אותה, או בפנקס הרשימות: \"שמירה בשם\", קידוד "
+                    "\"UTF-16 BE\" [not-ucs2]",
+                    "l.txt:1:2: warning: ־ U+05BE מקף אינו בטבלה: כתבו במקומו - (U+002D); "
+                    "התיקון עושה זאת [look-alike]",
+                    "l.txt:2:2: warning: רווחים בסוף השורה: contract-encoder שומר אותם כחלק "
+                    "ממנה; התיקון מוחק אותם [trailing-space]",
+                    "l.txt: חוזה אחד, שורת נתונים אחת, שגיאה אחת, 2 אזהרות"}));
+    const test::ProcessResult fixed = check({"--lang", "he", "l.txt", "--fix", "f.txt"});
+    EXPECT_EQ(fixed.exitStatus, 0);
+    EXPECT_EQ(fixed.out, text({"l.txt: U+05BE מקף: במקומו נכתב - (U+002D) (פעם אחת)",
+                               "l.txt: רווחים בסוף שורה אחת נמחקו",
+                               "l.txt: הומרה מ-UTF-8 בלי סימן ל-UCS-2 big-endian עם הסימן FE FF",
+                               "f.txt: חוזה אחד, שורת נתונים אחת, 0 שגיאות, 0 אזהרות"}));
+    const test::ProcessResult json = check({"--lang", "he", "--format", "json", "l.txt"});
+    EXPECT_NE(json.out.find(R"j("rule":"look-alike","form":"look-alike","parameters":)j"
+                            R"j({"character":"U+05BE"},"message":"\u05BE U+05BE \u05DE\u05E7)j"
+                            R"j(\u05E3 \u05D0\u05D9\u05E0\u05D5 )j"),
+              std::string::npos)
+        << json.out;
+}
+
+// With --fix, what it did comes first, a note for each line the text would print, naming
+// the repair, then the report on the list written.
+TEST_F(CheckEndToEnd, JsonWithFixSaysWhatItDidThenReportsTheRepairedList) {
+    test::writeFile(dir / "l.txt", "א\u2013\n1\n");
+    const test::ProcessResult run = check({"--format", "json", "l.txt", "--fix", "f.txt"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, text({R"j({"file":"l.txt","severity":"note","repair":"replaced",)j"
+                             R"j("form":"repair/replaced",)j"
+                             R"j("parameters":{"count":"1","named":"U+2013"},"message":"1 x )j"
+                             R"j(U+2013 en dash replaced by - (U+002D)"})j",
+                             R"j({"file":"l.txt","severity":"note","repair":"converted",)j"
+                             R"j("form":"repair/converted",)j"
+                             R"j("parameters":{"encoding":"UTF-8 without a mark"},"message":)j"
+                             R"j("converted from UTF-8 without a mark to UCS-2 big-endian with )j"
+                             R"j(the mark FE FF"})j",
+                             R"j({"file":"f.txt","contracts":1,"dataLines":1,"errors":0,)j"
+                             R"j("warnings":0,"summary":"1 contract, 1 data line, 0 errors, )j"
+                             R"j(0 warnings"})j"}));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"א-\n1\n"));
 }
 
 TEST_F(CheckEndToEnd, AReportThatCannotBeWrittenIsTrouble) {

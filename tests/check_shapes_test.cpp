@@ -14,6 +14,7 @@
 #include "reading/list_text.h"
 #include "repair/repair_list.h"
 #include "support/printed.h"
+#include "support/run_check.h"
 
 namespace ce {
 namespace {
@@ -31,7 +32,7 @@ using test::findingsOf;
 
 // What a repair did, as contract-check says it: its lines, then its notes.
 std::vector<std::string> summaryOf(const RepairSummary& summary) {
-    std::vector<std::string> lines = summary.lines;
+    std::vector<std::string> lines = test::englishOf(summary.lines);
     for (const std::string& note : test::notesOf(summary)) {
         lines.push_back(note);
     }

@@ -10,6 +10,7 @@
 #include "reading/spreadsheet.h"
 #include "repair/repair_list.h"
 #include "support/printed.h"
+#include "support/run_check.h"
 
 namespace ce {
 namespace {
@@ -161,7 +162,7 @@ TEST(CheckSheets, ColumnsPutTheTextOfACellOnTheNameLine) {
     const RepairedText fixed = repairList(sheet, true);
     EXPECT_EQ(fixed.text,
               U"כהן תל אביב\r\n4821\r\nלוי שרה חיפה רמת גן\r\n8104\r\nמרכז\r\n0312\r\n");
-    EXPECT_EQ(fixed.summary.lines,
+    EXPECT_EQ(test::englishOf(fixed.summary.lines),
               (std::vector<std::string>{
                   "1 x spaces before a line's first digit removed",
                   "3 x a row of a sheet written as a name line and its data lines",
@@ -188,7 +189,7 @@ TEST(CheckSheets, ColumnsNoteTheFirstHundredTextsJoinedAndCountThemAll) {
     const RepairedText fixed = repairList(sheet, true);
     ASSERT_EQ(fixed.summary.notes.size(), 100u);
     EXPECT_EQ(fixed.summary.notes.back().line, 100u);
-    EXPECT_EQ(fixed.summary.lines.back(),
+    EXPECT_EQ(test::englishOf(fixed.summary.lines).back(),
               "150 x text of a cell that does not begin with a digit joined to its row's first "
               "line");
 }

@@ -913,7 +913,7 @@ TEST(RepairList, LinesThatLookRightAndAreNot) {
         SCOPED_TRACE(c.name);
         const RepairedText repaired = repairList(c.text);
         EXPECT_EQ(repaired.text, c.repaired);
-        EXPECT_EQ(repaired.summary.lines, c.lines);
+        EXPECT_EQ(test::englishOf(repaired.summary.lines), c.lines);
         EXPECT_EQ(repairList(repaired.text).text, repaired.text);  // nothing left to do
     }
 }
@@ -1020,7 +1020,7 @@ TEST(RepairList, SheetsSavedAsCsv) {
         SCOPED_TRACE(c.name);
         const RepairedText repaired = repairList(c.text, c.columns);
         EXPECT_EQ(repaired.text, c.repaired);
-        EXPECT_EQ(repaired.summary.lines, c.lines);
+        EXPECT_EQ(test::englishOf(repaired.summary.lines), c.lines);
     }
 }
 
@@ -1030,7 +1030,7 @@ TEST(RepairList, ASheetOfTabsKeepsItsTabsForColumns) {
     const std::u32string sheet = U"שם\tמספר\r\nכהן\u2013משה\t4821-0051234\r\nלוי שרה\t8104\r\n";
     const RepairedText plain = repairList(sheet);
     EXPECT_EQ(plain.text, U"שם\tמספר\r\nכהן-משה\t4821-0051234\r\nלוי שרה\t8104\r\n");
-    EXPECT_EQ(plain.summary.lines,
+    EXPECT_EQ(test::englishOf(plain.summary.lines),
               std::vector<std::string>{"tabs between the cells of a sheet left as they are, for "
                                        "--fix --columns"});
     EXPECT_EQ(repairList(plain.text).text, plain.text);
@@ -1068,7 +1068,7 @@ TEST(RepairList, ASheetOfTabsKeepsItsTabsForColumns) {
         }
         if (c.sheet) {
             ASSERT_FALSE(repaired.summary.lines.empty());
-            EXPECT_EQ(repaired.summary.lines.back(),
+            EXPECT_EQ(test::englishOf(repaired.summary.lines).back(),
                       "tabs between the cells of a sheet left as they are, for --fix --columns");
             EXPECT_EQ(repairList(repaired.text, true).text, repairList(c.text, true).text);
         }

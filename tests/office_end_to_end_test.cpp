@@ -105,13 +105,15 @@ TEST_F(OfficeEndToEnd, FindingsNameTheirCellOrParagraph) {
     // In JSON the place stands beside the line and the column of the list's text.
     const test::ProcessResult json =
         run(encoderUnderTest().check, {"--format", "json", "list.xlsx"});
-    EXPECT_NE(json.out.find("{\"file\":\"list.xlsx\",\"line\":12,\"column\":4,\"place\":"
-                            "\"\\u05D2\\u05D9\\u05DC\\u05D9\\u05D5\\u05DF!B12\",\"severity\":"
-                            "\"warning\",\"rule\":\"look-alike\",\"message\":\"U+00A0 no-break "
-                            "space is not in the table: write a space (U+0020) instead; --fix "
-                            "does\",\"fixable\":true}" +
-                            encoderUnderTest().newline),
-              std::string::npos)
+    EXPECT_NE(
+        json.out.find("{\"file\":\"list.xlsx\",\"line\":12,\"column\":4,\"place\":"
+                      "\"\\u05D2\\u05D9\\u05DC\\u05D9\\u05D5\\u05DF!B12\",\"severity\":"
+                      "\"warning\",\"rule\":\"look-alike\",\"form\":\"look-alike\","
+                      "\"parameters\":{\"character\":\"U+00A0\"},\"message\":\"U+00A0 no-break "
+                      "space is not in the table: write a space (U+0020) instead; --fix "
+                      "does\",\"fixable\":true}" +
+                      encoderUnderTest().newline),
+        std::string::npos)
         << json.out;
 }
 

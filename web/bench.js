@@ -1,7 +1,9 @@
 // Times the browser page in headless Chromium on the bundled example and on generated lists
-// of about 10 MB and 100 MB: from the file chosen to the findings drawn, from the press of
-// "Repair" to the changed lines drawn, and from the press of "Make contracts.bin" to the
-// download ready. Prints figures; asserts nothing.
+// of about 10 MB and 100 MB: from the file chosen to the verdict and findings drawn, and from
+// the press of the primary button (the repair where the list needs one, then the encoder) to
+// contracts.bin ready. Beside them, the longest task the page's main thread ran from the
+// file chosen to the download (a PerformanceObserver of "longtask"), and the most memory the
+// tools' WebAssembly took. Prints figures; asserts nothing.
 //
 //   node web/bench.js [ROUNDS]    (after a build in build/; CE_PAGE_DIR and CE_TOOLS_DIR as
 //                                  for the tests)
@@ -19,18 +21,31 @@ const pageDir = path.resolve(process.env.CE_PAGE_DIR ?? path.join(root, "build",
 const toolsDir = path.resolve(process.env.CE_TOOLS_DIR ?? path.join(root, "build"));
 const rounds = Number(process.argv[2] ?? 3);
 
-// One run: the page opened afresh, the file chosen, the findings awaited, the repair, then
-// the encoder.
+// One run: the page opened afresh, the file chosen, the verdict awaited, then the primary
+// button and the download.
 async function time(browser, list) {
   const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1366, height: 768 } });
-  // The tools' module, kept as the page makes it, for its WebAssembly memory.
   await context.addInitScript(() => {
-    let create;
-    Object.defineProperty(window, "createTools", {
-      configurable: true,
-      get: () => create && (async (settings) => (window.benchTools = await create(settings))),
-      set: (made) => { create = made; },
-    });
+    // The longest task of the main thread, from the moment the page is told to start.
+    window.longest = 0;
+    new PerformanceObserver((entries) => {
+      for (const entry of entries.getEntries()) {
+        if (window.timing) {
+          window.longest = Math.max(window.longest, entry.duration);
+        }
+      }
+    }).observe({ type: "longtask", buffered: true });
+    // The tools' memory, as the Worker reports it with each answer.
+    window.toolsMemory = 0;
+    const Made = window.Worker;
+    window.Worker = class extends Made {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener("message", ({ data }) => {
+          window.toolsMemory = Math.max(window.toolsMemory, data.memory ?? 0);
+        });
+      }
+    };
   });
   const page = await context.newPage();
   await page.goto(pathToFileURL(path.join(pageDir, "index.html")).href);
@@ -38,9 +53,11 @@ async function time(browser, list) {
   // Clocks inside the page: the file's arrival, and the frame after a view is drawn.
   await page.evaluate(() => {
     window.marks = {};
-    document.addEventListener("change", () => { window.marks.chosen = performance.now(); }, true);
-    document.querySelector("#repair").addEventListener("click", () => { window.marks.repairPressed = performance.now(); }, true);
-    document.querySelector("#encode").addEventListener("click", () => { window.marks.pressed = performance.now(); }, true);
+    document.addEventListener("change", () => {
+      window.timing = true;
+      window.marks.chosen = performance.now();
+    }, true);
+    document.querySelector("#primary").addEventListener("click", () => { window.marks.pressed = performance.now(); }, true);
     const watch = (selector, mark) => new MutationObserver((_, observer) => {
       if (!document.querySelector(selector).hidden) {
         requestAnimationFrame(() => { window.marks[mark] = performance.now(); });
@@ -48,21 +65,16 @@ async function time(browser, list) {
       }
     }).observe(document.querySelector(selector), { attributes: true });
     watch("#list-view", "findings");
-    watch("#repair-view", "repaired");
     watch("#encode-view", "encoded");
   });
   await page.setInputFiles("#file", list);
-  await page.waitForFunction(() => window.marks.findings);
-  await page.click("#repair");
-  await page.waitForFunction(() => window.marks.repaired, null, { timeout: 120000 });
-  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#encode")]);
+  await page.waitForFunction(() => window.marks.findings, null, { timeout: 120000 });
+  const [download] = await Promise.all([page.waitForEvent("download", { timeout: 120000 }), page.click("#primary")]);
   await page.waitForFunction(() => window.marks.encoded);
-  const marks = await page.evaluate(() => window.marks);
-  const memory = await page.evaluate(() => window.benchTools.HEAP8.length);
+  const { marks, longest, memory } = await page.evaluate(() => ({ marks: window.marks, longest: window.longest, memory: window.toolsMemory }));
   const size = fs.statSync(await download.path()).size;
   await context.close();
-  return { findings: marks.findings - marks.chosen, repaired: marks.repaired - marks.repairPressed,
-           encoded: marks.encoded - marks.pressed, memory, size };
+  return { findings: marks.findings - marks.chosen, encoded: marks.encoded - marks.pressed, longest, memory, size };
 }
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -72,27 +84,34 @@ async function main() {
   try {
     execFileSync("cmake", ["--build", toolsDir, "--target", "generate-list"], { stdio: "ignore" });
     const lists = [["example", path.join(root, "examples", "contracts.txt")]];
-    // The last one carries characters outside the table, so that its findings table is full.
-    for (const [label, contracts, unmapped] of [["10 MB", 6000, 0], ["100 MB", 60000, 0], ["10 MB, 5000 unmapped", 6000, 5000]]) {
-      const list = path.join(scratch, `list-${contracts}-${unmapped}.txt`);
-      execFileSync(path.join(toolsDir, "bench", "generate-list"), [list, String(contracts), "50", String(unmapped)]);
+    // Generated lists are UCS-2 big-endian, ready as they are; one of 100 MB is saved as
+    // UTF-8 too, which the repair converts first. The unmapped lists carry characters outside
+    // the table, so that the findings table and the encoder's transcript are full.
+    for (const [label, contracts, unmapped, utf8, dataLines = 50] of [["10 MB", 6000, 0], ["100 MB", 60000, 0],
+                                                       ["100 MB, UTF-8 (repaired)", 60000, 0, true, 82],
+                                                       ["10 MB, 5000 unmapped", 6000, 5000],
+                                                       ["100 MB, 2.7M unmapped", 60000, 2700000]]) {
+      const list = path.join(scratch, `list-${contracts}-${unmapped}${utf8 ? "-utf8" : ""}.txt`);
+      execFileSync(path.join(toolsDir, "bench", "generate-list"), [list, String(contracts), String(dataLines), String(unmapped)]);
+      if (utf8) {
+        fs.writeFileSync(list, Buffer.from(fs.readFileSync(list).subarray(2).swap16().toString("utf16le"), "utf8"));
+      }
       lists.push([label, list]);
     }
     const browser = await launchBrowser();
     console.log(`${os.cpus().length} x ${os.cpus()[0].model}; ${rounds} rounds, medians`);
-    console.log("list                   bytes        findings shown   repair shown   contracts.bin ready   drop to download   wasm memory");
+    console.log("list                          bytes      findings shown   contracts.bin ready   drop to download   longest task   wasm memory");
     for (const [label, list] of lists) {
       const runs = [];
       for (let round = 0; round < rounds; ++round) {
         runs.push(await time(browser, list));
       }
       const findings = median(runs.map((run) => run.findings));
-      const repaired = median(runs.map((run) => run.repaired));
       const encoded = median(runs.map((run) => run.encoded));
-      console.log(`${label.padEnd(22)} ${String(fs.statSync(list).size).padStart(10)}   ` +
-                  `${findings.toFixed(0).padStart(10)} ms  ${repaired.toFixed(0).padStart(10)} ms  ` +
-                  `${encoded.toFixed(0).padStart(15)} ms     ` +
+      console.log(`${label.padEnd(26)} ${String(fs.statSync(list).size).padStart(10)}   ` +
+                  `${findings.toFixed(0).padStart(10)} ms  ${encoded.toFixed(0).padStart(15)} ms     ` +
                   `${(findings + encoded).toFixed(0).padStart(10)} ms   ` +
+                  `${Math.max(...runs.map((run) => run.longest)).toFixed(0).padStart(7)} ms   ` +
                   `${(Math.max(...runs.map((run) => run.memory)) / 2 ** 20).toFixed(0).padStart(6)} MiB`);
     }
     await browser.close();

@@ -22,6 +22,7 @@
 #include "list_lines.h"
 #include "office/office_file.h"
 #include "reading/list_text.h"
+#include "repair/catalog.h"
 #include "system/native_path.h"
 
 namespace {
@@ -47,7 +48,8 @@ int run(const std::string& tool, const std::vector<std::string>& args) {
     std::istringstream noInput;
     int status = 2;
     if (tool == "contract-encoder") {
-        status = ce::runConsole(argc, argv.data(), noInput, out);
+        // No one can press a key on the page: the run ends with its outcome.
+        status = ce::runConsole(argc, argv.data(), noInput, out, ce::EndOfRun::noWait);
     } else if (tool == "contract-check") {
         status = ce::runCheck(argc, argv.data(), out, err);
     } else if (tool == "contract-dump") {
@@ -131,6 +133,18 @@ emscripten::val repairedLines(const std::string& listPath, const std::string& re
     return result;
 }
 
+// The words of contract-check's catalog for form with parameters, names and values in turn,
+// in language ("en" or "he"): what the tool prints for them, for the page to show a report
+// again in another language.
+std::string catalogWords(const std::string& form, const std::vector<std::string>& parameters,
+                         const std::string& language) {
+    ce::Text text{form, {}};
+    for (std::size_t i = 0; i + 1 < parameters.size(); i += 2) {
+        text.parameters.push_back({parameters[i], parameters[i + 1]});
+    }
+    return ce::wordsOf(text, ce::languageNamed(language).value_or(ce::Language::english));
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(tools) {
@@ -144,4 +158,5 @@ EMSCRIPTEN_BINDINGS(tools) {
     emscripten::function("fixedName", &ce::fixedName);
     emscripten::function("listLines", &listLines);
     emscripten::function("repairedLines", &repairedLines);
+    emscripten::function("catalogWords", &catalogWords);
 }

@@ -6,8 +6,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "repair/catalog.h"
 
 namespace ce::test {
+
+// What texts say in English, a line each, as the text report prints them.
+inline std::vector<std::string> englishOf(const std::vector<Text>& texts) {
+    std::vector<std::string> said;
+    for (const Text& text : texts) {
+        said.push_back(wordsOf(text, Language::english));
+    }
+    return said;
+}
 
 // Encodes content as the input file in directory (which holds nothing else) and checks the
 // outcome against the model. Returns what did not hold, or nothing when everything did.

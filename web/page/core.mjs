@@ -1,26 +1,21 @@
 // The page's calls into the core: the tools' own C++, compiled to WebAssembly in
-// contract-tools.js. The dropped file is written into their in-memory file system; each call
-// runs a tool there as its command line would, or asks the core one of its rules.
+// contract-tools.js, run in a Worker so that the page never waits on them. The dropped file
+// is written into their in-memory file system; each call runs a tool there as its command
+// line would, or asks the core one of its rules.
+import { serveTools } from "./worker.mjs";
 
-// Where the tools see the dropped file.
-const folder = "/list";
-const decoder = new TextDecoder();
-
-// A name as the tools take it on their command line: one that begins with a dash would read
-// as an option.
-function argumentFor(name) {
-  return name.startsWith("-") ? "./" + name : name;
-}
-
-// The findings, notes and summary of a report of contract-check --format json: one object a
-// line, a finding or a note with its severity, the summary with its counts. A note that
-// names no line is about the whole list.
+// The findings, notes, repairs and summary of a report of contract-check --format json: one
+// object a line, a finding or a note with its severity, a repair of --fix, the summary with
+// its counts. A note that names no line is about the whole list.
 export function readReport(printed) {
-  const report = { findings: [], notes: [], summary: "" };
+  const report = { findings: [], notes: [], repairs: [], summary: "" };
   for (const line of printed.split("\n").filter(Boolean)) {
     const object = JSON.parse(line);
     if (object.summary !== undefined) {
       report.summary = object.summary;
+      report.counts = object;
+    } else if (object.repair !== undefined) {
+      report.repairs.push(object);
     } else if (object.line > 0) {
       report.findings.push(object);
     } else {
@@ -30,110 +25,121 @@ export function readReport(printed) {
   return report;
 }
 
+// The Worker's script: the tools' script, then the function that serves the page's calls.
+// Made from their text, as a blob: a page opened from file:// may start, where it may load
+// no script of its own folder into a Worker.
+function workerAddress() {
+  const script = `"use strict";\nconst createTools = (${toolsScript})();\n(${serveTools})(self, createTools);\n`;
+  return URL.createObjectURL(new Blob([script], { type: "text/javascript" }));
+}
+
+// The reason of a run that was stopped: by the page, or by the browser.
+export class Stopped extends Error {
+  constructor(cancelled) {
+    super(cancelled ? "cancelled" : "the core stopped");
+    this.cancelled = cancelled;
+  }
+}
+
 export class Core {
-  #tools = null;
+  #address = workerAddress();
+  #worker = null;
+  #calls = new Map();
+  #next = 0;
+  // Called with (bytes read, size) while a tool reads the file.
+  onProgress = () => {};
 
-  static async load() {
-    const core = new Core();
-    await core.restart();
-    return core;
+  constructor() {
+    this.#start();
   }
 
-  // Starts the tools afresh, as after a run the browser stopped (out of memory), so that the
-  // next file finds them working.
-  async restart() {
-    // No standard input: the encoder's final wait then reads nothing.
-    this.#tools = await createTools({ stdin: () => null, print() {}, printErr() {} });
-    this.#tools.FS.mkdir(folder);
-    this.#tools.FS.chdir(folder);
-  }
-
-  // The file as the only one in the tools' folder. The file system keeps the bytes
-  // themselves, without a copy.
-  put(name, bytes) {
-    const { FS } = this.#tools;
-    for (const entry of FS.readdir(folder)) {
-      if (entry !== "." && entry !== "..") {
-        FS.unlink(entry);
+  #start() {
+    this.#worker = new Worker(this.#address);
+    this.#worker.onmessage = ({ data }) => {
+      if (data.progress !== undefined) {
+        this.onProgress(data.progress, data.size);
+        return;
       }
+      const call = this.#calls.get(data.id);
+      this.#calls.delete(data.id);
+      if (data.failure !== undefined) {
+        call.reject(new Stopped(false));
+      } else {
+        call.resolve(data.result);
+      }
+    };
+    // The Worker itself failed (its script, its memory): every call waiting is answered.
+    this.#worker.onerror = (event) => {
+      event.preventDefault();
+      this.#stop(false);
+    };
+  }
+
+  // Ends the Worker and every call waiting on it, then starts a fresh one, so that the next
+  // file finds the tools working; the file the page holds must then be put again.
+  #stop(cancelled) {
+    this.#worker.terminate();
+    for (const call of this.#calls.values()) {
+      call.reject(new Stopped(cancelled));
     }
-    FS.writeFile(name, bytes, { canOwn: true });
+    this.#calls.clear();
+    this.#start();
   }
 
-  // Runs a tool as its command line would; its exit status and what it printed.
-  #run(tool, args) {
-    const vector = new this.#tools.Arguments();
-    for (const arg of args) {
-      vector.push_back(arg);
-    }
-    try {
-      const status = this.#tools.run(tool, vector);
-      return { status, out: decoder.decode(this.#tools.output()), err: decoder.decode(this.#tools.errors()) };
-    } finally {
-      vector.delete();
-    }
+  cancel() {
+    this.#stop(true);
   }
 
-  // The name contract-check gives the repaired list of the list called name.
-  fixedName(name) {
-    return this.#tools.fixedName(name);
+  #call(call, args, moved = []) {
+    const id = this.#next++;
+    return new Promise((resolve, reject) => {
+      this.#calls.set(id, { resolve, reject });
+      this.#worker.postMessage({ id, call, args }, moved);
+    });
   }
 
-  isContracts(name) {
-    return this.#tools.startsAsContracts(name);
+  // The file as the only one in the tools' folder, its buffer handed over without a copy:
+  // {fixed: the name contract-check gives its repaired list, contracts: whether it begins as
+  // a contracts file does, office: whether as a workbook or a document}.
+  put(name, bytes) {
+    return this.#call("put", [name, bytes.buffer], [bytes.buffer]);
   }
 
-  // Whether the file is a workbook or a document, which the encoder takes only as the list
-  // contract-check --fix writes from it.
-  isOffice(name) {
-    return this.#tools.startsAsOfficeFile(name);
+  // The words of each of texts, {form, parameters}, in language, as contract-check says them.
+  words(texts, language) {
+    return this.#call("words", [texts, language]);
   }
 
-  // Whether a line of contract-dump's text is a data line, as the encoder classes lines.
-  isDataLine(line) {
-    return this.#tools.isDataLine(line);
+  // contract-check's report on the list in language ("he" or "en"): {status, findings,
+  // notes, summary, counts, lines},
+  // and trouble, its complaint, when the list cannot be read.
+  async check(name, language) {
+    const { status, printed, trouble, lines } = await this.#call("check", [name, language]);
+    return { status, trouble, lines, ...readReport(trouble ? "" : printed) };
   }
 
-  // contract-check's report on the list: {status, findings, notes, summary}, and trouble,
-  // its complaint, when the list cannot be read.
-  check(name) {
-    const result = this.#run("contract-check", ["--format", "json", argumentFor(name)]);
-    return result.status === 2 ? { status: 2, findings: [], notes: [], summary: "", trouble: result.err }
-                               : { status: result.status, ...readReport(result.out) };
-  }
-
-  // The lines of the list numbered in numbers, as contract-check reads the list: a Map.
+  // The lines of a file of the tools' folder numbered in numbers, as contract-check reads
+  // them: a Map.
   lines(name, numbers) {
-    return this.#tools.listLines(name, Array.from(numbers));
+    return this.#call("lines", [name, Array.from(numbers)]);
   }
 
-  // contract-check --fix writes the list repaired: {status, printed, bytes}; bytes is null
-  // when nothing was written.
-  repair(name, fixed) {
-    const result = this.#run("contract-check", [argumentFor(name), "--fix", argumentFor(fixed)]);
-    const written = result.status !== 2 && this.#tools.FS.analyzePath(fixed).exists;
-    return { status: result.status, printed: result.out, bytes: written ? this.#tools.FS.readFile(fixed) : null };
+  // contract-check --fix (--columns for a sheet): {status, trouble, bytes, changed, and the
+  // report on the repaired list with what --fix did}; bytes is null when nothing was
+  // written, changed the first most lines it changed.
+  async repair(name, fixed, columns, language, most) {
+    const { printed, ...result } = await this.#call("repair", [name, fixed, columns, language, most]);
+    return { ...result, ...readReport(result.trouble ? "" : printed) };
   }
 
-  // The lines --fix changed: {count, first: [{number, before, after}]}, the first most of them.
-  changedLines(name, fixed, most) {
-    return this.#tools.repairedLines(name, fixed, most);
-  }
-
-  // contract-encoder on the list: {status, printed, bytes}; bytes is contracts.bin, or null
-  // when none was made.
+  // contract-encoder on a file: {status, head, more, bytes}; head is the start of its
+  // transcript and more the count of lines after it; bytes is contracts.bin, or null.
   encode(name) {
-    const result = this.#run("contract-encoder", [argumentFor(name)]);
-    const { FS } = this.#tools;
-    const bytes = result.status === 0 ? FS.readFile("contracts.bin") : null;
-    if (bytes) {
-      FS.unlink("contracts.bin");
-    }
-    return { status: result.status, printed: result.out, bytes };
+    return this.#call("encode", [name]);
   }
 
-  // contract-dump --info and contract-dump on the file, each {status, out, err}.
-  dump(name) {
-    return { info: this.#run("contract-dump", ["--info", argumentFor(name)]), text: this.#run("contract-dump", [argumentFor(name)]) };
+  // contract-dump --info on the file, {status, out, err}, and its first most contracts.
+  dump(name, most) {
+    return this.#call("dump", [name, most]);
   }
 }

@@ -1,17 +1,19 @@
 // The page around the core: it takes the file chosen or dropped, runs contract-check,
-// contract-encoder and contract-dump on it in the core, and draws what they report. Nothing
-// is sent anywhere.
+// contract-encoder and contract-dump on it in the core, says in one sentence whether the
+// list can be used, and offers the one action that makes contracts.bin from it. Nothing is
+// sent anywhere.
 import { Core } from "./core.mjs";
-import { $, difference, drawChanges, drawFindings, drawLanguage, drawStatus, element, withNames } from "./render.mjs";
+import { $, difference, drawChanges, drawKinds, drawLanguage, drawSplit, drawStatus, drawTranscript, element, withNames } from "./render.mjs";
 import { PageState } from "./state.mjs";
+import { dumpFields, explainEncoder } from "./texts.mjs";
+import { kindsOf, verdictOf } from "./verdict.mjs";
 
 // How many changed lines and contracts are drawn; the rest are counted.
 const shownRows = 500;
-
-// Lets the browser draw the status line before a long run holds the page.
-function paint() {
-  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-}
+// A file larger than this shows how far the tools have read it, and can be cancelled.
+const largeFile = 1 << 20;
+// How many lines of a sheet are shown before its split, and after.
+const sheetLines = { before: 4, after: 10 };
 
 function download(link, bytes, name, type) {
   if (link.href) {
@@ -21,18 +23,29 @@ function download(link, bytes, name, type) {
   link.download = name;
 }
 
+const megabytes = (bytes) => (bytes / 2 ** 20).toFixed(1);
+
 class Page {
   #state;
   #core;
+  // The file chosen, kept to be put into the core again after a cancel.
+  #file = null;
+  // The repair of a sheet made for its preview, which the primary action then takes.
+  #repaired = null;
+  #verdict = null;
+  // The tool's texts on the page, said again in another language.
+  #texts = [];
 
   constructor(state, core) {
     this.#state = state;
     this.#core = core;
+    core.onProgress = (done, size) => this.#showProgress(done, size);
   }
 
   #say(key, values, trouble) {
     this.#state.say(key, values, trouble);
     drawStatus(this.#state);
+    $("#status").classList.remove("echo");
   }
 
   // The names to isolate in the tools' text: the dropped file's and its repaired list's.
@@ -41,20 +54,64 @@ class Page {
     return [name, fixed];
   }
 
-  // Runs work on the core. A run the browser stopped (out of memory) is said, and the core
-  // starts afresh, so that the next file finds it working.
-  async #guarded(work) {
+  #showProgress(done, size) {
+    const progress = $("#progress");
+    if (size <= largeFile) {
+      return;
+    }
+    progress.hidden = false;
+    $("progress", progress).value = done / size;
+    $(".amount", progress).textContent = this.#state.text("progress", { done: megabytes(done), size: megabytes(size) });
+  }
+
+  // Runs work, a call of the core, with the status line saying key and the primary button
+  // held; a run the page cancelled or the browser stopped ends in a sentence, and the file
+  // is put into the fresh core again. Nothing then.
+  async #working(key, values, work) {
+    this.#say(key, values);
+    $("#primary").disabled = true;
+    $("#cancel").disabled = false;
     try {
-      return work();
+      return await work();
     } catch (failure) {
-      console.error(failure);
-      this.#say("outOfMemory", {}, true);
-      await this.#core.restart();
+      if (!failure.cancelled) {
+        console.error(failure);
+      }
+      $("#progress").hidden = true;
+      this.#say(failure.cancelled ? "cancelled" : "stopped", {}, !failure.cancelled);
+      this.#repaired = null;
+      await this.#put().catch(() => {});
+      $("#primary").disabled = false;
       return null;
+    } finally {
+      $("#progress").hidden = true;
+      $("#primary").disabled = false;
     }
   }
 
+  async #put() {
+    const { name } = this.#file;
+    return this.#core.put(name, new Uint8Array(await this.#file.arrayBuffer()));
+  }
+
+  // Ends a run: the sentence said in the live region, and focus on where it is shown.
+  // A result that is not trouble is said where it is shown, so the live region says it
+  // unseen.
+  #announce(key, values, trouble, focus) {
+    this.#say(key, values, trouble);
+    $("#status").classList.toggle("echo", !trouble && Boolean(focus));
+    focus?.focus();
+  }
+
   async take(file) {
+    for (const view of document.querySelectorAll("section")) {
+      view.hidden = true;
+    }
+    document.body.classList.remove("acting");
+    this.#file = file;
+    this.#repaired = null;
+    this.#texts = [];
+    const { name } = file;
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
@@ -62,13 +119,12 @@ class Page {
       this.#say("unreadable", {}, true);
       return;
     }
-    for (const view of document.querySelectorAll("section")) {
-      view.hidden = true;
+    const put = await this.#working("checking", { name }, () => this.#core.put(name, bytes));
+    if (!put) {
+      return;
     }
-    const { name } = file;
-    this.#core.put(name, bytes);
-    this.#state.take({ name, fixed: this.#core.fixedName(name) });
-    if (this.#core.isContracts(name) || /\.bin$/i.test(name)) {
+    this.#state.take({ name, fixed: put.fixed, size: file.size, office: put.office });
+    if (put.contracts || /\.bin$/i.test(name)) {
       await this.#dump();
     } else {
       await this.#check();
@@ -76,106 +132,171 @@ class Page {
   }
 
   async #check() {
-    const { name } = this.#state.file;
-    this.#say("checking", { name });
-    await paint();
-    const report = await this.#guarded(() => {
-      const checked = this.#core.check(name);
-      // The lines the findings are on, as contract-check reads the list.
-      return { ...checked, lines: this.#core.lines(name, new Set(checked.findings.map((found) => found.line))) };
+    const { name, fixed } = this.#state.file;
+    const report = await this.#working("checking", { name }, async () => {
+      const checked = await this.#core.check(name, this.#state.language);
+      const verdict = verdictOf(checked, this.#state.file.office);
+      // A sheet is split at once, so that its first lines are shown before and after.
+      if (verdict.columns) {
+        const repaired = await this.#core.repair(name, fixed, true, this.#state.language, shownRows);
+        const before = await this.#core.lines(name, Array.from({ length: sheetLines.before }, (_, i) => i + 1));
+        const after = repaired.bytes ? await this.#core.lines(fixed, Array.from({ length: sheetLines.after }, (_, i) => i + 1)) : new Map();
+        // Lines past the end of a short list come back empty.
+        const shown = (lines) => Array.from(lines.values()).join("\n").trimEnd().split("\n");
+        return { ...checked, verdict, repaired, split: { before: shown(before), after: shown(after) } };
+      }
+      return { ...checked, verdict };
     });
     if (!report) {
       return;
     }
+    this.#repaired = report.repaired ?? null;
+    this.#verdict = report.verdict;
     this.#showList(report);
-    this.#say(report.trouble ? "unreadable" : "checked", {}, Boolean(report.trouble));
   }
 
-  #showList({ status, findings, notes, summary, trouble, lines }) {
+  #showList({ findings, notes, counts, trouble, lines, verdict, split }) {
     const view = $("#list-view");
     const names = this.#names();
-    const { name } = this.#state.file;
-    $(".file-name", view).textContent = name;
-    // A list that cannot be read has contract-check's complaint for a summary.
-    $(".summary", view).replaceChildren(withNames(trouble ? trouble.trimEnd().split("\n").at(-1) : `${name}: ${summary}`, names));
-    $(".none", view).hidden = status !== 0;
+    $(".file-name", view).textContent = this.#state.file.name;
+    const sentence = $(".verdict", view);
+    const summary = counts ? this.#spoken({ form: "summary", message: counts.summary, parameters:
+      Object.fromEntries(["contracts", "dataLines", "errors", "warnings"].map((count) => [count, String(counts[count])])) }) : null;
+    this.#spoken(...findings, ...notes);
+    // The tool's words, in the language they are in, about the file named.
+    const said = (tag, className, { message }) => {
+      const holder = element(tag, className);
+      holder.lang = this.#state.language;
+      holder.append(withNames(message, names));
+      return holder;
+    };
     this.#state.draw(() => {
-      drawFindings(this.#state, $(".findings", view), findings, lines, names);
+      sentence.textContent = this.#state.text(verdict.key, verdict.values);
+      sentence.classList.toggle("trouble", verdict.action === null || verdict.blocking.length > 0);
+      $(".summary", view).textContent = summary?.message ?? "";
+      $(".summary", view).lang = this.#state.language;
+      drawKinds(this.#state, $(".findings", view), kindsOf(findings), lines, names, "findingsCaption");
       $(".findings", view).hidden = findings.length === 0;
+      const primary = $("#primary");
+      primary.hidden = verdict.action === null;
+      if (verdict.action) {
+        primary.textContent = this.#state.text(verdict.action);
+      }
+      if (split) {
+        drawSplit(this.#state, $(".split-lines", view), split.before, split.after);
+      }
+      // What keeps contracts.bin from being made.
+      $(".blocking", view).replaceChildren(...kindsOf(verdict.blocking).map((kind) => said("li", "message", kind)));
+      $(".notes", view).replaceChildren(...notes.map((note) => said("p", "note message", note)));
     });
-    $(".notes", view).replaceChildren(...notes.map((note) => {
-      const paragraph = element("p", "note message");
-      paragraph.append(withNames(note.message, names));
-      return paragraph;
-    }));
-    $("#repair").disabled = Boolean(trouble);
-    $("#encode").disabled = Boolean(trouble);
+    $(".split", view).hidden = !split;
     view.hidden = false;
+    document.body.classList.toggle("acting", verdict.action !== null);
+    this.#announce(verdict.key, verdict.values, trouble !== "" && trouble !== undefined, sentence);
   }
 
-  async repair() {
+  // The primary action: contracts.bin from a clean list at once; else the repair, then
+  // contracts.bin from the repaired list when nothing that stops it is left.
+  async act() {
     const { name, fixed } = this.#state.file;
-    this.#say("repairing");
-    await paint();
-    const repaired = await this.#guarded(() => {
-      const result = this.#core.repair(name, fixed);
-      return { ...result, changed: result.bytes && this.#core.changedLines(name, fixed, shownRows) };
-    });
+    // A workbook or a document is encoded as the list --fix writes of it.
+    if (this.#verdict.action === "encode" && !this.#state.file.office) {
+      await this.#encode(name);
+      return;
+    }
+    const repaired = this.#repaired ?? await this.#working("repairing", {}, () => this.#core.repair(name, fixed, this.#verdict.columns, this.#state.language, shownRows));
     if (!repaired) {
       return;
     }
-    if (!repaired.bytes) {
-      this.#say("unreadable", {}, true);
-      return;
+    this.#repaired = null;
+    const left = await this.#showRepair(repaired, this.#verdict.blocking.length > 0);
+    if (left === 0) {
+      await this.#encode(fixed);
     }
-    const view = $("#repair-view");
-    const names = this.#names();
-    // The transcript of --fix: lines on the list (the count per kind, notes on its lines),
-    // then the report on the repaired list.
-    const printed = repaired.printed.split("\n");
-    $(".kinds", view).replaceChildren(...printed.filter((line) => line.startsWith(name + ":")).map((line) => {
-      const item = element("li");
-      item.append(withNames(line.slice(name.length + 1).trimStart(), names));
-      return item;
-    }));
-    $(".left", view).replaceChildren(withNames(printed.filter((line) => line.startsWith(fixed + ":")).join("\n"), names));
-    download($("#download-repaired"), repaired.bytes, fixed, "text/plain");
-    // Compared once; a change of language draws the same rows again.
-    const { count, first } = repaired.changed;
-    const rows = first.map((row) => ({ ...row, ...difference(Array.from(row.before), Array.from(row.after)) }));
-    this.#state.draw(() => {
-      drawChanges(this.#state, $(".changes", view), rows);
-      $(".unchanged", view).hidden = count > 0;
-      $(".changes", view).hidden = count === 0;
-      $(".more", view).textContent = count > shownRows ? this.#state.text("moreChanges", { shown: shownRows, all: count }) : "";
-    });
-    view.hidden = false;
-    this.#say("");
-    view.scrollIntoView({ block: "nearest" });
   }
 
-  // Encodes the dropped list, or its repaired list when repaired is true; a workbook or a
-  // document as the list --fix writes from it, the only form of it the encoder reads.
-  async encode(repaired) {
-    const { name, fixed } = this.#state.file;
-    this.#say("encoding");
-    await paint();
-    const result = await this.#guarded(() => {
-      const office = !repaired && this.#core.isOffice(name);
-      if (office && !this.#core.repair(name, fixed).bytes) {
-        return this.#core.encode(name);
-      }
-      return this.#core.encode(repaired || office ? fixed : name);
+  // Draws what the repair did and what is left; the count of errors left, null when no
+  // list was written. With blocked, the list has what the repair cannot mend, and no
+  // contracts.bin is made from it whatever is left.
+  async #showRepair(repaired, blocked) {
+    const { fixed } = this.#state.file;
+    const view = $("#repair-view");
+    const names = this.#names();
+    const outcome = $(".outcome", view);
+    const written = repaired.bytes !== null;
+    $("#download-repaired").hidden = !written;
+    for (const part of view.querySelectorAll(".scroll, h3, .more, .unchanged, .nothing-left")) {
+      part.hidden = !written;
+    }
+    const done = repaired.repairs.concat(repaired.notes.filter((note) => note.file !== fixed));
+    this.#spoken(...done, ...repaired.findings);
+    this.#state.draw(() => {
+      $(".repairs", view).replaceChildren(...done.map((one) => {
+        const item = element("li", "message", "");
+        item.lang = this.#state.language;
+        item.append(withNames(one.line ? `${one.line}:${one.column}: ${one.message}` : one.message, names));
+        return item;
+      }));
     });
+    $("#encode-view").hidden = true;
+    if (!written) {
+      // --fix says why it wrote nothing in a note; a list in no known encoding has the
+      // page's own words on what to do, another (an empty file, a damaged workbook) its
+      // error's, which says it.
+      const unknown = repaired.notes.some((note) => note.form === "unwritten/unknown-encoding");
+      const error = repaired.findings.find((found) => found.severity === "error");
+      const reason = () => (repaired.trouble ? repaired.trouble.trimEnd().split("\n").at(-1)
+                            : unknown || !error ? this.#state.text("unknownEncoding") : error.message);
+      this.#state.draw(() => {
+        outcome.textContent = this.#state.text("cannotRepair", { reason: reason() });
+      });
+      outcome.classList.add("trouble");
+      view.hidden = false;
+      $("#primary").hidden = true;
+      document.body.classList.remove("acting");
+      this.#announce("cannotRepair", { reason: reason() }, true, outcome);
+      return null;
+    }
+    download($("#download-repaired"), repaired.bytes, fixed, "text/plain");
+    const left = repaired.findings.filter((found) => found.file === fixed || found.file === "./" + fixed);
+    const leftLines = await this.#core.lines(fixed, new Set(left.map((found) => found.line))).catch(() => new Map());
+    const errors = Math.max(repaired.counts?.errors ?? 0, blocked ? this.#verdict.blocking.length : 0);
+    const rows = (repaired.changed?.first ?? []).map((row) => ({ ...row, ...difference(Array.from(row.before), Array.from(row.after)) }));
+    const count = repaired.changed?.count ?? 0;
+    this.#state.draw(() => {
+      outcome.textContent = errors ? this.#state.text("notMade", { count: errors }) : "";
+      drawChanges(this.#state, $(".changes", view), rows);
+      $(".unchanged", view).hidden = count > 0 || repaired.changed === null;
+      $(".changes", view).hidden = count === 0;
+      $(".more", view).textContent = count > shownRows ? this.#state.text("moreChanges", { shown: shownRows, all: count }) : "";
+      drawKinds(this.#state, $(".left", view), kindsOf(left), leftLines, names, "leftCaption");
+      $(".left", view).hidden = left.length === 0;
+      $(".nothing-left", view).hidden = left.length > 0;
+    });
+    outcome.classList.toggle("trouble", errors > 0);
+    view.hidden = false;
+    if (errors) {
+      $("#primary").hidden = true;
+      document.body.classList.remove("acting");
+      this.#announce("notMade", { count: errors }, true, outcome);
+    }
+    return errors;
+  }
+
+  // Encodes a file of the tools' folder: the dropped list, or its repaired list.
+  async #encode(file) {
+    const result = await this.#working("encoding", {}, () => this.#core.encode(file));
     if (!result) {
       return;
     }
     const view = $("#encode-view");
     const made = result.bytes !== null;
+    const outcome = $(".outcome", view);
     this.#state.draw(() => {
-      $(".outcome", view).textContent = this.#state.text(made ? "done" : "failed");
+      outcome.textContent = this.#state.text(made ? "done" : "failed");
+      drawTranscript(this.#state, $(".run", view), result, this.#names(), (line) => explainEncoder(this.#state.language, line));
     });
-    $(".run", view).replaceChildren(withNames(result.printed, this.#names()));
+    outcome.classList.toggle("trouble", !made);
     const link = $("#download-bin");
     link.hidden = !made;
     if (made) {
@@ -183,72 +304,92 @@ class Page {
       link.click();
     }
     view.hidden = false;
-    this.#say("");
-    view.scrollIntoView({ block: "nearest" });
+    this.#announce(made ? "done" : "failed", {}, !made, outcome);
   }
 
   async #dump() {
     const { name } = this.#state.file;
-    this.#say("dumping", { name });
-    await paint();
-    const dumped = await this.#guarded(() => this.#core.dump(name));
+    const dumped = await this.#working("dumping", { name }, () => this.#core.dump(name, shownRows));
     if (!dumped) {
       return;
     }
-    const { info, text } = dumped;
+    const { info, contracts } = dumped;
     const view = $("#dump-view");
     $(".file-name", view).textContent = name;
     const trouble = $(".trouble-text", view);
     trouble.hidden = info.status === 0;
     trouble.textContent = info.err;
-    // --info's fields, "name: value" a line; the count of contracts among them.
-    const held = new Map(info.out.split("\n").filter(Boolean).map((line) => line.split(/: (.*)/)));
-    $(".info", view).replaceChildren(...Array.from(held, ([field, value]) => [element("dt", "", field), element("dd", "", value)]).flat());
-    const contracts = Number(held.get("contracts") ?? 0);
-    // The first contracts of contract-dump's text, a line each: a contract's name, then its
-    // data lines.
+    // --info's fields, "name: value" a line, each named in the page's words beside its own.
+    const held = info.out.split("\n").filter(Boolean).map((line) => line.split(/: (.*)/));
+    const count = Number(new Map(held).get("contracts") ?? 0);
     const list = $(".contracts", view);
-    list.replaceChildren();
-    const lines = text.status === 0 ? text.out : "";
-    let item = null;
-    for (let start = 0, drawn = 0; start < lines.length;) {
-      const found = lines.indexOf("\n", start);
-      const end = found < 0 ? lines.length : found;
-      const line = lines.slice(start, end);
-      start = end + 1;
-      if (!this.#core.isDataLine(line)) {
-        if (++drawn > shownRows) {
-          break;
-        }
-        item = element("li");
-        item.append(element("bdi", "name", line));
-        list.append(item);
-      } else if (item) {
+    list.replaceChildren(...contracts.map((contract) => {
+      const item = element("li");
+      item.append(element("bdi", "name", contract.name));
+      for (const line of contract.data) {
         const data = element("bdi", "data", line);
         data.dir = "rtl";
         item.append(data);
       }
-    }
+      return item;
+    }));
     this.#state.draw(() => {
-      $(".more", view).textContent = contracts > shownRows ? this.#state.text("moreContracts", { shown: shownRows, all: contracts }) : "";
+      const table = $(".info", view);
+      const body = element("tbody");
+      for (const [field, value] of held) {
+        const row = element("tr");
+        const label = element("th", "", dumpFields[field]?.[this.#state.language] ?? field);
+        label.scope = "row";
+        const own = element("code", "field", field);
+        own.lang = "en";
+        label.append(" ", own);
+        row.append(label, element("td", "", value));
+        body.append(row);
+      }
+      table.replaceChildren(element("caption", "", this.#state.text("infoCaption")), body);
+      table.hidden = held.length === 0;
+      $(".more", view).textContent = count > shownRows ? this.#state.text("moreContracts", { shown: shownRows, all: count }) : "";
       $("h2 span", view).textContent = this.#state.text(info.status === 0 ? "inside" : "broken");
     });
     view.hidden = false;
-    this.#say("");
+    this.#announce("", {}, info.status !== 0, $("h2", view));
   }
 
-  switchLanguage() {
+  cancel() {
+    this.#core.cancel();
+  }
+
+  // Keeps the tool's texts shown, each {form, parameters, message}, to say them again in
+  // another language; the first of them.
+  #spoken(...texts) {
+    this.#texts.push(...texts.filter((text) => text.form));
+    return texts[0];
+  }
+
+  // The page's words in the other language at once, then the tool's, which its catalog
+  // gives.
+  async switchLanguage() {
     this.#state.switchLanguage();
     drawLanguage(this.#state);
     this.#state.redraw();
+    const { language } = this.#state;
+    const texts = this.#texts;
+    if (!texts.length) {
+      return;
+    }
+    const words = await this.#core.words(texts.map(({ form, parameters }) => ({ form, parameters })), language).catch(() => null);
+    if (words && this.#state.language === language && texts === this.#texts) {
+      texts.forEach((text, i) => { text.message = words[i]; });
+      this.#state.redraw();
+    }
   }
 }
 
-async function start() {
+function start() {
   const state = new PageState();
   state.say("loading");
   drawLanguage(state);
-  const page = new Page(state, await Core.load());
+  const page = new Page(state, new Core());
   state.say("");
   drawStatus(state);
   document.body.dataset.ready = "";
@@ -274,9 +415,8 @@ async function start() {
     }
   });
   $("#language").addEventListener("click", () => page.switchLanguage());
-  $("#repair").addEventListener("click", () => page.repair());
-  $("#encode").addEventListener("click", () => page.encode(false));
-  $("#encode-repaired").addEventListener("click", () => page.encode(true));
+  $("#primary").addEventListener("click", () => page.act());
+  $("#cancel").addEventListener("click", () => page.cancel());
 }
 
 start();

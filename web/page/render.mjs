@@ -27,6 +27,9 @@ export function drawLanguage(state) {
   for (const labelled of document.querySelectorAll("[data-t]")) {
     labelled.textContent = state.text(labelled.dataset.t);
   }
+  for (const named of document.querySelectorAll("[data-t-label]")) {
+    named.setAttribute("aria-label", state.text(named.dataset.tLabel));
+  }
   const button = $("#language");
   button.textContent = state.text("switchTo");
   button.lang = state.language === "he" ? "en" : "he";
@@ -41,9 +44,12 @@ export function drawStatus(state) {
 }
 
 // The tools' text with every one of names in it isolated, so that a Hebrew file name reads
-// as one piece in its own direction and does not reorder the English around it.
+// as one piece in its own direction and does not reorder the English around it; so is a
+// quotation without Hebrew (the encoder's message quoted in a Hebrew one), left to right.
 export function withNames(text, names) {
   const pieces = document.createDocumentFragment();
+  const quotations = text.match(/"[^"\u0590-\u05ff]+"/g) ?? [];
+  names = [...names, ...quotations.filter((quoted) => /[A-Za-z]/.test(quoted))];
   let rest = text;
   while (rest) {
     let at = -1;
@@ -59,7 +65,11 @@ export function withNames(text, names) {
       pieces.append(rest);
       break;
     }
-    pieces.append(rest.slice(0, at), element("bdi", "", found));
+    const isolated = element("bdi", "", found);
+    if (found.startsWith('"')) {
+      isolated.dir = "ltr";
+    }
+    pieces.append(rest.slice(0, at), isolated);
     rest = rest.slice(at + found.length);
   }
   return pieces;
@@ -154,15 +164,16 @@ export function difference(before, after) {
   return { removed, added };
 }
 
-// A table's head row, a column for each key of the page's words.
-function headOf(state, keys) {
+// A table's caption and head row, a column for each key of the page's words.
+function headOf(state, table, captionKey, keys) {
+  const caption = element("caption", "", state.text(captionKey));
   const head = element("thead");
   const row = element("tr");
   for (const key of keys) {
     row.append(element("th", "", state.text(key)));
   }
   head.append(row);
-  return head;
+  return [caption, head];
 }
 
 function cell(row, label, content, className) {
@@ -173,31 +184,63 @@ function cell(row, label, content, className) {
   return td;
 }
 
-// One row per finding, with the line it is on (from lines, a Map by number) drawn and the
-// character at its column marked.
-export function drawFindings(state, table, findings, lines, names) {
+// How many places of a kind its row names before it is opened.
+const firstPlaces = 3;
+
+// A place as a person reads it: "12:4", the line and the column; in a workbook or a
+// document, the cell or the paragraph the line comes from ("חוזים!B12").
+const placeOf = ({ line, column, place }) => place ?? `${line}:${column}`;
+
+// The line at a place (from lines, a Map by number), with the character at its column marked.
+function lineAt(lines, place) {
+  return drawLine(lines.get(place.line) ?? "", new Set([place.column - 1]));
+}
+
+// One row per kind of finding (kindsOf): its severity, count, words and first places, with
+// the first place's line drawn; it opens to every place, each with its line.
+export function drawKinds(state, table, kinds, lines, names, captionKey) {
   const body = element("tbody");
-  for (const found of findings) {
+  for (const kind of kinds) {
     const row = element("tr");
-    row.className = found.severity;
-    // In a workbook or a document, the cell or the paragraph the line comes from.
-    cell(row, state.text("line"), found.place ?? String(found.line), "number");
-    cell(row, state.text("column"), String(found.column), "number");
-    cell(row, state.text("severity"), element("span", "badge " + found.severity, state.text(found.severity)));
-    const message = cell(row, state.text("message"), withNames(found.message, names), "message");
-    message.dir = "ltr";
-    if (found.rule) {
-      message.append(" ", element("code", "rule", `[${found.rule}]`));
+    row.className = kind.severity;
+    cell(row, state.text("severity"), element("span", "badge " + kind.severity, state.text(kind.severity)));
+    cell(row, state.text("count"), String(kind.places.length), "number count");
+    const message = cell(row, state.text("message"), withNames(kind.message, names), "message");
+    // The tool's words come in the page's language.
+    message.lang = state.language;
+    if (kind.rule) {
+      const rule = element("code", "rule", kind.rule);
+      rule.lang = "en";
+      message.append(" ", rule);
     }
-    cell(row, state.text("text"), drawLine(lines.get(found.line) ?? "", new Set([found.column - 1])), "line");
+    const where = cell(row, state.text("places"), "", "places");
+    const shown = kind.places.slice(0, firstPlaces).map(placeOf).join(", ");
+    const rest = kind.places.length - firstPlaces;
+    where.append(element("span", "first", state.text("firstPlaces", { places: shown }) +
+                         (rest > 0 ? " " + state.text("morePlaces", { count: rest }) : "")));
+    if (kind.places[0].line > 0) {
+      where.append(lineAt(lines, kind.places[0]));
+    }
+    if (kind.places.length > 1) {
+      const every = element("details");
+      every.append(element("summary", "", state.text("allPlaces", { count: kind.places.length })));
+      const list = element("ol", "every");
+      for (const place of kind.places) {
+        const item = element("li");
+        item.append(element("span", "place", placeOf(place)), " ", lineAt(lines, place));
+        list.append(item);
+      }
+      every.append(list);
+      where.append(every);
+    }
     body.append(row);
   }
-  table.replaceChildren(headOf(state, ["line", "column", "severity", "message", "text"]), body);
+  table.replaceChildren(...headOf(state, table, captionKey, ["severity", "count", "message", "places"]), body);
 }
 
 // One row per changed line, before and after, with what went and what came marked (the
 // indexes of difference).
-export function drawChanges(state, table, rows) {
+export function drawChanges(state, table, rows, captionKey = "changesCaption") {
   const body = element("tbody");
   for (const { number, before, after, removed, added } of rows) {
     const row = element("tr");
@@ -206,5 +249,49 @@ export function drawChanges(state, table, rows) {
     cell(row, state.text("after"), drawLine(after, added), "after");
     body.append(row);
   }
-  table.replaceChildren(headOf(state, ["line", "before", "after"]), body);
+  table.replaceChildren(...headOf(state, table, captionKey, ["line", "before", "after"]), body);
+}
+
+// The first lines of a sheet beside the first lines its split makes: two columns of lines.
+export function drawSplit(state, table, before, after) {
+  const body = element("tbody");
+  const row = element("tr");
+  for (const [label, lines, side] of [["before", before, "before"], ["after", after, "after"]]) {
+    const list = element("ol", "lines");
+    for (const line of lines) {
+      const item = element("li");
+      item.append(drawLine(line));
+      list.append(item);
+    }
+    cell(row, state.text(label), list, side);
+  }
+  body.append(row);
+  const [caption, head] = headOf(state, table, "sheetCaption", ["before", "after"]);
+  table.replaceChildren(caption, head, body);
+}
+
+// The head of a tool's transcript, each line with what it means beside it (explain), then
+// how many lines were not shown.
+export function drawTranscript(state, holder, { head, more }, names, explain) {
+  const lines = head.split("\n");
+  while (lines.length && lines.at(-1) === "") {
+    lines.pop();
+  }
+  const rows = lines.map((line) => {
+    const row = element("div", "said");
+    const english = element("code", "english");
+    english.lang = "en";
+    english.dir = "ltr";
+    english.append(withNames(line, names));
+    row.append(english);
+    const meaning = explain(line);
+    if (meaning) {
+      row.append(element("span", "meaning", meaning));
+    }
+    return row;
+  });
+  if (more > 0) {
+    rows.push(element("div", "more-lines", state.text("moreLines", { count: more.toLocaleString(state.language) })));
+  }
+  holder.replaceChildren(...rows);
 }

@@ -8,7 +8,8 @@ import path from "node:path";
 import vm from "node:vm";
 import { createRequire } from "node:module";
 import { readReport } from "../page/core.mjs";
-import { words } from "../page/texts.mjs";
+import { translate, words } from "../page/texts.mjs";
+import { kindsOf, verdictOf } from "../page/verdict.mjs";
 
 const require = createRequire(import.meta.url);
 const { bundle } = require("../bundle.js");
@@ -21,13 +22,16 @@ test("a report in JSON: findings and notes at a place in the table, other notes 
     { file: "l.txt", line: 3, column: 1, severity: "note", rule: "kept", message: "left as it is", fixable: false },
     { file: "l.txt", severity: "note", rule: "unlisted", message: "5 more findings of this kind not listed" },
     { file: "l.txt", line: 0, column: 0, severity: "note", rule: "unlisted", message: "2 more" },
+    { file: "l.txt", severity: "note", repair: "replaced", message: "1 x U+2013 en dash replaced by - (U+002D)" },
     { file: "l.txt", contracts: 1, dataLines: 2, errors: 1, warnings: 1, summary: "1 contract, 2 data lines, 1 error, 1 warning" },
   ];
   const report = readReport(objects.map((object) => JSON.stringify(object)).join("\n") + "\n");
   assert.deepEqual(report.findings, objects.slice(0, 3));
   assert.deepEqual(report.notes, objects.slice(3, 5));
+  assert.deepEqual(report.repairs, [objects[5]]);
   assert.equal(report.summary, "1 contract, 2 data lines, 1 error, 1 warning");
-  assert.deepEqual(readReport(""), { findings: [], notes: [], summary: "" });
+  assert.deepEqual(report.counts, objects[6]);
+  assert.deepEqual(readReport(""), { findings: [], notes: [], repairs: [], summary: "" });
 });
 
 test("both languages have every word, and every label of the page is one", () => {
@@ -36,6 +40,56 @@ test("both languages have every word, and every label of the page is one", () =>
   const labels = Array.from(html.matchAll(/data-t="(\w+)"/g), (found) => found[1]);
   assert.ok(labels.length > 10);
   assert.deepEqual(labels.filter((label) => !(label in words.he)), []);
+});
+
+test("the verdict and the primary action follow the tool's severities, repairs and rules", () => {
+  const found = (rule, severity, fixable) => ({ line: 1, column: 1, rule, severity, fixable, message: rule });
+  const counts = (errors, warnings) => ({ errors, warnings });
+  const cases = [
+    { about: "clean", report: { findings: [], counts: counts(0, 0) }, key: "ready", action: "encode" },
+    { about: "all fixable", report: { findings: [found("not-ucs2", "error", true), found("look-alike", "warning", true)], counts: counts(1, 1) },
+      key: "allFixable", count: 2, action: "repairAndEncode" },
+    { about: "fixable and a warning left", report: { findings: [found("look-alike", "warning", true), found("not-in-table", "warning", false)], counts: counts(0, 2) },
+      key: "readyWithWarnings", count: 1, action: "repairAndEncode" },
+    { about: "only warnings left", report: { findings: [found("not-in-table", "warning", false)], counts: counts(0, 1) },
+      key: "readyWithWarnings", count: 1, action: "encode" },
+    { about: "an error the repair leaves", report: { findings: [found("not-ucs2", "error", true), found("visual-order", "error", false)], counts: counts(2, 0) },
+      key: "notFixable", action: "repairOnly", blocking: 1 },
+    { about: "a sheet", report: { findings: [found("csv-columns", "error", false), found("data-line-first", "error", false)], counts: counts(2, 0) },
+      key: "sheet", action: "splitAndEncode", columns: true },
+    { about: "tabs before numbers", report: { findings: [found("tab-before-number", "warning", false)], counts: counts(0, 1) },
+      key: "sheet", action: "splitAndEncode", columns: true },
+    { about: "unreadable", report: { findings: [], trouble: "contract-check: cannot read l.txt: Is a directory\n" },
+      key: "unreadableList", reason: "contract-check: cannot read l.txt: Is a directory", action: null },
+  ];
+  for (const { about, report, key, count, reason, action, columns = false, blocking = 0 } of cases) {
+    const verdict = verdictOf(report);
+    assert.equal(verdict.key, key, about);
+    assert.equal(verdict.values.count, count, about);
+    assert.equal(verdict.values.reason, reason, about);
+    assert.equal(verdict.action, action, about);
+    assert.equal(verdict.columns, columns, about);
+    assert.equal(verdict.blocking.length, blocking, about);
+  }
+});
+
+test("a kind is a rule with the same words: its places in the list's order", () => {
+  const at = (line, column, rule, message, severity = "warning") => ({ line, column, rule, message, severity });
+  assert.deepEqual(kindsOf([at(1, 4, "trailing-space", "a space"), at(2, 1, "look-alike", "en dash"), at(3, 2, "trailing-space", "a space"),
+                            at(3, 5, "look-alike", "maqaf"), at(4, 1, "look-alike", "en dash", "error")]), [
+    { rule: "trailing-space", severity: "warning", message: "a space", places: [{ line: 1, column: 4 }, { line: 3, column: 2 }] },
+    { rule: "look-alike", severity: "warning", message: "en dash", places: [{ line: 2, column: 1 }] },
+    { rule: "look-alike", severity: "warning", message: "maqaf", places: [{ line: 3, column: 5 }] },
+    { rule: "look-alike", severity: "error", message: "en dash", places: [{ line: 4, column: 1 }] },
+  ]);
+});
+
+test("a count in the page's words: one of a thing, or the number", () => {
+  for (const [language, count, text] of [["he", 1, "ועוד שורה אחת"], ["he", 2, "ועוד 2 שורות"], ["he", "2,700,000", "ועוד 2,700,000 שורות"],
+                                         ["en", 1, "and one more line"], ["en", 7, "and 7 more lines"]]) {
+    assert.equal(translate(language, "moreLines", { count }), text);
+  }
+  assert.equal(translate("he", "checking", { name: "רשימה.txt" }), "בודק את רשימה.txt…");
 });
 
 // Writes the modules, each name: text, into a new folder; the path of the first.

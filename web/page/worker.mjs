@@ -1,0 +1,189 @@
+// The tools' side of the page: this function is the body of the page's Worker, where the
+// tools run off the page's thread. Its text is put into a blob: with the tools' own script,
+// so it may use nothing from outside itself but what it is given: scope, the Worker's global
+// object, and createTools, the tools' factory.
+//
+// A call {id, call, args} is answered {id, result} or {id, failure}; while a tool reads the
+// list, {progress: bytes read, size} goes out at most every tenth of a second.
+export function serveTools(scope, createTools) {
+  const folder = "/list";
+  const decoder = new TextDecoder();
+  // How many lines of a transcript go to the page; the rest are counted.
+  const transcriptLines = 20;
+  let tools = null;
+
+  // A name as the tools take it on their command line: one that begins with a dash would
+  // read as an option.
+  const argumentFor = (name) => (name.startsWith("-") ? "./" + name : name);
+
+  // The bytes a view of the core's memory holds, copied out before the next run.
+  const copied = (view) => new Uint8Array(view);
+
+  // The first transcriptLines lines of what a tool printed, and how many more there are.
+  function transcript(view) {
+    let end = 0;
+    for (let lines = 0; lines < transcriptLines && end < view.length; ++lines) {
+      const next = view.indexOf(10, end);
+      end = next < 0 ? view.length : next + 1;
+    }
+    let more = 0;
+    for (let at = end; at < view.length; ++more) {
+      const next = view.indexOf(10, at);
+      at = next < 0 ? view.length : next + 1;
+    }
+    return { head: decoder.decode(view.subarray(0, end)), more };
+  }
+
+  // Runs a tool as its command line would: its exit status and the views of what it printed.
+  function run(tool, args) {
+    const vector = new tools.Arguments();
+    for (const arg of args) {
+      vector.push_back(arg);
+    }
+    try {
+      return { status: tools.run(tool, vector), out: tools.output(), err: tools.errors() };
+    } finally {
+      vector.delete();
+    }
+  }
+
+  const text = (view) => decoder.decode(view);
+
+  function readFile(path) {
+    return tools.FS.analyzePath(path).exists ? tools.FS.readFile(path) : null;
+  }
+
+  const calls = {
+    put(name, bytes) {
+      for (const entry of tools.FS.readdir(folder)) {
+        if (entry !== "." && entry !== "..") {
+          tools.FS.unlink(entry);
+        }
+      }
+      // The file system keeps the bytes themselves, without a copy.
+      tools.FS.writeFile(name, new Uint8Array(bytes), { canOwn: true });
+      return { fixed: tools.fixedName(name), contracts: tools.startsAsContracts(name), office: tools.startsAsOfficeFile(name) };
+    },
+
+    // contract-check's report in JSON, and the lines its findings are on, as it reads them.
+    check(name, language) {
+      const result = run("contract-check", ["--format", "json", "--lang", language, argumentFor(name)]);
+      const printed = text(result.out);
+      const trouble = result.status === 2 ? text(result.err) : "";
+      const numbers = new Set();
+      for (const match of printed.matchAll(/"line":(\d+)/g)) {
+        numbers.add(Number(match[1]));
+      }
+      return { status: result.status, printed, trouble, lines: calls.lines(name, numbers) };
+    },
+
+    // The lines of the file numbered in numbers, as contract-check reads them: a Map.
+    lines(name, numbers) {
+      return tools.listLines(name, Array.from(numbers));
+    },
+
+    // contract-check --fix, with --columns for a sheet: its report in JSON, the repaired
+    // list (null when none was written), the first most of the lines it changed.
+    repair(name, fixed, columns, language, most) {
+      if (tools.FS.analyzePath(fixed).exists) {
+        tools.FS.unlink(fixed);
+      }
+      const args = ["--format", "json", "--lang", language, argumentFor(name), "--fix", argumentFor(fixed)];
+      const result = run("contract-check", columns ? [...args, "--columns"] : args);
+      const printed = text(result.out);
+      const trouble = result.status === 2 ? text(result.err) : "";
+      const bytes = result.status === 2 ? null : readFile(fixed);
+      return { status: result.status, printed, trouble, bytes,
+               changed: bytes && !columns ? tools.repairedLines(name, fixed, most) : null };
+    },
+
+    // contract-encoder on the file: the head of its transcript, and contracts.bin or null.
+    encode(name) {
+      const result = run("contract-encoder", [argumentFor(name)]);
+      const shown = transcript(result.out);
+      const bytes = result.status === 0 ? readFile("contracts.bin") : null;
+      if (bytes) {
+        tools.FS.unlink("contracts.bin");
+      }
+      return { status: result.status, ...shown, bytes };
+    },
+
+    // The words of each of texts ({form, parameters}) in language, from contract-check's
+    // catalog.
+    words(texts, language) {
+      return texts.map(({ form, parameters }) => {
+        const vector = new tools.Arguments();
+        for (const [name, value] of Object.entries(parameters)) {
+          vector.push_back(name);
+          vector.push_back(value);
+        }
+        try {
+          return tools.catalogWords(form, vector, language);
+        } finally {
+          vector.delete();
+        }
+      });
+    },
+
+    // contract-dump --info's fields, and the first most contracts of its text: each
+    // {name, data: its data lines}, with the count of all.
+    dump(name, most) {
+      const info = run("contract-dump", ["--info", argumentFor(name)]);
+      const fields = { status: info.status, out: text(info.out), err: text(info.err) };
+      const dumped = run("contract-dump", [argumentFor(name)]);
+      const contracts = [];
+      if (dumped.status === 0) {
+        const all = text(dumped.out).split("\n");
+        for (const line of all.slice(0, all.at(-1) === "" ? -1 : all.length)) {
+          if (!tools.isDataLine(line)) {
+            if (contracts.length === most) {
+              break;
+            }
+            contracts.push({ name: line, data: [] });
+          } else if (contracts.length) {
+            contracts.at(-1).data.push(line);
+          }
+        }
+      }
+      return { info: fields, contracts };
+    },
+  };
+
+  // Tells the page how far a tool has read the file it works on.
+  let working = null;
+  let told = 0;
+  function watchReads(FS) {
+    const read = FS.read;
+    FS.read = function (stream, ...rest) {
+      const count = read.call(this, stream, ...rest);
+      const now = performance.now();
+      if (working && stream.node && stream.node.name === working && now - told > 100) {
+        told = now;
+        scope.postMessage({ progress: stream.position, size: stream.node.usedBytes });
+      }
+      return count;
+    };
+  }
+
+  const ready = createTools({ stdin: () => null, print() {}, printErr() {} }).then((made) => {
+    tools = made;
+    tools.FS.mkdir(folder);
+    tools.FS.chdir(folder);
+    watchReads(tools.FS);
+  });
+
+  scope.onmessage = async ({ data: { id, call, args } }) => {
+    try {
+      await ready;
+      working = args[0];
+      told = performance.now();
+      const result = calls[call](...args);
+      const moved = [result?.bytes?.buffer].filter(Boolean);
+      scope.postMessage({ id, result, memory: tools.HEAP8.length }, moved);
+    } catch (failure) {
+      scope.postMessage({ id, failure: String(failure?.message ?? failure) });
+    } finally {
+      working = null;
+    }
+  };
+}
