@@ -458,8 +458,12 @@ test("a list over 1 MB shows how much of it is read", async () => {
     }).observe(document.querySelector("#progress"), { attributes: true, childList: true, subtree: true, characterData: true });
   });
   await page.setInputFiles("#file", big);
-  fs.rmSync(dir, { recursive: true });
-  await page.waitForSelector("#list-view:not([hidden])", { timeout: 60000 });
+  // The browser reads the file as the check goes, so it stays until the check has ended.
+  try {
+    await page.waitForSelector("#list-view:not([hidden])", { timeout: 60000 });
+  } finally {
+    fs.rmSync(dir, { recursive: true });
+  }
   const seen = await page.evaluate(() => window.progressSeen);
   assert.ok(seen.length > 0);
   for (const said of seen) {
