@@ -1052,7 +1052,9 @@ struct ListChecker::State {
             return std::move(report);
         }
         lines.finish();
-        repairedSize.leaveLineBreaks(report);
+        if (repairedSize) {
+            repairedSize->leaveLineBreaks(report);
+        }
         if (isEmptyFile(*encoding, anyText)) {
             // What is missing is the list, not its mark.
             Finding& refused = report.findings.front();
@@ -1091,7 +1093,7 @@ struct ListChecker::State {
     SheetFindings sheet;
     EncoderLines encoderLines;
     DatalessContracts dataless;
-    RepairedSize repairedSize;
+    std::optional<RepairedSize> repairedSize{std::in_place};
     EditorLines lines{[this](const EditorLine& line) { checkEditorLine(line); }};
 };
 
@@ -1104,13 +1106,23 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
     checkEncoding(encoding, clue, state_->name, state_->recorder);
 }
 
+ListChecker ListChecker::ofRepaired(std::string_view listName) {
+    ListChecker checker(Encoding::ucs2BigEndian, listName);
+    checker.state_->repairedSize.reset();
+    return checker;
+}
+
+ListChecker::ListChecker(ListChecker&&) noexcept = default;
+
 ListChecker::~ListChecker() = default;
 
 void ListChecker::add(std::u32string_view piece) {
     if (state_->encoding) {  // else no characters to check
         state_->anyText = state_->anyText || !piece.empty();
         state_->lines.add(piece);
-        state_->repairedSize.add(piece);
+        if (state_->repairedSize) {
+            state_->repairedSize->add(piece);
+        }
     }
 }
 

@@ -385,7 +385,8 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     }
     ListRepairer repairer(repairOptions);
     ReadBack readBack;
-    ListChecker left(Encoding::ucs2BigEndian, outPath);
+    ListChecker left = repairOptions.lineBreaks ? ListChecker::ofRepaired(outPath)
+                                                : ListChecker(Encoding::ucs2BigEndian, outPath);
     std::string bytes = "\xFE\xFF";
     bool writing = out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
     std::u32string repaired;
