@@ -177,6 +177,23 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
     repairShape(pieces.back(), counts);
 }
 
+// Whether a line is one that no repair changes: each character in the table, no space at
+// either end, and no quotation mark that opens a cell (at the start, or after a comma: the
+// other separators are outside the table). Most lines are; they are written as they are.
+bool needsNoRepair(std::u32string_view line) {
+    if (line.empty() || line.front() == U' ' || line.back() == U' ' || line.front() == U'"') {
+        return false;
+    }
+    // One pass without branches, for the compiler to widen: most lines are read to the end.
+    unsigned unmapped = 0;
+    unsigned opensCell = 0;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        unmapped |= codeOfCharacter(line[i]) == unmappedCode;
+        opensCell |= static_cast<unsigned>(line[i] == U'"') & (line[i - 1] == U',');
+    }
+    return codeOfCharacter(line[0]) != unmappedCode && unmapped == 0 && opensCell == 0;
+}
+
 // The notes of one kind given, as a check lists the first findings of a kind.
 constexpr std::uint64_t notedPerKind = 100;
 
@@ -222,6 +239,17 @@ class CellsOfLinesRepair {
     void line(std::u32string_view content, LineEnd end, std::u32string& out) {
         out_ = &out;
         take({content, end, content.size()});
+    }
+
+    // Whether the next line goes on no row held: then a line that opens no quoted cell is
+    // written by plainLine.
+    bool idle() const { return held_.empty(); }
+
+    // The next line repaired, which opens no quoted cell, with nothing held: to out as it is.
+    void plainLine(std::u32string_view content, LineEnd end, std::u32string& out) {
+        ++lineNumber_;
+        out_ = &out;
+        write(content, end);
     }
 
     // The next lines repaired, whole, as text.
@@ -508,7 +536,7 @@ class ContractChanges {
     // The k-th piece of the row at rowLine repaired, of class after; before is the class of
     // the row as it was.
     void add(std::size_t k, LineClass before, LineClass after, std::uint64_t rowLine,
-             const std::u32string& piece, Notes& notes) {
+             std::u32string_view piece, Notes& notes) {
         if (k == 0 && before == LineClass::name && after == LineClass::data) {
             notes.add(rowLine, 1, aboutContractAbove("note/became-data", {}));
         }
@@ -756,6 +784,12 @@ struct ListRepairer::State {
     void repair(std::span<const EditorLine> row, std::u32string_view text, bool header) {
         const std::uint64_t rowLine = lineNumber + 1;
         const LineClass before = sizes.classOfLine(row.front().content);
+        if (!options.columns && start.settled() && cells.idle() &&
+            (row.front().end == LineEnd::lineFeed || row.front().end == LineEnd::crLf) &&
+            needsNoRepair(text)) {
+            writeAsItIs(row.front(), rowLine, before);
+            return;
+        }
         for (const EditorLine& line : row) {
             ++lineNumber;
             sizes.addOriginal(line);
@@ -824,6 +858,21 @@ struct ListRepairer::State {
             start.text().clear();
         }
         return settled == HeldStart::Settled::rowAsItWas;
+    }
+
+    // Writes line, the row at rowLine, which needs no repair, as the repair of any row would:
+    // the same sizes, changes and tabs, with no pieces to make.
+    void writeAsItIs(const EditorLine& line, std::uint64_t rowLine, LineClass before) {
+        ++lineNumber;
+        sizes.addOriginal(line);
+        tabs.addLine(line.content);
+        const LineClass after = classOf(line.content);
+        sizes.addRepaired(after, line.content.size());  // a unit each: all are in the table
+        changes.add(0, before, after, rowLine, line.content, notes);
+        tabs.addRepaired(line.content);
+        if (options.text) {
+            cells.plainLine(line.content, line.end, *out);
+        }
     }
 
     // Writes the pieces of the row at rowLine, which ends as end says; before is its class as it
