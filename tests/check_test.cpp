@@ -918,6 +918,16 @@ TEST(RepairList, LinesThatLookRightAndAreNot) {
     }
 }
 
+// The notes of a repair as "line:column: message".
+std::vector<std::string> placedNotes(const RepairSummary& summary) {
+    std::vector<std::string> notes;
+    for (const RepairNote& note : summary.notes) {
+        notes.push_back(std::to_string(note.line) + ":" + std::to_string(note.column) + ": " +
+                        note.message);
+    }
+    return notes;
+}
+
 // Most lines need no repair and are written as they are, without being taken apart; what
 // stands around such a line still decides what becomes of it.
 TEST(RepairList, LinesWithNothingToRepairAmongLinesThatChange) {
@@ -939,18 +949,14 @@ TEST(RepairList, LinesWithNothingToRepairAmongLinesThatChange) {
         {"the data line below a name emptied",
          U"א\n \n2\n",
          U"א\n\n2\n",
-         {"emptied, the line no longer starts a contract: the data lines below it, from line 3, "
-          "join the contract of line 1, \"א\""}},
+         {"2:1: emptied, the line no longer starts a contract: the data lines below it, from line "
+          "3, join the contract of line 1, \"א\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RepairedText repaired = repairList(c.text);
         EXPECT_EQ(repaired.text, c.repaired);
-        std::vector<std::string> notes;
-        for (const RepairNote& note : repaired.summary.notes) {
-            notes.push_back(note.message);
-        }
-        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(placedNotes(repaired.summary), c.notes);
     }
 }
 
@@ -1000,12 +1006,7 @@ TEST(RepairList, SaysWhereALineChangesItsContractAndNeverMakesTheListRefused) {
         SCOPED_TRACE(c.name);
         const RepairedText repaired = repairList(c.text);
         EXPECT_EQ(repaired.text, c.repaired);
-        std::vector<std::string> notes;
-        for (const RepairNote& note : repaired.summary.notes) {
-            notes.push_back(std::to_string(note.line) + ":" + std::to_string(note.column) + ": " +
-                            note.message);
-        }
-        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(placedNotes(repaired.summary), c.notes);
         EXPECT_EQ(checkText(repaired.text).contentAccepted, checkText(c.text).contentAccepted);
     }
 }
