@@ -43,14 +43,20 @@ std::string_view separatorName(char32_t separator);
 inline constexpr std::size_t maxCellLength = 32767;
 
 // Whether a quoted cell may open in line: a quotation mark begins it, or follows a separator.
-// A loop without a branch, as most lines have neither.
+// Masks and no branch, so that the compiler widens the loop: most lines have neither.
 inline bool mayOpenCell(std::u32string_view line) {
-    bool opens = !line.empty() && line[0] == U'"';
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        const char32_t before = line[i - 1];
-        opens |= (line[i] == U'"') & ((before == U';') | (before == U'\t') | (before == U','));
+    if (line.empty()) {
+        return false;
     }
-    return opens;
+    const char32_t* c = line.data();
+    unsigned opens = c[0] == U'"';
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const char32_t before = c[i - 1];
+        const unsigned quote = c[i] == U'"' ? ~0U : 0U;
+        opens |= quote & ((before == U';' ? ~0U : 0U) | (before == U'\t' ? ~0U : 0U) |
+                          (before == U',' ? ~0U : 0U));
+    }
+    return opens != 0;
 }
 
 // Where a row of a sheet ends, as CSV reads it: at the end of its line, unless a quoted cell,
@@ -146,6 +152,7 @@ class ColumnGuess {
     };
     std::vector<Candidate> candidates_;
     std::size_t rows_ = 0;
+    bool noSheet_ = false;  // once a row breaks every candidate, the guess is over
     RowEnds rowEnds_;
     std::u32string row_;  // the lines of a row that goes on past a line break, each ending in LF
 };
