@@ -167,15 +167,7 @@ bool ListDecoder::decode(std::span<const unsigned char> bytes, bool last, std::u
         oddByte_ = last && end < bytes.size();
     } else {
         // A character cut short at the end waits for its other bytes.
-        for (std::size_t back = 1; !last && back <= std::min<std::size_t>(3, end); ++back) {
-            const unsigned char byte = bytes[end - back];
-            if ((byte & 0xC0) != 0x80) {
-                if (utf8Length(byte) > back) {
-                    end -= back;
-                }
-                break;
-            }
-        }
+        end = last ? end : utf8PieceEnd(bytes);
         if (!appendUtf8(bytes.first(end), text)) {
             return false;
         }
