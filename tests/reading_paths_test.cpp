@@ -1,13 +1,16 @@
 // The quick ways of reading a list against the plain ones: UTF-8 read many bytes at a step
-// against a character at a time by the rules.
+// against a character at a time by the rules, and the guess of a list's encoding, which reads
+// the code pages only once the bytes are not UTF-8, against reading every encoding at once.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "reading/list_guess.h"
 #include "reading/list_text.h"
+#include "support/hebrew_ansi_file.h"
 
 namespace ce {
 namespace {
@@ -136,6 +139,86 @@ TEST(Utf8Check, FindsInPiecesWhatTheDecoderFinds) {
             const bool second = first && decoder.add(bytesOf(bytes).subspan(cut), text);
             ASSERT_EQ(first && check.add(bytesOf(bytes).subspan(cut)), second);
             EXPECT_EQ(second && check.finish(), second && decoder.finish(text));
+        }
+    }
+}
+
+std::string clueText(const std::optional<Encoding>& encoding, const EncodingClue& clue) {
+    std::ostringstream text;
+    text << (encoding ? encodingName(*encoding) : "none");
+    for (const std::uint64_t line : clue.hebrewAnsiLines) {
+        text << " " << line;
+    }
+    text << " of " << clue.hebrewAnsiLineCount;
+    if (clue.firstUnreadLine) {
+        text << " unread at " << *clue.firstUnreadLine;
+    }
+    if (clue.unread) {
+        text << " unread " << encodingName(*clue.unread);
+    }
+    if (const std::optional<HebrewWords>& words = clue.notHebrew) {
+        text << " words " << words->words << " misspelt " << words->misspelt << " at "
+             << words->line << ":" << words->column;
+    }
+    return text.str();
+}
+
+// The guess fed as a list is read: pieces while it is open, and again from the start where
+// it asks. Its answer must be the one that every encoding's reading of all the bytes at once
+// gives, wherever the pieces are cut. Cut at even places, as a file is read in blocks: UTF-16
+// that ends in a piece of one byte, which the guess no longer reads, would end in half a unit.
+TEST(EncodingGuess, FindsInPiecesWhatAllTheBytesAtOnceShow) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string found;
+    };
+    const std::string utf8Lines = "כהן משה\n12 ש\"ח\r\n";
+    const std::string ansiLine = test::windows1255<char16_t>(u"לוי שרה\r\n");
+    const std::vector<Case> cases = {
+        {"UTF-8", utf8Lines + "לוי", "UTF-8 without a mark of 0"},
+        {"UTF-8 cut short at the end", utf8Lines + "\xD7", "none of 0 unread at 3"},
+        {"UTF-8 with a mark, then not", "\xEF\xBB\xBF" + utf8Lines + ansiLine, "none of 0"},
+        {"Windows-1255", ansiLine + ansiLine, "Windows-1255 (Hebrew ANSI) of 0"},
+        {"code page 862", "\x8B\x84\x8F \x8E\x99\x84\r\n12\x1A"s,
+         "code page 862 (DOS Hebrew) of 0"},
+        {"UTF-16 big-endian", "\x05\xDB\x05\xD4\x05\xDF\x00\n\x00\x31"s,
+         "UTF-16 big-endian without a mark of 0"},
+        {"UTF-16 little-endian, ASCII", "1\x00\n\x00"s, "UTF-16 little-endian without a mark of 0"},
+        // No UTF-8 from the first byte, and no zero byte before the fifth.
+        {"UTF-16 little-endian, Hebrew first", "\xD0\x05\xD1\x05\x20\x00\x0A\x00"s,
+         "UTF-16 little-endian without a mark of 0"},
+        {"UTF-8 with lines in Windows-1255", utf8Lines + ansiLine + utf8Lines + ansiLine,
+         "UTF-8 without a mark, with lines in Windows-1255 (Hebrew ANSI) 3 6 of 2"},
+        {"UTF-8, then a line in no encoding", utf8Lines + utf8Lines + "\x81\x8D\n",
+         "none of 0 unread at 5"},
+        {"Arabic in Windows-1256", "\xD3\xE1\xE3\xC7\xE4 \xE3\xCD\xE3\xCF\r\n",
+         "none of 0 words 2 misspelt 1 at 1:1"},
+    };
+    for (const Case& c : cases) {
+        const ListText whole = decodeList(bytesOf(c.bytes));
+        EXPECT_EQ(clueText(whole.encoding, whole.clue), c.found) << c.name;
+        const Mark mark = markOf(bytesOf(c.bytes));
+        const std::span<const unsigned char> text = bytesOf(c.bytes).subspan(mark.size);
+        for (std::size_t cut = 0; cut <= text.size(); cut += 2) {
+            SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut));
+            EncodingGuess guess(mark);
+            const auto addWhileOpen = [&] {
+                guess.add(text.first(cut));
+                if (guess.open()) {
+                    guess.add(text.subspan(cut));
+                }
+            };
+            addWhileOpen();
+            guess.finish();
+            if (guess.again()) {
+                addWhileOpen();
+                guess.finish();
+            }
+            EncodingClue clue;
+            const std::optional<Encoding> encoding = guess.recognise(clue);
+            EXPECT_FALSE(guess.again());
+            EXPECT_EQ(clueText(encoding, clue), c.found);
         }
     }
 }
