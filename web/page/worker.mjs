@@ -165,11 +165,23 @@ export function serveTools(scope, createTools) {
     };
   }
 
+  // The in-memory file system grows a file of more than 1 MiB by an eighth at a time,
+  // copying all of it each time: --fix wrote the 179 MB repaired list of a 100 MB UTF-8 list
+  // in 44 copies, a third of its run. Doubled, a file is copied about once in all.
+  function growByDoubling(MEMFS) {
+    const expand = MEMFS.expandFileStorage;
+    MEMFS.expandFileStorage = function (node, needed) {
+      const had = node.contents ? node.contents.length : 0;
+      return expand.call(this, node, needed > had ? Math.max(needed, Math.min(2 * had, 0xFFFFFFFF)) : needed);
+    };
+  }
+
   const ready = createTools({ stdin: () => null, print() {}, printErr() {} }).then((made) => {
     tools = made;
     tools.FS.mkdir(folder);
     tools.FS.chdir(folder);
     watchReads(tools.FS);
+    growByDoubling(tools.FS.filesystems.MEMFS);
   });
 
   scope.onmessage = async ({ data: { id, call, args } }) => {
