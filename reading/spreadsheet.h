@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decoding/char_table.h"
 #include "reading/list_text.h"
 
 namespace ce {
@@ -59,6 +60,23 @@ inline bool mayOpenCell(std::u32string_view line) {
     return opens != 0;
 }
 
+// Whether line is plain, as most lines of a list are: each character in the table, no space
+// at either end, and no quotation mark that opens a cell (at the start, or after a comma: the
+// other separators are outside the table). No check finds anything in such a line of its own
+// but the shape of its words, and no repair changes it. One pass without branches.
+inline bool isPlainLine(std::u32string_view line) {
+    if (line.empty() || line.front() == U' ' || line.back() == U' ' || line.front() == U'"') {
+        return false;
+    }
+    const char32_t* c = line.data();
+    unsigned odd = codeOfCharacter(c[0]) == unmappedCode;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        odd |= static_cast<unsigned>(codeOfCharacter(c[i]) == unmappedCode) |
+               (static_cast<unsigned>(c[i] == U'"') & static_cast<unsigned>(c[i - 1] == U','));
+    }
+    return odd == 0;
+}
+
 // Where a row of a sheet ends, as CSV reads it: at the end of its line, unless a quoted cell,
 // which opens at the start of the row or after a separator, goes on past the line break to its
 // closing quotation mark. A row goes on so for at most maxCellLength characters; past that, or
@@ -88,6 +106,9 @@ class CellsOfLines {
     std::size_t add(std::u32string_view line) {
         return lines_ == 0 && !mayOpenCell(line) ? 0 : addLine(line);  // most lines open none
     }
+
+    // Whether no cell goes on: then a line that opens none is nothing to add.
+    bool idle() const { return lines_ == 0; }
 
   private:
     std::size_t addLine(std::u32string_view line);

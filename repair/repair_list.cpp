@@ -177,23 +177,6 @@ void repairLine(std::u32string_view line, RepairOptions options, Counts& counts,
     repairShape(pieces.back(), counts);
 }
 
-// Whether a line is one that no repair changes: each character in the table, no space at
-// either end, and no quotation mark that opens a cell (at the start, or after a comma: the
-// other separators are outside the table). Most lines are; they are written as they are.
-bool needsNoRepair(std::u32string_view line) {
-    if (line.empty() || line.front() == U' ' || line.back() == U' ' || line.front() == U'"') {
-        return false;
-    }
-    // One pass without branches, for the compiler to widen: most lines are read to the end.
-    unsigned unmapped = 0;
-    unsigned opensCell = 0;
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        unmapped |= codeOfCharacter(line[i]) == unmappedCode;
-        opensCell |= static_cast<unsigned>(line[i] == U'"') & (line[i - 1] == U',');
-    }
-    return codeOfCharacter(line[0]) != unmappedCode && unmapped == 0 && opensCell == 0;
-}
-
 // The notes of one kind given, as a check lists the first findings of a kind.
 constexpr std::uint64_t notedPerKind = 100;
 
@@ -241,11 +224,10 @@ class CellsOfLinesRepair {
         take({content, end, content.size()});
     }
 
-    // Whether the next line goes on no row held: then a line that opens no quoted cell is
-    // written by plainLine.
+    // Whether the next line goes on no row held: then a plain line is written by plainLine.
     bool idle() const { return held_.empty(); }
 
-    // The next line repaired, which opens no quoted cell, with nothing held: to out as it is.
+    // The next line repaired, plain, with nothing held: to out as it is.
     void plainLine(std::u32string_view content, LineEnd end, std::u32string& out) {
         ++lineNumber_;
         out_ = &out;
@@ -786,7 +768,7 @@ struct ListRepairer::State {
         const LineClass before = sizes.classOfLine(row.front().content);
         if (!options.columns && start.settled() && cells.idle() &&
             (row.front().end == LineEnd::lineFeed || row.front().end == LineEnd::crLf) &&
-            needsNoRepair(text)) {
+            isPlainLine(text)) {
             writeAsItIs(row.front(), rowLine, before);
             return;
         }
@@ -860,7 +842,7 @@ struct ListRepairer::State {
         return settled == HeldStart::Settled::rowAsItWas;
     }
 
-    // Writes line, the row at rowLine, which needs no repair, as the repair of any row would:
+    // Writes line, the row at rowLine, plain, as the repair of any row would:
     // the same sizes, changes and tabs, with no pieces to make.
     void writeAsItIs(const EditorLine& line, std::uint64_t rowLine, LineClass before) {
         ++lineNumber;
