@@ -107,6 +107,15 @@ const Relationship* relationshipOf(const std::vector<Relationship>& relationship
     return found == relationships.end() ? nullptr : &*found;
 }
 
+bool CellTarget::count(Package& package) {
+    if (++cells_ > maxCells) {
+        package.fail(OfficeProblem::tooLarge,
+                     "more than " + std::to_string(maxCells) + " cells that are not empty");
+        return false;
+    }
+    return true;
+}
+
 bool RowsBuilder::add(std::uint32_t row, std::uint32_t column, std::string_view text,
                       Package& package) {
     return text.empty() || add(row, column, charactersOf(text), package);
@@ -117,9 +126,7 @@ bool RowsBuilder::add(std::uint32_t row, std::uint32_t column, std::u32string&& 
     if (text.empty()) {
         return true;
     }
-    if (++cells_ > maxCells) {
-        package.fail(OfficeProblem::tooLarge,
-                     "more than " + std::to_string(maxCells) + " cells that are not empty");
+    if (!count(package)) {
         return false;
     }
     std::vector<OfficeRow>& rows = document_.rows;
@@ -169,6 +176,45 @@ void RowsBuilder::finish() {
         row.cells = std::move(cells);
     }
     rows = std::move(merged);
+}
+
+bool RowStream::add(std::uint32_t row, std::uint32_t column, std::string_view text,
+                    Package& package) {
+    if (text.empty()) {
+        return true;
+    }
+    if (!count(package)) {
+        return false;
+    }
+    if (cells_ > 0 && row != row_.number) {
+        if (row < row_.number) {
+            unordered_ = true;
+            return false;
+        }
+        finish();
+    }
+    if (cells_ > 0 && column <= row_.cells[cells_ - 1].column) {
+        unordered_ = true;
+        return false;
+    }
+    row_.number = row;
+    if (cells_ == row_.cells.size()) {
+        row_.cells.emplace_back();
+    }
+    OfficeCell& cell = row_.cells[cells_++];
+    cell.column = column;
+    cell.text.clear();
+    appendCharacters(text, cell.text);
+    return true;
+}
+
+void RowStream::finish() {
+    if (cells_ == 0) {
+        return;
+    }
+    row_.cells.resize(cells_);
+    rows_.add(row_);
+    cells_ = 0;
 }
 
 void DocumentRows::startRow() {

@@ -37,8 +37,14 @@ class Package {
     OfficeProblem problem() const { return problem_; }
     const std::string& detail() const { return detail_; }
 
+    // Notes that a sheet's cells came out of order, which a reading that hands its rows on as
+    // they are read cannot take.
+    void markUnordered() { unordered_ = true; }
+    bool unordered() const { return unordered_; }
+
   private:
     ZipArchive& zip_;
+    bool unordered_ = false;
     OfficeProblem problem_ = OfficeProblem::none;
     std::string detail_;
 };
@@ -58,23 +64,62 @@ std::optional<std::vector<Relationship>> relationshipsOf(Package& package, std::
 const Relationship* relationshipOf(const std::vector<Relationship>& relationships,
                                    std::string_view type);
 
-// The rows of cells a reader makes, within maxCells.
-class RowsBuilder {
+// Where a reader puts the cells it reads, within maxCells.
+class CellTarget {
+  public:
+    virtual ~CellTarget() = default;
+
+    // Adds a cell of text, in UTF-8, at row and column, unless it is empty; false past
+    // maxCells, after package.fail, or when the target cannot take the cell.
+    virtual bool add(std::uint32_t row, std::uint32_t column, std::string_view text,
+                     Package& package) = 0;
+
+    // After the last cell.
+    virtual void finish() = 0;
+
+  protected:
+    // Counts a cell; false, after package.fail, past maxCells.
+    bool count(Package& package);
+
+  private:
+    std::uint64_t cells_ = 0;
+};
+
+// The rows of cells a reader makes, kept in a document.
+class RowsBuilder : public CellTarget {
   public:
     explicit RowsBuilder(OfficeDocument& document) : document_(document) {}
 
-    // Adds a cell of text, in UTF-8, at row and column, unless it is empty; false, after
-    // package.fail, past maxCells.
-    bool add(std::uint32_t row, std::uint32_t column, std::string_view text, Package& package);
+    bool add(std::uint32_t row, std::uint32_t column, std::string_view text,
+             Package& package) override;
     bool add(std::uint32_t row, std::uint32_t column, std::u32string&& text, Package& package);
 
     // Puts the rows and their cells in order, for a file that did not write them in order.
-    void finish();
+    void finish() override;
 
   private:
     OfficeDocument& document_;
-    std::uint64_t cells_ = 0;
     bool ordered_ = true;
+};
+
+// The rows of cells a reader makes, handed on one by one as each ends: only one is held. A
+// cell out of order it cannot take, as the row it belongs to may be gone.
+class RowStream : public CellTarget {
+  public:
+    explicit RowStream(OfficeRows& rows) : rows_(rows) {}
+
+    bool add(std::uint32_t row, std::uint32_t column, std::string_view text,
+             Package& package) override;
+    void finish() override;
+
+    // Whether a cell came out of order, which it took for the end of the reading.
+    bool unordered() const { return unordered_; }
+
+  private:
+    OfficeRows& rows_;
+    OfficeRow row_;          // the row read, whose cells keep their room from one row to the next
+    std::size_t cells_ = 0;  // of row_ read so far
+    bool unordered_ = false;
 };
 
 // The rows of a document: each paragraph one row of one cell, and each row of a table one

@@ -272,13 +272,13 @@ struct Cell {
 class SheetReader {
   public:
     SheetReader(Package& package, const std::string& part, const SharedStrings& strings,
-                const std::vector<std::string>& formats, bool date1904, OfficeDocument& document)
+                const std::vector<std::string>& formats, bool date1904, CellTarget& cells)
         : package_(package),
           part_(part),
           strings_(strings),
           formats_(formats),
           date1904_(date1904),
-          rows_(document) {}
+          rows_(cells) {}
 
     bool read(const std::string& content) {
         XmlReader xml(content);
@@ -383,7 +383,7 @@ class SheetReader {
     const SharedStrings& strings_;
     const std::vector<std::string>& formats_;
     bool date1904_;
-    RowsBuilder rows_;
+    CellTarget& rows_;
     std::uint32_t row_ = 0;     // the row read
     std::uint32_t column_ = 0;  // the column of the next cell without a reference
     Cell cell_;
@@ -393,7 +393,8 @@ class SheetReader {
 
 }  // namespace
 
-std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& part) {
+std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& part,
+                                           OfficeRows* rows) {
     const std::optional<std::string> content = package.part(part);
     if (!content) {
         return package.fail(OfficeProblem::damaged, part + " is missing");
@@ -437,8 +438,17 @@ std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& 
     OfficeDocument document;
     document.format = OfficeFormat::excel;
     document.sheet = sheet.name;
-    SheetReader reader(package, sheetPart->target, strings, formats, workbook->date1904, document);
+    RowsBuilder kept(document);
+    std::optional<RowStream> streamed;
+    if (rows != nullptr) {
+        streamed.emplace(*rows);
+    }
+    CellTarget& cells = streamed ? static_cast<CellTarget&>(*streamed) : kept;
+    SheetReader reader(package, sheetPart->target, strings, formats, workbook->date1904, cells);
     if (!reader.read(*sheetContent)) {
+        if (streamed && streamed->unordered()) {
+            package.markUnordered();
+        }
         return std::nullopt;
     }
     return document;

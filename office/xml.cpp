@@ -237,17 +237,37 @@ std::u32string charactersOf(std::string_view utf8) {
     }
     std::u32string text;
     text.reserve(count);
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char lead = bytes[i];
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-            c = (c << 6) | (bytes[i + k] & 0x3F);
-        }
-        text += c;
-        i += length;
-    }
+    appendCharacters(utf8, text);
     return text;
+}
+
+void appendCharacters(std::string_view utf8, std::u32string& out) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    // Written in place, in room for as many characters as there are bytes, and then cut to
+    // what they came to.
+    const std::size_t begin = out.size();
+    out.resize(begin + size);
+    char32_t* to = out.data() + begin;
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            *to++ = lead;
+            ++i;
+        } else if (lead < 0xE0 && i + 1 < size) {
+            *to++ = static_cast<char32_t>(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            char32_t c = lead & (0x7F >> length);
+            for (std::size_t k = 1; k < length && i + k < size; ++k) {
+                c = (c << 6) | (bytes[i + k] & 0x3F);
+            }
+            *to++ = c;
+            i += length;
+        }
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 XmlReader::XmlReader(std::string_view document) : document_(document) {

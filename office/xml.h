@@ -91,4 +91,7 @@ void appendUtf8(char32_t c, std::string& out);
 // The characters of text, which must be valid UTF-8.
 std::u32string charactersOf(std::string_view utf8);
 
+// Appends the characters of utf8, which must be valid UTF-8, to out.
+void appendCharacters(std::string_view utf8, std::u32string& out);
+
 }  // namespace ce

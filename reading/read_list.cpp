@@ -94,14 +94,18 @@ bool ListFile::openOffice() {
     }
     in_.close();
     kept_.clear();
-    OfficeReading reading =
-        readOfficeFile({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
-    bytes = std::string();
+    // A workbook's rows made lines as they are read; those of a sheet whose cells come out of
+    // order, once they are all read and put in order.
+    const std::span<const unsigned char> file = bytesOf(bytes);
+    OfficeLines lines;
+    std::optional<OfficeReading> streamed = readOfficeFile(file, lines);
+    OfficeReading reading = streamed ? std::move(*streamed) : readOfficeFile(file);
     if (reading.problem != OfficeProblem::none) {
         officeRefused_ = std::move(reading);
         return true;
     }
-    office_ = officeList(reading.document);
+    office_ = streamed ? lines.finish(reading.document) : officeList(reading.document);
+    bytes = std::string();
     encoding_ = Encoding::ucs2BigEndian;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "office/xml.h"
 #include "office/zip.h"
 #include "support/files.h"
+#include "support/office_check.h"
 #include "support/office_fixtures.h"
 #include "support/zip_writer.h"
 
@@ -265,6 +266,39 @@ TEST(OfficeFile, ExcelCellsByTheirTypes) {
             "<worksheet><sheetData><row r=\"1\">" + c.row + "</row></sheetData></worksheet>";
         // Each row of the cases is the first row; a reference in B2 moves the cell.
         EXPECT_EQ(shown(test::zipOf(test::workbookEntries(sheet, strings, styles))), c.expected);
+    }
+}
+
+// A sheet's rows, made lines as they are read, make the lines of the rows kept; those that
+// come out of order are all read first.
+TEST(OfficeFile, ASheetReadAsItGoesMakesTheLinesOfItsRowsKept) {
+    const std::string strings =
+        "<sst><si><t>name</t></si><si><t>number</t></si><si><t>Cohen</t></si><si><t>12</t></si>"
+        "</sst>";
+    const struct {
+        std::string name;
+        std::string rows;
+    } cases[] = {
+        {"a header", R"(<row r="1"><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)"
+                     R"(<row r="2"><c t="s"><v>2</v></c><c t="s"><v>3</v></c></row>)"},
+        {"a header, and a wider row below",
+         R"(<row r="1"><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)"
+         R"(<row r="2"><c t="s"><v>2</v></c><c t="s"><v>3</v></c></row>)"
+         R"(<row r="3"><c r="C3" t="s"><v>3</v></c></row>)"},
+        {"empty rows above", R"(<row r="4"><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)"
+                             R"(<row r="6"><c t="s"><v>2</v></c><c t="s"><v>3</v></c></row>)"},
+        {"rows out of order", R"(<row r="3"><c t="s"><v>2</v></c></row>)"
+                              R"(<row r="1"><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)"},
+        {"a cell written twice", R"(<row r="1"><c r="B1" t="s"><v>2</v></c>)"
+                                 R"(<c r="B1" t="s"><v>3</v></c></row>)"},
+        {"a broken cell below", R"(<row r="1"><c t="s"><v>2</v></c></row>)"
+                                R"(<row r="2"><c t="s"><v>9</v></c></row>)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sheet = "<worksheet><sheetData>" + c.rows + "</sheetData></worksheet>";
+        EXPECT_EQ(test::checkOfficeReading(test::zipOf(test::workbookEntries(sheet, strings))),
+                  std::nullopt);
     }
 }
 

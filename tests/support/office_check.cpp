@@ -1,5 +1,6 @@
 #include "support/office_check.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -12,9 +13,45 @@ namespace ce::test {
 
 namespace {
 
+bool samePieces(const std::vector<CellPiece>& a, const std::vector<CellPiece>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CellPiece& x, const CellPiece& y) {
+                          return x.begin == y.begin && x.row == y.row && x.column == y.column &&
+                                 x.offset == y.offset;
+                      });
+}
+
+// The rows handed on as they are read make what the rows kept make, or come out of order.
+std::optional<std::string> checkHandedOn(std::span<const unsigned char> file,
+                                         const OfficeReading& kept) {
+    OfficeLines lines;
+    const std::optional<OfficeReading> reading = readOfficeFile(file, lines);
+    if (!reading) {
+        return std::nullopt;
+    }
+    if (reading->problem != kept.problem || reading->detail != kept.detail) {
+        return "handed on, another problem: " + reading->detail;
+    }
+    if (reading->problem != OfficeProblem::none) {
+        return std::nullopt;
+    }
+    const OfficeList list = lines.finish(reading->document);
+    const OfficeList expected = officeList(kept.document);
+    if (list.text != expected.text || list.lineStarts != expected.lineStarts ||
+        !samePieces(list.pieces, expected.pieces) || list.notes != expected.notes ||
+        list.sheet != expected.sheet || list.format != expected.format) {
+        return "handed on, other lines";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> checkReading(const std::string& bytes) {
-    const OfficeReading reading =
-        readOfficeFile({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+    const std::span<const unsigned char> file{reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              bytes.size()};
+    const OfficeReading reading = readOfficeFile(file);
+    if (auto broken = checkHandedOn(file, reading)) {
+        return broken;
+    }
     if (reading.problem != OfficeProblem::none) {
         if (reading.detail.empty() && reading.problem != OfficeProblem::otherFormat) {
             return "a problem without a detail";
