@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace ce {
 
@@ -57,16 +58,64 @@ std::optional<std::string> Package::part(std::string_view name) {
     return content;
 }
 
-std::nullopt_t Package::fail(OfficeProblem problem, std::string detail) {
+std::unique_ptr<PartXml> Package::partXml(std::string_view name) {
+    const ZipMember* member = zip_.find(name);
+    if (member == nullptr) {
+        return nullptr;
+    }
+    std::optional<ZipStream> stream = zip_.stream(*member);
+    if (!stream) {
+        fail(problemOf(zip_.problem()), zip_.failure());
+        return nullptr;
+    }
+    return std::make_unique<PartXml>(*this, std::string(name), std::move(*stream));
+}
+
+void Package::note(OfficeProblem problem, std::string detail) {
     if (problem_ == OfficeProblem::none) {
         problem_ = problem;
         detail_ = std::move(detail);
     }
+}
+
+std::nullopt_t Package::fail(OfficeProblem problem, std::string detail) {
+    if (PartXml* part = std::exchange(streamed_, nullptr);
+        part && problem_ == OfficeProblem::none) {
+        XmlReader& xml = part->xml();
+        if (!xml.readToEnd()) {
+            note(OfficeProblem::damaged, part->name() + ": " + xml.failure());
+        }
+    }
+    note(problem, std::move(detail));
     return std::nullopt;
 }
 
 std::nullopt_t Package::damaged(std::string_view part, const XmlReader& reader) {
     return fail(OfficeProblem::damaged, std::string(part) + ": " + reader.failure());
+}
+
+PartXml::PartXml(Package& package, std::string name, ZipStream stream)
+    : package_(package), name_(std::move(name)), stream_(std::move(stream)), xml_(*this) {
+    package_.streamed_ = this;
+}
+
+PartXml::~PartXml() {
+    if (package_.streamed_ == this) {
+        package_.streamed_ = nullptr;
+    }
+}
+
+XmlSource::Piece PartXml::read(std::string& text, std::size_t room) {
+    switch (stream_.read(text, room)) {
+        case ZipStream::Piece::more:
+            return Piece::more;
+        case ZipStream::Piece::end:
+            return Piece::end;
+        case ZipStream::Piece::failed:
+            break;
+    }
+    package_.note(problemOf(package_.zip_.problem()), package_.zip_.failure());
+    return Piece::failed;
 }
 
 std::optional<std::vector<Relationship>> relationshipsOf(Package& package, std::string_view part) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ namespace ce {
 // lines each fits, and a sheet whose rows and cells repeat a million times over does not.
 inline constexpr std::uint64_t maxCells = std::uint64_t{1} << 22;
 
+class PartXml;
+
 class Package {
   public:
     explicit Package(ZipArchive& zip) : zip_(zip) {}
@@ -27,6 +30,9 @@ class Package {
     // cannot be read (problem() says why).
     std::optional<std::string> part(std::string_view name);
     bool has(std::string_view name) const { return zip_.find(name) != nullptr; }
+
+    // The part's XML, read as it inflates; nothing as part() gives nothing.
+    std::unique_ptr<PartXml> partXml(std::string_view name);
 
     // Notes the first problem, with the part it is in; returns nothing, for the readers to
     // hand on.
@@ -43,10 +49,38 @@ class Package {
     bool unordered() const { return unordered_; }
 
   private:
+    friend class PartXml;
+    // Notes the first problem, as fail does, but at once.
+    void note(OfficeProblem problem, std::string detail);
+
     ZipArchive& zip_;
     bool unordered_ = false;
+    // The part read as it inflates, whose rest is read before a problem is noted: what is
+    // wrong with a part as a whole is told first, as when parts were read whole.
+    PartXml* streamed_ = nullptr;
     OfficeProblem problem_ = OfficeProblem::none;
     std::string detail_;
+};
+
+// A part's XML read as it inflates, so that it is never held whole; while it is open, it is
+// the package's part read as it inflates.
+class PartXml : private XmlSource {
+  public:
+    PartXml(Package& package, std::string name, ZipStream stream);
+    ~PartXml() override;
+    PartXml(const PartXml&) = delete;
+    PartXml& operator=(const PartXml&) = delete;
+
+    XmlReader& xml() { return xml_; }
+    const std::string& name() const { return name_; }
+
+  private:
+    Piece read(std::string& text, std::size_t room) override;
+
+    Package& package_;
+    std::string name_;
+    ZipStream stream_;
+    XmlReader xml_;
 };
 
 struct Relationship {

@@ -135,14 +135,14 @@ struct SharedStrings {
 
 std::optional<SharedStrings> readSharedStrings(Package& package, const std::string& part) {
     SharedStrings strings;
-    const std::optional<std::string> content = package.part(part);
+    const std::unique_ptr<PartXml> content = package.partXml(part);
     if (!content) {
         if (package.problem() != OfficeProblem::none) {
             return std::nullopt;
         }
         return strings;
     }
-    XmlReader xml(*content);
+    XmlReader& xml = content->xml();
     std::string text;
     std::string piece;
     for (Token token = xml.next(); token != Token::done; token = xml.next()) {
@@ -280,8 +280,7 @@ class SheetReader {
           date1904_(date1904),
           rows_(cells) {}
 
-    bool read(const std::string& content) {
-        XmlReader xml(content);
+    bool read(XmlReader& xml) {
         bool inValue = false;
         for (Token token = xml.next(); token != Token::done; token = xml.next()) {
             if (token == Token::failed) {
@@ -431,7 +430,7 @@ std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& 
         }
         formats = std::move(*read);
     }
-    const std::optional<std::string> sheetContent = package.part(sheetPart->target);
+    const std::unique_ptr<PartXml> sheetContent = package.partXml(sheetPart->target);
     if (!sheetContent) {
         return package.fail(OfficeProblem::damaged, sheetPart->target + " is missing");
     }
@@ -445,7 +444,7 @@ std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& 
     }
     CellTarget& cells = streamed ? static_cast<CellTarget&>(*streamed) : kept;
     SheetReader reader(package, sheetPart->target, strings, formats, workbook->date1904, cells);
-    if (!reader.read(*sheetContent)) {
+    if (!reader.read(sheetContent->xml())) {
         if (streamed && streamed->unordered()) {
             package.markUnordered();
         }

@@ -120,7 +120,56 @@ std::vector<std::string> partsOf(std::string_view input) {
     return parts;
 }
 
+// A document handed on a few bytes at a time.
+class Pieces : public XmlSource {
+  public:
+    Pieces(std::string_view document, std::size_t step) : rest_(document), step_(step) {}
+
+    Piece read(std::string& text, std::size_t room) override {
+        const std::size_t piece = std::min({room, step_, rest_.size()});
+        text.append(rest_.substr(0, piece));
+        rest_.remove_prefix(piece);
+        return rest_.empty() ? Piece::end : Piece::more;
+    }
+
+  private:
+    std::string_view rest_;
+    std::size_t step_;
+};
+
+// The tokens a reader reads, one a line, and how it ends.
+std::string tokensOf(XmlReader& xml) {
+    std::string tokens;
+    for (XmlReader::Token token = xml.next();; token = xml.next()) {
+        tokens += std::to_string(static_cast<int>(token)) + " ";
+        if (token == XmlReader::Token::done) {
+            return tokens;
+        }
+        if (token == XmlReader::Token::failed) {
+            return tokens + xml.failure();
+        }
+        tokens += std::string(token == XmlReader::Token::text ? xml.text() : xml.name()) + " " +
+                  std::string(xml.attribute("r").value_or("-")) + "\n";
+    }
+}
+
 }  // namespace
+
+std::optional<std::string> checkXmlPieces(std::string_view document) {
+    XmlReader whole(document);
+    const std::string expected = tokensOf(whole);
+    // A document that is not UTF-8 is found so as it comes, after the tokens before.
+    constexpr std::string_view notUtf8 = "4 not UTF-8";
+    for (const std::size_t piece : {1, 2, 3, 5, 8, 13}) {
+        Pieces pieces(document, piece);
+        XmlReader xml(pieces, piece);
+        const std::string tokens = tokensOf(xml);
+        if (expected == notUtf8 ? !tokens.ends_with(notUtf8) : tokens != expected) {
+            return "read " + std::to_string(piece) + " bytes at a time, other tokens";
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> checkOfficeReading(std::string_view input) {
     if (auto broken = checkReading(std::string(input))) {
@@ -143,6 +192,9 @@ std::optional<std::string> checkOfficeReading(std::string_view input) {
         if (auto broken = checkReading(zipOf(entries))) {
             return "as parts: " + *broken;
         }
+    }
+    if (auto broken = checkXmlPieces(input)) {
+        return "as XML: " + *broken;
     }
     // The XML reader alone: its ends match its starts, and it ends.
     XmlReader xml(input);
