@@ -339,10 +339,33 @@ std::u32string_view ReadBack::finish() {
 std::u16string utf16Of(std::u32string_view text) {
     std::u16string units;
     units.reserve(text.size());
-    for (const char32_t c : text) {
-        forEachUnit(c, [&](char16_t unit) { units += unit; });
-    }
+    appendUtf16(text, units);
     return units;
+}
+
+void appendUtf16(std::u32string_view text, std::u16string& units) {
+    // Written in place, in room for a pair for each character, and then cut to what they
+    // came to.
+    const std::size_t first = units.size();
+    units.resize(first + 2 * text.size());
+    char16_t* out = units.data() + first;
+    for (const char32_t c : text) {
+        forEachUnit(c, [&](char16_t unit) { *out++ = unit; });
+    }
+    units.resize(static_cast<std::size_t>(out - units.data()));
+}
+
+void appendFromUtf16(std::u16string_view units, std::u32string& text) {
+    const std::size_t first = text.size();
+    text.resize(first + units.size());
+    char32_t* const out = text.data() + first;
+    std::size_t surrogates = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        out[i] = units[i];
+        surrogates += (units[i] & 0xF800) == 0xD800;
+    }
+    char32_t* const end = surrogates == 0 ? out + units.size() : joinPairs(out, out + units.size());
+    text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
 std::string utf8Of(std::u32string_view text) {

@@ -45,7 +45,8 @@ bool isDocument(OfficeFormat format) {
 OfficeList officeList(const OfficeDocument& document) {
     OfficeLines lines;
     // Room for the lines at once, about the cells' text and each row's line end: so long a
-    // text grown as it comes needs twice its room while it moves.
+    // text grown as it comes needs twice its room while it moves. A character outside the 16
+    // bits, almost never seen, takes two units.
     const std::vector<OfficeRow>& rows = document.rows;
     std::size_t size = rows.empty() ? 0 : 2 * std::size_t{rows.back().number};
     for (const OfficeRow& row : rows) {
@@ -63,8 +64,8 @@ OfficeList officeList(const OfficeDocument& document) {
 void OfficeLines::endLine(std::u32string_view line, const CellPiece* pieces, std::size_t count) {
     list_.lineStarts.push_back(list_.pieces.size());
     list_.pieces.insert(list_.pieces.end(), pieces, pieces + count);
-    list_.text += line;
-    list_.text += U"\r\n";
+    appendUtf16(line, list_.text);
+    list_.text += u"\r\n";
 }
 
 OfficeLines::Place OfficeLines::here() const {
@@ -119,7 +120,7 @@ void OfficeLines::add(const OfficeRow& row) {
     }
     endLine(first, joined_.data(), joined_.size());
     if (!below_.empty()) {
-        list_.text += dataLines_;
+        appendUtf16(dataLines_, list_.text);
         for (const CellPiece& piece : below_) {
             list_.lineStarts.push_back(list_.pieces.size());
             list_.pieces.push_back(piece);
@@ -149,7 +150,7 @@ OfficeList OfficeLines::finish(const OfficeDocument& document) {
         list_.notes.emplace_back(placeOf(document, row.number, row.cells.front().column),
                                  "note/header");
         // Its lines are left out, and the pieces of those below it move up.
-        std::u32string& text = list_.text;
+        std::u16string& text = list_.text;
         text.erase(text.begin() + static_cast<std::ptrdiff_t>(header_.text),
                    text.begin() + static_cast<std::ptrdiff_t>(headerEnd_.text));
         std::vector<CellPiece>& pieces = list_.pieces;

@@ -24,7 +24,7 @@ struct CellPiece {
 struct OfficeList {
     OfficeFormat format = OfficeFormat::excel;
     std::string sheet;    // the sheet's name, empty for a document
-    std::u32string text;  // the lines, each ended by CR LF
+    std::u16string text;  // the lines, each ended by CR LF, in UTF-16
     // The pieces of every line, line by line, each line's by where they begin in it; the
     // pieces of line n (from 1) start at lineStarts[n - 1].
     std::vector<CellPiece> pieces;
@@ -43,8 +43,8 @@ OfficeList officeList(const OfficeDocument& document);
 // The lines officeList makes, made of the rows as they come.
 class OfficeLines : public OfficeRows {
   public:
-    // Makes room for the lines, of characters in all.
-    void reserve(std::size_t characters) { list_.text.reserve(characters); }
+    // Makes room for the lines, of 16-bit units in all.
+    void reserve(std::size_t units) { list_.text.reserve(units); }
     void add(const OfficeRow& row) override;
 
     // After the last row: the list, of a file of document's format and sheet, whose rows

@@ -85,7 +85,13 @@ bool ListFile::open(const std::string& path, const ListReading& reading) {
 }
 
 bool ListFile::openOffice() {
-    std::string bytes(block_);
+    // Room for the whole file at once, where it says its size.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(nativePath(path_), error);
+    std::string bytes;
+    bytes.reserve(error ? 0
+                        : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxListSize)));
+    bytes += block_;
     while (readBlock()) {
         bytes += block_;
     }
@@ -173,7 +179,19 @@ bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
         return true;
     }
     if (office_) {
-        take(office_->text);
+        // A block of characters at a time, none cut in half: a list of any size is handed on
+        // in little room.
+        const std::u16string_view units = office_->text;
+        std::u32string text;
+        std::size_t at = 0;
+        do {
+            std::size_t end = std::min(units.size(), at + blockSize / sizeof(char32_t));
+            end += end < units.size() && (units[end - 1] & 0xFC00) == 0xD800;
+            text.clear();
+            appendFromUtf16(units.substr(at, end - at), text);
+            take(text);
+            at = end;
+        } while (at < units.size());
         return true;
     }
     // A second read starts from the start again.

@@ -64,8 +64,8 @@ std::optional<std::string> checkReading(const std::string& bytes) {
     // The lines made of the rows: a place for each, its pieces in order.
     const OfficeList list = officeList(reading.document);
     std::size_t lines = 0;
-    for (std::size_t at = list.text.find(U"\r\n"); at != std::u32string::npos;
-         at = list.text.find(U"\r\n", at + 2)) {
+    for (std::size_t at = list.text.find(u"\r\n"); at != std::u16string::npos;
+         at = list.text.find(u"\r\n", at + 2)) {
         ++lines;
     }
     if (lines != list.lineStarts.size()) {
