@@ -73,6 +73,8 @@ class PartXml : private XmlSource {
 
     XmlReader& xml() { return xml_; }
     const std::string& name() const { return name_; }
+    // What the part comes to, inflated: at most maxMemberSize.
+    std::uint64_t size() const { return stream_.size(); }
 
   private:
     Piece read(std::string& text, std::size_t room) override;

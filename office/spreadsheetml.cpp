@@ -124,7 +124,8 @@ bool readStringItem(XmlReader& xml, std::string& out, std::string& text, std::st
 // no room of its own until it is a cell's.
 struct SharedStrings {
     std::string text;
-    std::vector<std::size_t> ends;  // where each item ends in text
+    // Where each item ends in text, which is no longer than its part: within maxMemberSize.
+    std::vector<std::uint32_t> ends;
 
     std::size_t size() const { return ends.size(); }
     std::string_view operator[](std::size_t index) const {
@@ -142,6 +143,9 @@ std::optional<SharedStrings> readSharedStrings(Package& package, const std::stri
         }
         return strings;
     }
+    // Room at once for as much text as the part holds, at most: the text grows into it
+    // without moving, and what it does not take is never touched.
+    strings.text.reserve(static_cast<std::size_t>(content->size()));
     XmlReader& xml = content->xml();
     std::string text;
     std::string piece;
@@ -153,7 +157,7 @@ std::optional<SharedStrings> readSharedStrings(Package& package, const std::stri
             if (!readStringItem(xml, strings.text, text, piece)) {
                 return package.damaged(part, xml);
             }
-            strings.ends.push_back(strings.text.size());
+            strings.ends.push_back(static_cast<std::uint32_t>(strings.text.size()));
         }
     }
     return strings;

@@ -48,6 +48,12 @@ std::size_t nameEnd(std::string_view tag, std::size_t at, std::size_t& localBegi
     return at;
 }
 
+// The bytes of text from begin to end, which the caller has checked are in it: no check again,
+// as substr makes.
+std::string_view view(std::string_view text, std::size_t begin, std::size_t end) {
+    return std::string_view(text.data() + begin, end - begin);
+}
+
 std::size_t skipSpaces(std::string_view text, std::size_t at) {
     while (at < text.size() && isSpace(text[at])) {
         ++at;
@@ -510,7 +516,7 @@ XmlReader::Token XmlReader::readText() {
         appendLineFeeds(document.substr(content, close - content), decoded_);
         at_ = close + 3;
     }
-    text_ = rewritten ? std::string_view(decoded_) : document.substr(begin, at_ - begin);
+    text_ = rewritten ? std::string_view(decoded_) : view(document, begin, at_);
     return Token::text;
 }
 
@@ -524,8 +530,8 @@ XmlReader::Token XmlReader::readTag() {
     const std::size_t nameBegin = at;
     std::size_t localBegin = at;
     at = nameEnd(document, at, localBegin);
-    name_ = document.substr(nameBegin, at - nameBegin);
-    local_ = document.substr(localBegin, at - localBegin);
+    name_ = view(document, nameBegin, at);
+    local_ = view(document, localBegin, at);
     if (name_.empty()) {
         return fail("a tag without a name");
     }
@@ -629,8 +635,8 @@ bool XmlReader::readAttributes(std::size_t& at) {
             fail("an attribute's value not closed");
             return false;
         }
-        Attribute attribute{document.substr(localBegin, nameStop - localBegin),
-                            document.substr(valueBegin, close - valueBegin)};
+        Attribute attribute{view(document, localBegin, nameStop),
+                            view(document, valueBegin, close)};
         if (references) {
             // Resolved here, once, so that attribute() hands out a view and cannot fail.
             attribute.decoded = true;
@@ -649,7 +655,9 @@ bool XmlReader::readAttributes(std::size_t& at) {
 
 std::optional<std::string_view> XmlReader::attribute(std::string_view name) const {
     for (const Attribute& attribute : attributes_) {
-        if (attribute.name == name) {
+        // Names are short, and most differ in their first letter.
+        if (attribute.name.size() == name.size() &&
+            (name.empty() || (attribute.name[0] == name[0] && attribute.name == name))) {
             return attribute.decoded
                        ? std::string_view(decodedValues_).substr(attribute.offset, attribute.length)
                        : attribute.value;

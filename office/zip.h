@@ -44,6 +44,9 @@ class ZipStream {
     // again.
     Piece read(std::string& out, std::size_t room);
 
+    // What the member comes to, as the directory says.
+    std::uint64_t size() const { return member_->size; }
+
   private:
     friend class ZipArchive;
     ZipStream(ZipArchive& archive, const ZipMember& member, std::span<const unsigned char> data);
