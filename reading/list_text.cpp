@@ -344,15 +344,22 @@ std::u16string utf16Of(std::u32string_view text) {
 }
 
 void appendUtf16(std::u32string_view text, std::u16string& units) {
-    // Written in place, in room for a pair for each character, and then cut to what they
-    // came to.
+    // Each character a unit, in a loop the compiler can do many characters at a time, and
+    // written again with its pairs where a character outside the 16 bits turns up.
     const std::size_t first = units.size();
-    units.resize(first + 2 * text.size());
+    units.resize(first + text.size());
     char16_t* out = units.data() + first;
-    for (const char32_t c : text) {
-        forEachUnit(c, [&](char16_t unit) { *out++ = unit; });
+    char32_t beyond = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out[i] = static_cast<char16_t>(text[i]);
+        beyond |= text[i] >> 16;
     }
-    units.resize(static_cast<std::size_t>(out - units.data()));
+    if (beyond != 0) {
+        units.resize(first);
+        for (const char32_t c : text) {
+            forEachUnit(c, [&](char16_t unit) { units += unit; });
+        }
+    }
 }
 
 void appendFromUtf16(std::u16string_view units, std::u32string& text) {
