@@ -54,6 +54,16 @@ std::string_view view(std::string_view text, std::size_t begin, std::size_t end)
     return std::string_view(text.data() + begin, end - begin);
 }
 
+// Whether the bytes at at are those of name: names are short, and compared by a plain loop.
+bool sameBytes(const char* at, std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (at[i] != name[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::size_t skipSpaces(std::string_view text, std::size_t at) {
     while (at < text.size() && isSpace(text[at])) {
         ++at;
@@ -540,11 +550,11 @@ XmlReader::Token XmlReader::readTag() {
         if (at == size || data[at] != '>') {
             return fail("an end tag not closed");
         }
-        if (openLengths_.empty() || !std::string_view(openNames_).ends_with(name_) ||
-            openLengths_.back() != name_.size()) {
+        if (openLengths_.empty() || openLengths_.back() != name_.size() ||
+            !sameBytes(openNames_.data() + openSize_ - name_.size(), name_)) {
             return fail("an end tag that closes no element open");
         }
-        openNames_.resize(openNames_.size() - name_.size());
+        openSize_ -= name_.size();
         openLengths_.pop_back();
         rootClosed_ = openLengths_.empty();
         at_ = at + 1;
@@ -559,7 +569,14 @@ XmlReader::Token XmlReader::readTag() {
     endPending_ = data[at] == '/';
     at_ = at + (endPending_ ? 2 : 1);
     if (!endPending_) {
-        openNames_ += name_;
+        // Names are short: copied by a plain loop, in room that grows seldom.
+        if (openNames_.size() - openSize_ < name_.size()) {
+            openNames_.resize(2 * openNames_.size() + name_.size());
+        }
+        for (std::size_t i = 0; i < name_.size(); ++i) {
+            openNames_[openSize_ + i] = name_[i];
+        }
+        openSize_ += name_.size();
         openLengths_.push_back(name_.size());
     }
     return Token::start;

@@ -101,8 +101,10 @@ class XmlReader {
     bool ended_ = true;
     bool sourceFailed_ = false;
     bool notUtf8_ = false;
-    // The names of the elements open, outermost first, one after another.
+    // The names of the elements open, outermost first, one after another in the first
+    // openSize_ bytes of openNames_.
     std::string openNames_;
+    std::size_t openSize_ = 0;
     std::vector<std::size_t> openLengths_;
     bool rootClosed_ = false;
     bool endPending_ = false;  // after the start of an empty element
