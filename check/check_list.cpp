@@ -383,6 +383,29 @@ struct AtEdgeTabs {
     SheetOfTabsWarning trailing{"trailing space", trailingSpace};
 };
 
+// A data line that reads as a name: one or two digits, then a word of Hebrew letters, more
+// words and no more digits, a name that begins with a number.
+void checkNameLikeDataLine(std::u32string_view line, std::uint64_t lineNumber, Recorder& recorder) {
+    if (!isDigit(line[0])) {
+        return;
+    }
+    std::size_t i = isDigit(line.size() > 1 ? line[1] : 0) ? 2 : 1;
+    while (i < line.size() && line[i] == U' ') {
+        ++i;
+    }
+    std::size_t word = i;
+    while (word < line.size() && isHebrewLetter(line[word])) {
+        ++word;
+    }
+    const std::u32string_view rest = line.substr(word);
+    if (word - i >= 2 && rest.starts_with(U' ') &&
+        std::any_of(rest.begin(), rest.end(), isHebrewLetter) &&
+        std::none_of(rest.begin(), rest.end(), isDigit)) {
+        recorder.add({lineNumber, 1}, Severity::warning, "name-like data line", nameLikeDataLine,
+                     {nameLikeDataLine.name, {}});
+    }
+}
+
 // The warnings about the shape of one line as an editor shows it, which are the same for
 // the line that --fix makes of it; those at a tab that begins or ends the line go to atTabs.
 // Whether one of them says why the line starts a contract.
@@ -435,25 +458,7 @@ bool checkShape(std::u32string_view line, std::uint64_t lineNumber, Recorder& re
         recorder.add(*at(firstSpace), Severity::warning, "trailing space", trailingSpace,
                      {trailingSpace.name, {}});
     }
-    if (isDigit(line[0])) {
-        // One or two digits, then a word of Hebrew letters, more words and no more digits: a
-        // name that begins with a number.
-        std::size_t i = isDigit(line.size() > 1 ? line[1] : 0) ? 2 : 1;
-        while (i < line.size() && line[i] == U' ') {
-            ++i;
-        }
-        std::size_t word = i;
-        while (word < line.size() && isHebrewLetter(line[word])) {
-            ++word;
-        }
-        const std::u32string_view rest = line.substr(word);
-        if (word - i >= 2 && rest.starts_with(U' ') &&
-            std::any_of(rest.begin(), rest.end(), isHebrewLetter) &&
-            std::none_of(rest.begin(), rest.end(), isDigit)) {
-            recorder.add(start, Severity::warning, "name-like data line", nameLikeDataLine,
-                         {nameLikeDataLine.name, {}});
-        }
-    }
+    checkNameLikeDataLine(line, lineNumber, recorder);
     const LookAlike* first = findLookAlike(line[0]);
     if (codeOfCharacter(line[0]) == unmappedCode && !looksBlank(line[0]) && !isDigitLike(line[0]) &&
         !(first && first->replacement == lineBreak)) {
@@ -738,6 +743,16 @@ class SheetFindings {
         return cellLines > 0;
     }
 
+    // The next line, plain, where no quoted cell goes on: nothing it holds is a finding here.
+    // False when a cell goes on, and the line is to be added.
+    bool addPlain(std::u32string_view line) {
+        if (!cells_.idle()) {
+            return false;
+        }
+        columns_.add(line);
+        return true;
+    }
+
     // Where checkShape puts the warnings at a tab that begins or ends a line.
     AtEdgeTabs& atTabs() { return atTabs_; }
 
@@ -1000,6 +1015,12 @@ struct ListChecker::State {
     void checkEditorLine(const EditorLine& line) {
         ++lineNumber;
         const bool tooLong = line.length > line.content.size();
+        if (!tooLong && isPlainLine(line.content) && sheet.addPlain(line.content)) {
+            // Of its own, only the words of a plain line may be wrong.
+            checkNameLikeDataLine(line.content, lineNumber, recorder);
+            checkContract(line, visual.add(line.content, lineNumber), false);
+            return;
+        }
         if (tooLong) {
             recorder.add({lineNumber, maxLineLength + 1}, Severity::error, "line too long",
                          lineTooLong,
@@ -1028,11 +1049,15 @@ struct ListChecker::State {
         if (!tooLong) {
             startsContract = sheet.add(line.content, lineNumber, recorder) || startsContract;
         }
-        const bool visualLine = visual.add(line.content, lineNumber);
+        checkContract(line, visual.add(line.content, lineNumber), startsContract || number > 0);
+    }
+
+    // The line as the encoder reads it, and the contract it is part of; visualLine says whether
+    // it seems in visual order, and explained whether another warning says why it starts a
+    // contract.
+    void checkContract(const EditorLine& line, bool visualLine, bool explained) {
         if (encoderLines.begins()) {
-            // Why the encoder's line starts a contract, where a warning says: its own line in
-            // visual order, a shape, a list number.
-            dataless.lineBegins(line, startsContract || visualLine || number > 0, visualLine);
+            dataless.lineBegins(line, explained || visualLine, visualLine);
         }
         end = {lineNumber, line.length + 1};
         const std::optional<LineClass> ended = encoderLines.add(line, lineNumber);
@@ -1052,7 +1077,9 @@ struct ListChecker::State {
             return std::move(report);
         }
         lines.finish();
-        repairedSize.leaveLineBreaks(report);
+        if (repairedSize) {
+            repairedSize->leaveLineBreaks(report);
+        }
         if (isEmptyFile(*encoding, anyText)) {
             // What is missing is the list, not its mark.
             Finding& refused = report.findings.front();
@@ -1091,7 +1118,7 @@ struct ListChecker::State {
     SheetFindings sheet;
     EncoderLines encoderLines;
     DatalessContracts dataless;
-    RepairedSize repairedSize;
+    std::optional<RepairedSize> repairedSize{std::in_place};
     EditorLines lines{[this](const EditorLine& line) { checkEditorLine(line); }};
 };
 
@@ -1104,13 +1131,23 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
     checkEncoding(encoding, clue, state_->name, state_->recorder);
 }
 
+ListChecker ListChecker::ofRepaired(std::string_view listName) {
+    ListChecker checker(Encoding::ucs2BigEndian, listName);
+    checker.state_->repairedSize.reset();
+    return checker;
+}
+
+ListChecker::ListChecker(ListChecker&&) noexcept = default;
+
 ListChecker::~ListChecker() = default;
 
 void ListChecker::add(std::u32string_view piece) {
     if (state_->encoding) {  // else no characters to check
         state_->anyText = state_->anyText || !piece.empty();
         state_->lines.add(piece);
-        state_->repairedSize.add(piece);
+        if (state_->repairedSize) {
+            state_->repairedSize->add(piece);
+        }
     }
 }
 

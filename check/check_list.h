@@ -63,6 +63,12 @@ class ListChecker {
     // listName goes into the quoted messages of contract-encoder.
     ListChecker(std::optional<Encoding> encoding, std::string_view listName,
                 const EncodingClue& clue = {});
+
+    // Checks what --fix wrote with its line breaks put in. A repair changes nothing of such a
+    // list, so the size of its contracts file as repaired is its own, and is not found by
+    // repairing it once more.
+    static ListChecker ofRepaired(std::string_view listName);
+    ListChecker(ListChecker&&) noexcept;
     ListChecker(const ListChecker&) = delete;
     ListChecker& operator=(const ListChecker&) = delete;
     ~ListChecker();

@@ -23,6 +23,7 @@
 #include "repair/repair_list.h"
 #include "system/console_text.h"
 #include "system/native_path.h"
+#include "system/piece_stage.h"
 #include "system/replacement_file.h"
 #include "system/text_conversion.h"
 
@@ -385,17 +386,19 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     }
     ListRepairer repairer(repairOptions);
     ReadBack readBack;
-    ListChecker left(Encoding::ucs2BigEndian, outPath);
+    ListChecker left = repairOptions.lineBreaks ? ListChecker::ofRepaired(outPath)
+                                                : ListChecker(Encoding::ucs2BigEndian, outPath);
     std::string bytes = "\xFE\xFF";
     bool writing = out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
     std::u32string repaired;
+    // The check of what is written goes on beside the repair of what comes next.
+    PieceStage checking([&](std::u32string_view piece) { left.add(readBack.add(piece)); });
     // Writes the repaired text, and checks it as a fresh check of OUT reads it back.
     const auto write = [&] {
         bytes.clear();
         appendUcs2BigEndian(repaired, bytes);
         writing = writing && out.write(reinterpret_cast<const Code*>(bytes.data()), bytes.size());
-        left.add(readBack.add(repaired));
-        repaired.clear();
+        checking.hand(repaired);
     };
     bool anyText = false;
     const bool read = list.read([&](std::u32string_view piece) {
@@ -436,6 +439,7 @@ std::optional<int> repairTo(ListFile& list, const std::string& name, const std::
     if (summary.tooLongLine) {
         return reportTooLong(list, name, outPath, *summary.tooLongLine, options, reportOut, err);
     }
+    checking.finish();
     left.add(readBack.finish());
     const Report report = left.finish(false);
     printOfficeNotes(list, name, options, reportOut);

@@ -189,14 +189,27 @@ struct EditorLine {
     std::uint64_t length;  // the whole line's characters
 };
 
+// Whether the eight characters at c are all above both line ends.
+constexpr bool aboveLineEnds(const char32_t* c) {
+    unsigned low = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+        low |= c[k] <= U'\r' ? ~0U : 0U;
+    }
+    return low == 0;
+}
+
 // Calls visit with each line of text as editors count them, at LF, CR LF and a carriage
 // return alone. The last line is the one after the last line end, empty or not.
 template <typename Visit>
 void forEachEditorLine(std::u32string_view text, Visit visit) {
     for (std::size_t begin = 0;;) {
         // A plain loop: find_first_of compares each character with each of the two. Most
-        // characters are above both, which one comparison shows.
+        // characters are above both, which one comparison shows, eight at a time without a
+        // branch between them.
         std::size_t stop = begin;
+        while (stop + 8 <= text.size() && aboveLineEnds(text.data() + stop)) {
+            stop += 8;
+        }
         while (stop < text.size() &&
                (text[stop] > U'\r' || (text[stop] != U'\r' && text[stop] != U'\n'))) {
             ++stop;

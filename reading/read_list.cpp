@@ -14,7 +14,7 @@ namespace {
 
 // Big enough that a read call costs little, small enough to stay in the cache while its
 // characters are checked.
-constexpr std::size_t blockSize = std::size_t{256} << 10;
+constexpr std::size_t blockSize = std::size_t{64} << 10;
 
 std::span<const unsigned char> bytesOf(std::string_view block) {
     return {reinterpret_cast<const unsigned char*>(block.data()), block.size()};

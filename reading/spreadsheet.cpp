@@ -218,10 +218,8 @@ void HeaderGuess::below(const std::optional<std::vector<std::u32string>>& cells)
 }
 
 void ColumnGuess::add(std::u32string_view line) {
-    const bool decided = rows_ > 0 && std::none_of(candidates_.begin(), candidates_.end(),
-                                                   [](const Candidate& c) { return c.same; });
-    if (decided) {
-        return;  // a row that breaks every candidate ends the guess: no sheet
+    if (noSheet_) {
+        return;  // a row broke every candidate
     }
     if (row_.empty()) {
         line.remove_prefix(listNumberLength(line));  // a Word list's number is no cell
@@ -277,6 +275,8 @@ void ColumnGuess::addRow(std::u32string_view row) {
         }
         candidate.same = columns > 1 && columns == candidate.columns;
     }
+    noSheet_ = std::none_of(candidates_.begin(), candidates_.end(),
+                            [](const Candidate& c) { return c.same; });
 }
 
 std::optional<ColumnGuess::Sheet> ColumnGuess::sheet() const {

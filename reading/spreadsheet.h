@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decoding/char_table.h"
 #include "reading/list_text.h"
 
 namespace ce {
@@ -43,14 +44,37 @@ std::string_view separatorName(char32_t separator);
 inline constexpr std::size_t maxCellLength = 32767;
 
 // Whether a quoted cell may open in line: a quotation mark begins it, or follows a separator.
-// A loop without a branch, as most lines have neither.
+// Masks and no branch, so that the compiler widens the loop: most lines have neither.
 inline bool mayOpenCell(std::u32string_view line) {
-    bool opens = !line.empty() && line[0] == U'"';
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        const char32_t before = line[i - 1];
-        opens |= (line[i] == U'"') & ((before == U';') | (before == U'\t') | (before == U','));
+    if (line.empty()) {
+        return false;
     }
-    return opens;
+    const char32_t* c = line.data();
+    unsigned opens = c[0] == U'"';
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const char32_t before = c[i - 1];
+        const unsigned quote = c[i] == U'"' ? ~0U : 0U;
+        opens |= quote & ((before == U';' ? ~0U : 0U) | (before == U'\t' ? ~0U : 0U) |
+                          (before == U',' ? ~0U : 0U));
+    }
+    return opens != 0;
+}
+
+// Whether line is plain, as most lines of a list are: each character in the table, no space
+// at either end, and no quotation mark that opens a cell (at the start, or after a comma: the
+// other separators are outside the table). No check finds anything in such a line of its own
+// but the shape of its words, and no repair changes it. One pass without branches.
+inline bool isPlainLine(std::u32string_view line) {
+    if (line.empty() || line.front() == U' ' || line.back() == U' ' || line.front() == U'"') {
+        return false;
+    }
+    const char32_t* c = line.data();
+    unsigned odd = codeOfCharacter(c[0]) == unmappedCode;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        odd |= static_cast<unsigned>(codeOfCharacter(c[i]) == unmappedCode) |
+               (static_cast<unsigned>(c[i] == U'"') & static_cast<unsigned>(c[i - 1] == U','));
+    }
+    return odd == 0;
 }
 
 // Where a row of a sheet ends, as CSV reads it: at the end of its line, unless a quoted cell,
@@ -82,6 +106,9 @@ class CellsOfLines {
     std::size_t add(std::u32string_view line) {
         return lines_ == 0 && !mayOpenCell(line) ? 0 : addLine(line);  // most lines open none
     }
+
+    // Whether no cell goes on: then a line that opens none is nothing to add.
+    bool idle() const { return lines_ == 0; }
 
   private:
     std::size_t addLine(std::u32string_view line);
@@ -146,6 +173,7 @@ class ColumnGuess {
     };
     std::vector<Candidate> candidates_;
     std::size_t rows_ = 0;
+    bool noSheet_ = false;  // once a row breaks every candidate, the guess is over
     RowEnds rowEnds_;
     std::u32string row_;  // the lines of a row that goes on past a line break, each ending in LF
 };

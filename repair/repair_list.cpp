@@ -224,6 +224,16 @@ class CellsOfLinesRepair {
         take({content, end, content.size()});
     }
 
+    // Whether the next line goes on no row held: then a plain line is written by plainLine.
+    bool idle() const { return held_.empty(); }
+
+    // The next line repaired, plain, with nothing held: to out as it is.
+    void plainLine(std::u32string_view content, LineEnd end, std::u32string& out) {
+        ++lineNumber_;
+        out_ = &out;
+        write(content, end);
+    }
+
     // The next lines repaired, whole, as text.
     void text(std::u32string_view text, std::u32string& out) {
         out_ = &out;
@@ -508,7 +518,7 @@ class ContractChanges {
     // The k-th piece of the row at rowLine repaired, of class after; before is the class of
     // the row as it was.
     void add(std::size_t k, LineClass before, LineClass after, std::uint64_t rowLine,
-             const std::u32string& piece, Notes& notes) {
+             std::u32string_view piece, Notes& notes) {
         if (k == 0 && before == LineClass::name && after == LineClass::data) {
             notes.add(rowLine, 1, aboutContractAbove("note/became-data", {}));
         }
@@ -756,6 +766,12 @@ struct ListRepairer::State {
     void repair(std::span<const EditorLine> row, std::u32string_view text, bool header) {
         const std::uint64_t rowLine = lineNumber + 1;
         const LineClass before = sizes.classOfLine(row.front().content);
+        if (!options.columns && start.settled() && cells.idle() &&
+            (row.front().end == LineEnd::lineFeed || row.front().end == LineEnd::crLf) &&
+            isPlainLine(text)) {
+            writeAsItIs(row.front(), rowLine, before);
+            return;
+        }
         for (const EditorLine& line : row) {
             ++lineNumber;
             sizes.addOriginal(line);
@@ -824,6 +840,21 @@ struct ListRepairer::State {
             start.text().clear();
         }
         return settled == HeldStart::Settled::rowAsItWas;
+    }
+
+    // Writes line, the row at rowLine, plain, as the repair of any row would:
+    // the same sizes, changes and tabs, with no pieces to make.
+    void writeAsItIs(const EditorLine& line, std::uint64_t rowLine, LineClass before) {
+        ++lineNumber;
+        sizes.addOriginal(line);
+        tabs.addLine(line.content);
+        const LineClass after = classOf(line.content);
+        sizes.addRepaired(after, line.content.size());  // a unit each: all are in the table
+        changes.add(0, before, after, rowLine, line.content, notes);
+        tabs.addRepaired(line.content);
+        if (options.text) {
+            cells.plainLine(line.content, line.end, *out);
+        }
     }
 
     // Writes the pieces of the row at rowLine, which ends as end says; before is its class as it

@@ -1,0 +1,79 @@
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "system/piece_stage.h"
+
+namespace ce {
+
+struct PieceStage::State {
+    explicit State(Take t) : take(std::move(t)), worker([this] { run(); }) {}
+
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return !waiting.empty() || ended; });
+            if (waiting.empty()) {
+                return;
+            }
+            std::u32string piece = std::move(waiting.front());
+            waiting.pop_front();
+            taking = true;
+            lock.unlock();
+            take(piece);
+            piece.clear();
+            lock.lock();
+            rooms.push_back(std::move(piece));
+            taking = false;
+            changed.notify_all();
+        }
+    }
+
+    // One piece waiting while one is taken keeps both sides busy, in the memory of three.
+    static constexpr std::size_t mostWaiting = 1;
+
+    Take take;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::u32string> waiting;  // handed, not yet taken
+    std::vector<std::u32string> rooms;   // pieces taken, emptied, for the caller to fill again
+    bool taking = false;
+    bool ended = false;
+    std::thread worker;  // last: it starts once the rest is ready
+};
+
+PieceStage::PieceStage(Take take) : state_(std::make_unique<State>(std::move(take))) {}
+
+PieceStage::~PieceStage() {
+    finish();
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->ended = true;
+    }
+    state_->changed.notify_all();
+    state_->worker.join();
+}
+
+void PieceStage::hand(std::u32string& piece) {
+    {
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait(lock, [this] { return state_->waiting.size() < State::mostWaiting; });
+        state_->waiting.push_back(std::move(piece));
+        piece.clear();
+        if (!state_->rooms.empty()) {
+            piece = std::move(state_->rooms.back());
+            state_->rooms.pop_back();
+        }
+    }
+    state_->changed.notify_all();
+}
+
+void PieceStage::finish() {
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [this] { return state_->waiting.empty() && !state_->taking; });
+}
+
+}  // namespace ce
