@@ -75,6 +75,9 @@ OfficeReading readOfficeFile(std::span<const unsigned char> bytes);
 class OfficeRows {
   public:
     virtual ~OfficeRows() = default;
+    // Before the first row of a sheet read as it goes: how many bytes its XML comes to, by
+    // which room for what its rows make may be made at once.
+    virtual void expect(std::uint64_t sheetBytes) { static_cast<void>(sheetBytes); }
     virtual void add(const OfficeRow& row) = 0;
 };
 

@@ -146,6 +146,8 @@ std::optional<SharedStrings> readSharedStrings(Package& package, const std::stri
     // Room at once for as much text as the part holds, at most: the text grows into it
     // without moving, and what it does not take is never touched.
     strings.text.reserve(static_cast<std::size_t>(content->size()));
+    // An item takes 16 bytes of its part at least, <si><t></t></si>.
+    strings.ends.reserve(static_cast<std::size_t>(content->size() / 16));
     XmlReader& xml = content->xml();
     std::string text;
     std::string piece;
@@ -444,6 +446,7 @@ std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& 
     RowsBuilder kept(document);
     std::optional<RowStream> streamed;
     if (rows != nullptr) {
+        rows->expect(sheetContent->size());
         streamed.emplace(*rows);
     }
     CellTarget& cells = streamed ? static_cast<CellTarget&>(*streamed) : kept;

@@ -61,6 +61,17 @@ OfficeList officeList(const OfficeDocument& document) {
     return lines.finish(document);
 }
 
+void OfficeLines::expect(std::uint64_t sheetBytes) {
+    // A sheet's XML takes some 40 bytes a cell, and more for its rows: room made at once for
+    // a line and a piece each 32 bytes, of 16 units each, mostly fits, so that the lines do
+    // not move as they grow; what they do not take is never touched. Past maxMemberSize, a
+    // sheet is not read.
+    const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(sheetBytes, 1u << 30));
+    list_.text.reserve(list_.text.size() + bytes / 2);
+    list_.pieces.reserve(list_.pieces.size() + bytes / 32);
+    list_.lineStarts.reserve(list_.lineStarts.size() + bytes / 32);
+}
+
 void OfficeLines::endLine(std::u32string_view line, const CellPiece* pieces, std::size_t count) {
     list_.lineStarts.push_back(list_.pieces.size());
     list_.pieces.insert(list_.pieces.end(), pieces, pieces + count);

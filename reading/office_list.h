@@ -45,6 +45,7 @@ class OfficeLines : public OfficeRows {
   public:
     // Makes room for the lines, of 16-bit units in all.
     void reserve(std::size_t units) { list_.text.reserve(units); }
+    void expect(std::uint64_t sheetBytes) override;
     void add(const OfficeRow& row) override;
 
     // After the last row: the list, of a file of document's format and sheet, whose rows
