@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "office/zip.h"
 #include "reading/spreadsheet.h"
 
 namespace ce {
@@ -66,7 +67,7 @@ void OfficeLines::expect(std::uint64_t sheetBytes) {
     // a line and a piece each 32 bytes, of 16 units each, mostly fits, so that the lines do
     // not move as they grow; what they do not take is never touched. Past maxMemberSize, a
     // sheet is not read.
-    const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(sheetBytes, 1u << 30));
+    const auto bytes = static_cast<std::size_t>(std::min(sheetBytes, maxMemberSize));
     list_.text.reserve(list_.text.size() + bytes / 2);
     list_.pieces.reserve(list_.pieces.size() + bytes / 32);
     list_.lineStarts.reserve(list_.lineStarts.size() + bytes / 32);
