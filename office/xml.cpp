@@ -652,20 +652,22 @@ bool XmlReader::readAttributes(std::size_t& at) {
             fail("an attribute's value not closed");
             return false;
         }
-        Attribute attribute{view(document, localBegin, nameStop),
-                            view(document, valueBegin, close)};
+        // Made where it is kept, field by field: a copy of it made first costs more than
+        // the rest of its reading.
+        Attribute& attribute = attributes_.emplace_back();
+        attribute.name = view(document, localBegin, nameStop);
         if (references) {
             // Resolved here, once, so that attribute() hands out a view and cannot fail.
             attribute.decoded = true;
             attribute.offset = decodedValues_.size();
-            if (!decodeXmlText(attribute.value, true, decodedValues_)) {
+            if (!decodeXmlText(view(document, valueBegin, close), true, decodedValues_)) {
                 fail("a reference that is not one of XML's five or a character's number");
                 return false;
             }
-            attribute.value = std::string_view();
             attribute.length = decodedValues_.size() - attribute.offset;
+        } else {
+            attribute.value = view(document, valueBegin, close);
         }
-        attributes_.push_back(attribute);
         at = close + 1;
     }
 }
