@@ -55,7 +55,7 @@ bool ListLines::open(const std::string& path) {
     }
     // An Office file's lines are made as it is opened.
     if (list.office()) {
-        split_.add(list.office()->text);
+        list.read([&](std::u32string_view piece) { split_.add(piece); });
         split_.finish();
         ended_ = true;
         return true;
