@@ -10,8 +10,10 @@
 
 namespace ce {
 
-// An Excel workbook whose workbook part is named part: its active sheet.
-std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& part);
+// An Excel workbook whose workbook part is named part: its active sheet, whose rows go to rows
+// as they are read where it is given, and else are kept in the document.
+std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& part,
+                                           OfficeRows* rows);
 
 // A Word document whose document part is named part.
 std::optional<OfficeDocument> readWordDocument(Package& package, const std::string& part);

@@ -61,7 +61,7 @@ OfficeReading compoundFile(std::span<const unsigned char> bytes) {
 
 // The document of an Office Open XML package: the part its relationships name the office
 // document, a workbook or a Word document.
-std::optional<OfficeDocument> officeOpenXml(Package& package) {
+std::optional<OfficeDocument> officeOpenXml(Package& package, OfficeRows* rows) {
     const auto relationships = relationshipsOf(package, "");
     if (!relationships) {
         return std::nullopt;
@@ -83,7 +83,7 @@ std::optional<OfficeDocument> officeOpenXml(Package& package) {
         return package.damaged(main->target, xml);
     }
     if (token == XmlReader::Token::start && xml.name() == "workbook") {
-        return readWorkbook(package, main->target);
+        return readWorkbook(package, main->target, rows);
     }
     if (token == XmlReader::Token::start && xml.name() == "document") {
         return readWordDocument(package, main->target);
@@ -113,7 +113,11 @@ bool isOfficeFile(std::span<const unsigned char> bytes) {
            startsWith(bytes, compoundFileMark);
 }
 
-OfficeReading readOfficeFile(std::span<const unsigned char> bytes) {
+namespace {
+
+// What readOfficeFile reads, with the rows of a workbook's sheet handed to rows as they are
+// read where it is given; nothing when they come out of order.
+std::optional<OfficeReading> readOffice(std::span<const unsigned char> bytes, OfficeRows* rows) {
     if (startsWith(bytes, compoundFileMark)) {
         return compoundFile(bytes);
     }
@@ -128,7 +132,10 @@ OfficeReading readOfficeFile(std::span<const unsigned char> bytes) {
     // OpenDocument names its kind in a member of its own, or content.xml's body says it.
     const bool openDocument = package.has("mimetype") || package.has("content.xml");
     std::optional<OfficeDocument> document =
-        openDocument ? readOpenDocument(package) : officeOpenXml(package);
+        openDocument ? readOpenDocument(package) : officeOpenXml(package, rows);
+    if (package.unordered()) {
+        return std::nullopt;
+    }
     if (!document) {
         reading.problem = package.problem() == OfficeProblem::none ? OfficeProblem::otherFormat
                                                                    : package.problem();
@@ -136,7 +143,24 @@ OfficeReading readOfficeFile(std::span<const unsigned char> bytes) {
         return reading;
     }
     reading.document = std::move(*document);
+    if (rows != nullptr) {
+        for (const OfficeRow& row : reading.document.rows) {
+            rows->add(row);
+        }
+        reading.document.rows = {};
+    }
     return reading;
+}
+
+}  // namespace
+
+OfficeReading readOfficeFile(std::span<const unsigned char> bytes) {
+    return *readOffice(bytes, nullptr);
+}
+
+std::optional<OfficeReading> readOfficeFile(std::span<const unsigned char> bytes,
+                                            OfficeRows& rows) {
+    return readOffice(bytes, &rows);
 }
 
 std::string columnLetters(std::uint32_t column) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,23 @@ bool isOfficeFile(std::span<const unsigned char> bytes);
 // Reads the active sheet of a workbook (else the first), or the paragraphs and table rows of
 // a document, from the bytes of the whole file.
 OfficeReading readOfficeFile(std::span<const unsigned char> bytes);
+
+// Takes the rows of a sheet or document one by one, top to bottom, each one's cells left to
+// right; a row is valid only while it is taken.
+class OfficeRows {
+  public:
+    virtual ~OfficeRows() = default;
+    // Before the first row of a sheet read as it goes: how many bytes its XML comes to, by
+    // which room for what its rows make may be made at once.
+    virtual void expect(std::uint64_t sheetBytes) { static_cast<void>(sheetBytes); }
+    virtual void add(const OfficeRow& row) = 0;
+};
+
+// Reads as readOfficeFile does, but hands the rows to rows instead of keeping them in
+// reading.document: a workbook's sheet as it is read, so that its cells are never all held.
+// Nothing when the sheet's rows or cells are not in order, which only readOfficeFile puts in
+// order: rows has then been handed some of them.
+std::optional<OfficeReading> readOfficeFile(std::span<const unsigned char> bytes, OfficeRows& rows);
 
 // A column's letters: 0 is "A", 27 is "AB".
 std::string columnLetters(std::uint32_t column);

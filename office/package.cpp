@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace ce {
 
@@ -57,16 +58,64 @@ std::optional<std::string> Package::part(std::string_view name) {
     return content;
 }
 
-std::nullopt_t Package::fail(OfficeProblem problem, std::string detail) {
+std::unique_ptr<PartXml> Package::partXml(std::string_view name) {
+    const ZipMember* member = zip_.find(name);
+    if (member == nullptr) {
+        return nullptr;
+    }
+    std::optional<ZipStream> stream = zip_.stream(*member);
+    if (!stream) {
+        fail(problemOf(zip_.problem()), zip_.failure());
+        return nullptr;
+    }
+    return std::make_unique<PartXml>(*this, std::string(name), std::move(*stream));
+}
+
+void Package::note(OfficeProblem problem, std::string detail) {
     if (problem_ == OfficeProblem::none) {
         problem_ = problem;
         detail_ = std::move(detail);
     }
+}
+
+std::nullopt_t Package::fail(OfficeProblem problem, std::string detail) {
+    if (PartXml* part = std::exchange(streamed_, nullptr);
+        part && problem_ == OfficeProblem::none) {
+        XmlReader& xml = part->xml();
+        if (!xml.readToEnd()) {
+            note(OfficeProblem::damaged, part->name() + ": " + xml.failure());
+        }
+    }
+    note(problem, std::move(detail));
     return std::nullopt;
 }
 
 std::nullopt_t Package::damaged(std::string_view part, const XmlReader& reader) {
     return fail(OfficeProblem::damaged, std::string(part) + ": " + reader.failure());
+}
+
+PartXml::PartXml(Package& package, std::string name, ZipStream stream)
+    : package_(package), name_(std::move(name)), stream_(std::move(stream)), xml_(*this) {
+    package_.streamed_ = this;
+}
+
+PartXml::~PartXml() {
+    if (package_.streamed_ == this) {
+        package_.streamed_ = nullptr;
+    }
+}
+
+XmlSource::Piece PartXml::read(std::string& text, std::size_t room) {
+    switch (stream_.read(text, room)) {
+        case ZipStream::Piece::more:
+            return Piece::more;
+        case ZipStream::Piece::end:
+            return Piece::end;
+        case ZipStream::Piece::failed:
+            break;
+    }
+    package_.note(problemOf(package_.zip_.problem()), package_.zip_.failure());
+    return Piece::failed;
 }
 
 std::optional<std::vector<Relationship>> relationshipsOf(Package& package, std::string_view part) {
@@ -107,6 +156,15 @@ const Relationship* relationshipOf(const std::vector<Relationship>& relationship
     return found == relationships.end() ? nullptr : &*found;
 }
 
+bool CellTarget::count(Package& package) {
+    if (++cells_ > maxCells) {
+        package.fail(OfficeProblem::tooLarge,
+                     "more than " + std::to_string(maxCells) + " cells that are not empty");
+        return false;
+    }
+    return true;
+}
+
 bool RowsBuilder::add(std::uint32_t row, std::uint32_t column, std::string_view text,
                       Package& package) {
     return text.empty() || add(row, column, charactersOf(text), package);
@@ -117,9 +175,7 @@ bool RowsBuilder::add(std::uint32_t row, std::uint32_t column, std::u32string&& 
     if (text.empty()) {
         return true;
     }
-    if (++cells_ > maxCells) {
-        package.fail(OfficeProblem::tooLarge,
-                     "more than " + std::to_string(maxCells) + " cells that are not empty");
+    if (!count(package)) {
         return false;
     }
     std::vector<OfficeRow>& rows = document_.rows;
@@ -169,6 +225,45 @@ void RowsBuilder::finish() {
         row.cells = std::move(cells);
     }
     rows = std::move(merged);
+}
+
+bool RowStream::add(std::uint32_t row, std::uint32_t column, std::string_view text,
+                    Package& package) {
+    if (text.empty()) {
+        return true;
+    }
+    if (!count(package)) {
+        return false;
+    }
+    if (cells_ > 0 && row != row_.number) {
+        if (row < row_.number) {
+            unordered_ = true;
+            return false;
+        }
+        finish();
+    }
+    if (cells_ > 0 && column <= row_.cells[cells_ - 1].column) {
+        unordered_ = true;
+        return false;
+    }
+    row_.number = row;
+    if (cells_ == row_.cells.size()) {
+        row_.cells.emplace_back();
+    }
+    OfficeCell& cell = row_.cells[cells_++];
+    cell.column = column;
+    cell.text.clear();
+    appendCharacters(text, cell.text);
+    return true;
+}
+
+void RowStream::finish() {
+    if (cells_ == 0) {
+        return;
+    }
+    row_.cells.resize(cells_);
+    rows_.add(row_);
+    cells_ = 0;
 }
 
 void DocumentRows::startRow() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ namespace ce {
 // lines each fits, and a sheet whose rows and cells repeat a million times over does not.
 inline constexpr std::uint64_t maxCells = std::uint64_t{1} << 22;
 
+class PartXml;
+
 class Package {
   public:
     explicit Package(ZipArchive& zip) : zip_(zip) {}
@@ -27,6 +30,9 @@ class Package {
     // cannot be read (problem() says why).
     std::optional<std::string> part(std::string_view name);
     bool has(std::string_view name) const { return zip_.find(name) != nullptr; }
+
+    // The part's XML, read as it inflates; nothing as part() gives nothing.
+    std::unique_ptr<PartXml> partXml(std::string_view name);
 
     // Notes the first problem, with the part it is in; returns nothing, for the readers to
     // hand on.
@@ -37,10 +43,46 @@ class Package {
     OfficeProblem problem() const { return problem_; }
     const std::string& detail() const { return detail_; }
 
+    // Notes that a sheet's cells came out of order, which a reading that hands its rows on as
+    // they are read cannot take.
+    void markUnordered() { unordered_ = true; }
+    bool unordered() const { return unordered_; }
+
   private:
+    friend class PartXml;
+    // Notes the first problem, as fail does, but at once.
+    void note(OfficeProblem problem, std::string detail);
+
     ZipArchive& zip_;
+    bool unordered_ = false;
+    // The part read as it inflates, whose rest is read before a problem is noted: what is
+    // wrong with a part as a whole is told first, as when parts were read whole.
+    PartXml* streamed_ = nullptr;
     OfficeProblem problem_ = OfficeProblem::none;
     std::string detail_;
+};
+
+// A part's XML read as it inflates, so that it is never held whole; while it is open, it is
+// the package's part read as it inflates.
+class PartXml : private XmlSource {
+  public:
+    PartXml(Package& package, std::string name, ZipStream stream);
+    ~PartXml() override;
+    PartXml(const PartXml&) = delete;
+    PartXml& operator=(const PartXml&) = delete;
+
+    XmlReader& xml() { return xml_; }
+    const std::string& name() const { return name_; }
+    // What the part comes to, inflated: at most maxMemberSize.
+    std::uint64_t size() const { return stream_.size(); }
+
+  private:
+    Piece read(std::string& text, std::size_t room) override;
+
+    Package& package_;
+    std::string name_;
+    ZipStream stream_;
+    XmlReader xml_;
 };
 
 struct Relationship {
@@ -58,23 +100,62 @@ std::optional<std::vector<Relationship>> relationshipsOf(Package& package, std::
 const Relationship* relationshipOf(const std::vector<Relationship>& relationships,
                                    std::string_view type);
 
-// The rows of cells a reader makes, within maxCells.
-class RowsBuilder {
+// Where a reader puts the cells it reads, within maxCells.
+class CellTarget {
+  public:
+    virtual ~CellTarget() = default;
+
+    // Adds a cell of text, in UTF-8, at row and column, unless it is empty; false past
+    // maxCells, after package.fail, or when the target cannot take the cell.
+    virtual bool add(std::uint32_t row, std::uint32_t column, std::string_view text,
+                     Package& package) = 0;
+
+    // After the last cell.
+    virtual void finish() = 0;
+
+  protected:
+    // Counts a cell; false, after package.fail, past maxCells.
+    bool count(Package& package);
+
+  private:
+    std::uint64_t cells_ = 0;
+};
+
+// The rows of cells a reader makes, kept in a document.
+class RowsBuilder : public CellTarget {
   public:
     explicit RowsBuilder(OfficeDocument& document) : document_(document) {}
 
-    // Adds a cell of text, in UTF-8, at row and column, unless it is empty; false, after
-    // package.fail, past maxCells.
-    bool add(std::uint32_t row, std::uint32_t column, std::string_view text, Package& package);
+    bool add(std::uint32_t row, std::uint32_t column, std::string_view text,
+             Package& package) override;
     bool add(std::uint32_t row, std::uint32_t column, std::u32string&& text, Package& package);
 
     // Puts the rows and their cells in order, for a file that did not write them in order.
-    void finish();
+    void finish() override;
 
   private:
     OfficeDocument& document_;
-    std::uint64_t cells_ = 0;
     bool ordered_ = true;
+};
+
+// The rows of cells a reader makes, handed on one by one as each ends: only one is held. A
+// cell out of order it cannot take, as the row it belongs to may be gone.
+class RowStream : public CellTarget {
+  public:
+    explicit RowStream(OfficeRows& rows) : rows_(rows) {}
+
+    bool add(std::uint32_t row, std::uint32_t column, std::string_view text,
+             Package& package) override;
+    void finish() override;
+
+    // Whether a cell came out of order, which it took for the end of the reading.
+    bool unordered() const { return unordered_; }
+
+  private:
+    OfficeRows& rows_;
+    OfficeRow row_;          // the row read, whose cells keep their room from one row to the next
+    std::size_t cells_ = 0;  // of row_ read so far
+    bool unordered_ = false;
 };
 
 // The rows of a document: each paragraph one row of one cell, and each row of a table one

@@ -124,7 +124,8 @@ bool readStringItem(XmlReader& xml, std::string& out, std::string& text, std::st
 // no room of its own until it is a cell's.
 struct SharedStrings {
     std::string text;
-    std::vector<std::size_t> ends;  // where each item ends in text
+    // Where each item ends in text, which is no longer than its part: within maxMemberSize.
+    std::vector<std::uint32_t> ends;
 
     std::size_t size() const { return ends.size(); }
     std::string_view operator[](std::size_t index) const {
@@ -135,14 +136,19 @@ struct SharedStrings {
 
 std::optional<SharedStrings> readSharedStrings(Package& package, const std::string& part) {
     SharedStrings strings;
-    const std::optional<std::string> content = package.part(part);
+    const std::unique_ptr<PartXml> content = package.partXml(part);
     if (!content) {
         if (package.problem() != OfficeProblem::none) {
             return std::nullopt;
         }
         return strings;
     }
-    XmlReader xml(*content);
+    // Room at once for as much text as the part holds, at most: the text grows into it
+    // without moving, and what it does not take is never touched.
+    strings.text.reserve(static_cast<std::size_t>(content->size()));
+    // An item takes 16 bytes of its part at least, <si><t></t></si>.
+    strings.ends.reserve(static_cast<std::size_t>(content->size() / 16));
+    XmlReader& xml = content->xml();
     std::string text;
     std::string piece;
     for (Token token = xml.next(); token != Token::done; token = xml.next()) {
@@ -153,7 +159,7 @@ std::optional<SharedStrings> readSharedStrings(Package& package, const std::stri
             if (!readStringItem(xml, strings.text, text, piece)) {
                 return package.damaged(part, xml);
             }
-            strings.ends.push_back(strings.text.size());
+            strings.ends.push_back(static_cast<std::uint32_t>(strings.text.size()));
         }
     }
     return strings;
@@ -272,16 +278,15 @@ struct Cell {
 class SheetReader {
   public:
     SheetReader(Package& package, const std::string& part, const SharedStrings& strings,
-                const std::vector<std::string>& formats, bool date1904, OfficeDocument& document)
+                const std::vector<std::string>& formats, bool date1904, CellTarget& cells)
         : package_(package),
           part_(part),
           strings_(strings),
           formats_(formats),
           date1904_(date1904),
-          rows_(document) {}
+          rows_(cells) {}
 
-    bool read(const std::string& content) {
-        XmlReader xml(content);
+    bool read(XmlReader& xml) {
         bool inValue = false;
         for (Token token = xml.next(); token != Token::done; token = xml.next()) {
             if (token == Token::failed) {
@@ -383,7 +388,7 @@ class SheetReader {
     const SharedStrings& strings_;
     const std::vector<std::string>& formats_;
     bool date1904_;
-    RowsBuilder rows_;
+    CellTarget& rows_;
     std::uint32_t row_ = 0;     // the row read
     std::uint32_t column_ = 0;  // the column of the next cell without a reference
     Cell cell_;
@@ -393,7 +398,8 @@ class SheetReader {
 
 }  // namespace
 
-std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& part) {
+std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& part,
+                                           OfficeRows* rows) {
     const std::optional<std::string> content = package.part(part);
     if (!content) {
         return package.fail(OfficeProblem::damaged, part + " is missing");
@@ -430,15 +436,25 @@ std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& 
         }
         formats = std::move(*read);
     }
-    const std::optional<std::string> sheetContent = package.part(sheetPart->target);
+    const std::unique_ptr<PartXml> sheetContent = package.partXml(sheetPart->target);
     if (!sheetContent) {
         return package.fail(OfficeProblem::damaged, sheetPart->target + " is missing");
     }
     OfficeDocument document;
     document.format = OfficeFormat::excel;
     document.sheet = sheet.name;
-    SheetReader reader(package, sheetPart->target, strings, formats, workbook->date1904, document);
-    if (!reader.read(*sheetContent)) {
+    RowsBuilder kept(document);
+    std::optional<RowStream> streamed;
+    if (rows != nullptr) {
+        rows->expect(sheetContent->size());
+        streamed.emplace(*rows);
+    }
+    CellTarget& cells = streamed ? static_cast<CellTarget&>(*streamed) : kept;
+    SheetReader reader(package, sheetPart->target, strings, formats, workbook->date1904, cells);
+    if (!reader.read(sheetContent->xml())) {
+        if (streamed && streamed->unordered()) {
+            package.markUnordered();
+        }
         return std::nullopt;
     }
     return document;

@@ -14,6 +14,7 @@ constexpr std::string_view spaces = " \t\r\n";
 // What each byte is to the reader, looked up once per byte in the loops over tags.
 constexpr unsigned char spaceClass = 1;
 constexpr unsigned char nameEndClass = 2;  // a space, or a character around names in a tag
+constexpr unsigned char colonClass = 4;    // the end of a name's prefix
 
 constexpr std::array<unsigned char, 256> classes = [] {
     std::array<unsigned char, 256> table{};
@@ -23,6 +24,7 @@ constexpr std::array<unsigned char, 256> classes = [] {
     for (const char c : {'/', '>', '=', '<', '"', '\''}) {
         table[static_cast<unsigned char>(c)] = nameEndClass;
     }
+    table[':'] = colonClass;
     return table;
 }();
 
@@ -30,20 +32,36 @@ bool isSpace(char c) {
     return classes[static_cast<unsigned char>(c)] & spaceClass;
 }
 
-// Whether c ends a name in a tag.
-bool endsName(char c) {
-    return classes[static_cast<unsigned char>(c)] & nameEndClass;
-}
-
-// The first place at or after at where text holds a or b, or its size: a plain loop, as
-// find_first_of looks up every character in the set.
-std::size_t findEither(std::string_view text, std::size_t at, char a, char b) {
-    for (; at < text.size(); ++at) {
-        if (text[at] == a || text[at] == b) {
-            return at;
+// Where the name that begins at at in a tag ends; localBegin, where it begins without its
+// prefix.
+std::size_t nameEnd(std::string_view tag, std::size_t at, std::size_t& localBegin) {
+    const std::size_t nameBegin = at;
+    for (; at < tag.size(); ++at) {
+        const unsigned char c = classes[static_cast<unsigned char>(tag[at])];
+        if (c & nameEndClass) {
+            break;
+        }
+        if ((c & colonClass) && localBegin == nameBegin) {
+            localBegin = at + 1;
         }
     }
-    return text.size();
+    return at;
+}
+
+// The bytes of text from begin to end, which the caller has checked are in it: no check again,
+// as substr makes.
+std::string_view view(std::string_view text, std::size_t begin, std::size_t end) {
+    return std::string_view(text.data() + begin, end - begin);
+}
+
+// Whether the bytes at at are those of name: names are short, and compared by a plain loop.
+bool sameBytes(const char* at, std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (at[i] != name[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::size_t skipSpaces(std::string_view text, std::size_t at) {
@@ -237,36 +255,104 @@ std::u32string charactersOf(std::string_view utf8) {
     }
     std::u32string text;
     text.reserve(count);
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char lead = bytes[i];
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-            c = (c << 6) | (bytes[i + k] & 0x3F);
-        }
-        text += c;
-        i += length;
-    }
+    appendCharacters(utf8, text);
     return text;
 }
 
+void appendCharacters(std::string_view utf8, std::u32string& out) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    // Written in place, in room for as many characters as there are bytes, and then cut to
+    // what they came to.
+    const std::size_t begin = out.size();
+    out.resize(begin + size);
+    char32_t* to = out.data() + begin;
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            *to++ = lead;
+            ++i;
+        } else if (lead < 0xE0 && i + 1 < size) {
+            *to++ = static_cast<char32_t>(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            char32_t c = lead & (0x7F >> length);
+            for (std::size_t k = 1; k < length && i + k < size; ++k) {
+                c = (c << 6) | (bytes[i + k] & 0x3F);
+            }
+            *to++ = c;
+            i += length;
+        }
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+// Whether the end of bytes cuts a character of UTF-8 short: the bytes it leaves out.
+std::size_t cutCharacter(std::string_view bytes) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
+        const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((c & 0xC0) == 0x80) {
+            continue;
+        }
+        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
 XmlReader::XmlReader(std::string_view document) : document_(document) {
-    if (document_.starts_with("\xEF\xBB\xBF")) {
-        document_.remove_prefix(3);
+    if (document_.starts_with(byteOrderMark)) {
+        document_.remove_prefix(byteOrderMark.size());
     }
     if (!isUtf8(document_)) {
         fail("not UTF-8");
     }
 }
 
-std::string_view XmlReader::localName(std::string_view name) {
-    // Names are short: a plain loop, cheaper than the call find makes.
-    for (std::size_t at = 0; at < name.size(); ++at) {
-        if (name[at] == ':') {
-            return name.substr(at + 1);
-        }
+XmlReader::XmlReader(XmlSource& source, std::size_t piece)
+    : source_(&source), piece_(std::max<std::size_t>(piece, 1)), ended_(false) {
+    do {
+        refill();
+    } while (!ended_ && held_.size() < byteOrderMark.size());
+    if (held_.starts_with(byteOrderMark)) {
+        held_.erase(0, byteOrderMark.size());
+        checked_ = 0;
+        checkUtf8();
+        document_ = held_;
     }
-    return name;
+}
+
+void XmlReader::refill() {
+    held_.erase(0, at_);
+    checked_ -= std::min(checked_, at_);
+    at_ = 0;
+    // Enough that a read costs little, little enough to stay in the cache; and at least as
+    // much again as is held, so that a long token read again and again as more comes costs
+    // no more than twice its reading.
+    const std::size_t size = held_.size() + std::max(piece_, held_.size());
+    while (!ended_ && held_.size() < size) {
+        const XmlSource::Piece piece = source_->read(held_, size - held_.size());
+        ended_ = piece != XmlSource::Piece::more;
+        sourceFailed_ = piece == XmlSource::Piece::failed;
+    }
+    checkUtf8();
+    document_ = held_;
+}
+
+void XmlReader::checkUtf8() {
+    std::string_view fresh = std::string_view(held_).substr(checked_);
+    if (!ended_) {
+        fresh.remove_suffix(cutCharacter(fresh));
+    }
+    notUtf8_ = notUtf8_ || !isUtf8(fresh);
+    checked_ += fresh.size();
 }
 
 XmlReader::Token XmlReader::fail(std::string reason) {
@@ -275,21 +361,61 @@ XmlReader::Token XmlReader::fail(std::string reason) {
     return last_;
 }
 
+bool XmlReader::readToEnd() {
+    if (last_ == Token::failed) {
+        return false;
+    }
+    while (!ended_) {
+        at_ = held_.size();
+        refill();
+    }
+    if (sourceFailed_) {
+        fail("cannot be read");
+    } else if (notUtf8_) {
+        fail("not UTF-8");
+    }
+    return last_ != Token::failed;
+}
+
 XmlReader::Token XmlReader::next() {
     if (last_ == Token::done || last_ == Token::failed) {
         return last_;
     }
     if (endPending_) {
         endPending_ = false;
-        rootClosed_ = open_.empty();
+        rootClosed_ = openLengths_.empty();
         return last_ = Token::end;
     }
-    while (at_ < document_.size()) {
-        const std::string_view rest = document_.substr(at_);
-        if (rest[0] != '<' ||
-            (rest.size() > 1 && rest[1] == '!' && rest.starts_with("<![CDATA["))) {
+    for (;;) {
+        const std::size_t at = at_;
+        const Token token = nextToken();
+        if (token != Token::failed || ended_) {
+            return token;
+        }
+        // What the reader holds of the source ended inside the token: it is read again
+        // with more.
+        at_ = at;
+        last_ = Token::start;
+        failure_.clear();
+        refill();
+    }
+}
+
+XmlReader::Token XmlReader::nextToken() {
+    if (sourceFailed_) {
+        return fail("cannot be read");
+    }
+    if (notUtf8_) {
+        return fail("not UTF-8");
+    }
+    const std::string_view document = document_;
+    while (at_ < document.size()) {
+        const char* const rest = document.data() + at_;
+        const std::size_t left = document.size() - at_;
+        if (*rest != '<' ||
+            (left > 1 && rest[1] == '!' && document.substr(at_).starts_with("<![CDATA["))) {
             const Token token = readText();
-            if (token != Token::text || !open_.empty()) {
+            if (token != Token::text || !openLengths_.empty()) {
                 return last_ = token;
             }
             // Between the root and the prolog or the end, only spaces may stand.
@@ -298,18 +424,21 @@ XmlReader::Token XmlReader::next() {
             }
             continue;
         }
-        const char second = rest.size() > 1 ? rest[1] : '\0';
+        const char second = left > 1 ? rest[1] : '\0';
         if (second != '!' && second != '?') {
             return last_ = readTag();
         }
-        if (!rest.starts_with("<!--") && second == '!') {
+        if (second == '!' && !document.substr(at_).starts_with("<!--")) {
             return fail("a document type declaration, which these parts never have");
         }
         if (!skipMarkup()) {
             return last_;
         }
     }
-    if (!open_.empty()) {
+    if (!ended_) {
+        return fail("the part ends inside an element");
+    }
+    if (!openLengths_.empty()) {
         return fail("the part ends inside an element");
     }
     if (!rootClosed_) {
@@ -330,8 +459,32 @@ bool XmlReader::skipMarkup() {
     return true;
 }
 
+namespace {
+
+// The bytes that end a run of text as it is written: a tag, a reference, a carriage return.
+constexpr std::array<bool, 256> textStops = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {'<', '&', '\r'}) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
+// The first place at or after at where text holds <, & or a carriage return, or its size.
+std::size_t findTextStop(std::string_view text, std::size_t at) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    while (at < size && !textStops[static_cast<unsigned char>(data[at])]) {
+        ++at;
+    }
+    return at;
+}
+
+}  // namespace
+
 XmlReader::Token XmlReader::readText() {
     constexpr std::string_view cdataOpen = "<![CDATA[";
+    const std::string_view document = document_;
     const std::size_t begin = at_;
     // Most text is written as it reads, and is handed on in place; the rest is rewritten
     // into decoded_ from where it first differs.
@@ -339,60 +492,71 @@ XmlReader::Token XmlReader::readText() {
     const auto rewrite = [&] {
         if (!rewritten) {
             rewritten = true;
-            decoded_.assign(document_.substr(begin, at_ - begin));
+            decoded_.assign(document.substr(begin, at_ - begin));
         }
     };
     for (;;) {
-        const std::size_t stop = std::min(document_.find('<', at_), document_.size());
-        const std::string_view raw = document_.substr(at_, stop - at_);
-        if (rewritten || findEither(raw, 0, '&', '\r') < raw.size()) {
+        std::size_t stop = findTextStop(document, at_);
+        const bool plain = stop == document.size() || document[stop] == '<';
+        if (!plain) {
+            stop = std::min(document.find('<', stop), document.size());
+        }
+        if (rewritten || !plain) {
             rewrite();
-            if (!decodeXmlText(raw, false, decoded_)) {
+            if (!decodeXmlText(document.substr(at_, stop - at_), false, decoded_)) {
                 return fail("a reference that is not one of XML's five or a character's number");
             }
         }
         at_ = stop;
-        if (at_ + 1 >= document_.size() || document_[at_ + 1] != '!' ||
-            !document_.substr(at_).starts_with(cdataOpen)) {
+        // Text that runs to the end of what is held, or to a < that may begin CDATA, goes on
+        // as far as more of the source tells.
+        if (!ended_ && document.size() - at_ < cdataOpen.size()) {
+            return fail("text not ended");
+        }
+        if (at_ + 1 >= document.size() || document[at_ + 1] != '!' ||
+            !document.substr(at_).starts_with(cdataOpen)) {
             break;
         }
         rewrite();
-        const std::size_t close = document_.find("]]>", at_ + cdataOpen.size());
+        const std::size_t close = document.find("]]>", at_ + cdataOpen.size());
         if (close == std::string_view::npos) {
             return fail("a CDATA section not closed");
         }
         const std::size_t content = at_ + cdataOpen.size();
-        appendLineFeeds(document_.substr(content, close - content), decoded_);
+        appendLineFeeds(document.substr(content, close - content), decoded_);
         at_ = close + 3;
     }
-    text_ = rewritten ? std::string_view(decoded_) : document_.substr(begin, at_ - begin);
+    text_ = rewritten ? std::string_view(decoded_) : view(document, begin, at_);
     return Token::text;
 }
 
 XmlReader::Token XmlReader::readTag() {
     const std::string_view document = document_;
+    const char* const data = document.data();
+    const std::size_t size = document.size();
     std::size_t at = at_ + 1;
-    const bool closing = at < document.size() && document[at] == '/';
+    const bool closing = at < size && data[at] == '/';
     at += closing;
     const std::size_t nameBegin = at;
-    while (at < document.size() && !endsName(document[at])) {
-        ++at;
-    }
-    name_ = document.substr(nameBegin, at - nameBegin);
-    local_ = localName(name_);
+    std::size_t localBegin = at;
+    at = nameEnd(document, at, localBegin);
+    name_ = view(document, nameBegin, at);
+    local_ = view(document, localBegin, at);
     if (name_.empty()) {
         return fail("a tag without a name");
     }
     if (closing) {
         at = skipSpaces(document, at);
-        if (at == document.size() || document[at] != '>') {
+        if (at == size || data[at] != '>') {
             return fail("an end tag not closed");
         }
-        if (open_.empty() || open_.back() != name_) {
+        if (openLengths_.empty() || openLengths_.back() != name_.size() ||
+            !sameBytes(openNames_.data() + openSize_ - name_.size(), name_)) {
             return fail("an end tag that closes no element open");
         }
-        open_.pop_back();
-        rootClosed_ = open_.empty();
+        openSize_ -= name_.size();
+        openLengths_.pop_back();
+        rootClosed_ = openLengths_.empty();
         at_ = at + 1;
         return Token::end;
     }
@@ -402,84 +566,117 @@ XmlReader::Token XmlReader::readTag() {
     if (!readAttributes(at)) {
         return last_;
     }
-    endPending_ = document[at] == '/';
+    endPending_ = data[at] == '/';
     at_ = at + (endPending_ ? 2 : 1);
     if (!endPending_) {
-        open_.push_back(name_);
+        // Names are short: copied by a plain loop, in room that grows seldom.
+        if (openNames_.size() - openSize_ < name_.size()) {
+            openNames_.resize(2 * openNames_.size() + name_.size());
+        }
+        for (std::size_t i = 0; i < name_.size(); ++i) {
+            openNames_[openSize_ + i] = name_[i];
+        }
+        openSize_ += name_.size();
+        openLengths_.push_back(name_.size());
     }
     return Token::start;
 }
 
+namespace {
+
+// The bytes a loop over an attribute's value stops at: the quotation marks, a < that may not
+// stand there, and what needs resolving.
+constexpr std::array<bool, 256> valueStops = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {'"', '\'', '<', '&', '\t', '\r', '\n'}) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
+}  // namespace
+
 bool XmlReader::readAttributes(std::size_t& at) {
     const std::string_view document = document_;
+    const char* const data = document.data();
+    const std::size_t size = document.size();
     attributes_.clear();
     decodedValues_.clear();
     for (;;) {
         const std::size_t spaced = at;
         at = skipSpaces(document, at);
-        if (at < document.size() && document[at] == '>') {
+        if (at < size && data[at] == '>') {
             return true;
         }
-        if (at + 1 < document.size() && document[at] == '/' && document[at + 1] == '>') {
+        if (at + 1 < size && data[at] == '/' && data[at + 1] == '>') {
             return true;
         }
-        if (at == document.size() || at == spaced) {
+        if (at == size || at == spaced) {
             fail("a tag not closed");
             return false;
         }
         const std::size_t nameBegin = at;
-        while (at < document.size() && !endsName(document[at])) {
-            ++at;
-        }
-        const std::string_view name = document.substr(nameBegin, at - nameBegin);
+        std::size_t localBegin = at;
+        at = nameEnd(document, at, localBegin);
+        const std::size_t nameStop = at;
         at = skipSpaces(document, at);
-        if (name.empty() || at == document.size() || document[at] != '=') {
+        if (nameStop == nameBegin || at == size || data[at] != '=') {
             fail("an attribute without a value");
             return false;
         }
         at = skipSpaces(document, at + 1);
-        if (at == document.size() || (document[at] != '"' && document[at] != '\'')) {
+        if (at == size || (data[at] != '"' && data[at] != '\'')) {
             fail("an attribute's value not in quotation marks");
             return false;
         }
-        const char quote = document[at];
+        const char quote = data[at];
         const std::size_t valueBegin = at + 1;
         // Values are short: a plain loop, which finds the quote and notes what needs
         // resolving on the way.
         std::size_t close = valueBegin;
         bool references = false;
-        for (; close < document.size() && document[close] != quote; ++close) {
-            const char c = document[close];
-            if (c == '<') {
+        for (;; ++close) {
+            while (close < size && !valueStops[static_cast<unsigned char>(data[close])]) {
+                ++close;
+            }
+            if (close == size || data[close] == quote) {
+                break;
+            }
+            if (data[close] == '<') {
                 fail("a < in an attribute's value");
                 return false;
             }
-            references = references || c == '&' || (c != ' ' && isSpace(c));
+            references = references || (data[close] != '"' && data[close] != '\'');
         }
-        if (close == document.size()) {
+        if (close == size) {
             fail("an attribute's value not closed");
             return false;
         }
-        Attribute attribute{name, document.substr(valueBegin, close - valueBegin)};
+        // Made where it is kept, field by field: a copy of it made first costs more than
+        // the rest of its reading.
+        Attribute& attribute = attributes_.emplace_back();
+        attribute.name = view(document, localBegin, nameStop);
         if (references) {
             // Resolved here, once, so that attribute() hands out a view and cannot fail.
             attribute.decoded = true;
             attribute.offset = decodedValues_.size();
-            if (!decodeXmlText(attribute.value, true, decodedValues_)) {
+            if (!decodeXmlText(view(document, valueBegin, close), true, decodedValues_)) {
                 fail("a reference that is not one of XML's five or a character's number");
                 return false;
             }
-            attribute.value = std::string_view();
             attribute.length = decodedValues_.size() - attribute.offset;
+        } else {
+            attribute.value = view(document, valueBegin, close);
         }
-        attributes_.push_back(attribute);
         at = close + 1;
     }
 }
 
 std::optional<std::string_view> XmlReader::attribute(std::string_view name) const {
     for (const Attribute& attribute : attributes_) {
-        if (localName(attribute.name) == name) {
+        // Names are short, and most differ in their first letter.
+        if (attribute.name.size() == name.size() &&
+            (name.empty() || (attribute.name[0] == name[0] && attribute.name == name))) {
             return attribute.decoded
                        ? std::string_view(decodedValues_).substr(attribute.offset, attribute.length)
                        : attribute.value;

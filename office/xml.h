@@ -12,16 +12,40 @@
 
 namespace ce {
 
+// Where a document comes from piece by piece, as a part of a zip inflates.
+class XmlSource {
+  public:
+    virtual ~XmlSource() = default;
+
+    enum class Piece { more, end, failed };
+
+    // Appends at most room more bytes of the document to text: more while some remain, end
+    // after the last, failed when the rest cannot be read (which the source tells of itself).
+    virtual Piece read(std::string& text, std::size_t room) = 0;
+};
+
 class XmlReader {
   public:
     // document in UTF-8, with or without the mark EF BB BF; it must outlive the reader.
     explicit XmlReader(std::string_view document);
+    // What the reader reads of a source each time at least, unless it ends.
+    static constexpr std::size_t pieceSize = std::size_t{64} << 10;
+
+    // The document as source hands it on, of which the reader holds little more than the
+    // token it reads, reading piece bytes of it or more at a time; source must outlive the
+    // reader. A document that is not UTF-8 fails so when the reader comes to the piece that
+    // shows it, and no other failure is told before the rest of the document is read.
+    explicit XmlReader(XmlSource& source, std::size_t piece = pieceSize);
 
     enum class Token { start, end, text, done, failed };
 
     // The next token. An empty element <a/> is a start and then an end; text is the
     // characters between two tags, CDATA included. After done or failed, the same again.
     Token next();
+
+    // Reads the rest of the document without its tokens; false, with failure() saying why,
+    // when the reader has failed, or the rest is not UTF-8 or cannot be read.
+    bool readToEnd();
 
     // Of a start or an end: the element's name without its prefix, "t" for <w:t>.
     std::string_view name() const { return local_; }
@@ -43,7 +67,7 @@ class XmlReader {
 
   private:
     struct Attribute {
-        std::string_view name;
+        std::string_view name;  // without its prefix
         // Between its quotation marks; of a value with references, its offset and length in
         // decodedValues_, where they are resolved.
         std::string_view value;
@@ -52,19 +76,36 @@ class XmlReader {
         std::size_t length = 0;
     };
 
-    static std::string_view localName(std::string_view name);
     Token fail(std::string reason);
+    Token nextToken();
     Token readTag();
     Token readText();
-    // Skips a comment, a processing instruction or CDATA at the reader's place, appending the
-    // characters of CDATA to text_; false, after fail, when it does not end.
+    // Skips a comment or a processing instruction at the reader's place; false, after fail,
+    // when it does not end.
     bool skipMarkup();
     // Reads the attributes of the tag from at, and leaves at on its > or />.
     bool readAttributes(std::size_t& at);
+    // Reads more of the source, keeping the document from at_ on.
+    void refill();
+    // Checks as UTF-8 the bytes of the document read since the last check, up to the last
+    // whole character unless the source has ended.
+    void checkUtf8();
 
-    std::string_view document_;
+    std::string_view document_;  // the document, or what the reader holds of it
     std::size_t at_ = 0;
-    std::vector<std::string_view> open_;  // the names of the elements open, outermost first
+    // The source and what is held of it, and whether it has ended, failed or was not UTF-8.
+    XmlSource* source_ = nullptr;
+    std::size_t piece_ = pieceSize;
+    std::string held_;
+    std::size_t checked_ = 0;  // of held_, checked as UTF-8
+    bool ended_ = true;
+    bool sourceFailed_ = false;
+    bool notUtf8_ = false;
+    // The names of the elements open, outermost first, one after another in the first
+    // openSize_ bytes of openNames_.
+    std::string openNames_;
+    std::size_t openSize_ = 0;
+    std::vector<std::size_t> openLengths_;
     bool rootClosed_ = false;
     bool endPending_ = false;  // after the start of an empty element
     std::string_view name_;
@@ -90,5 +131,8 @@ void appendUtf8(char32_t c, std::string& out);
 
 // The characters of text, which must be valid UTF-8.
 std::u32string charactersOf(std::string_view utf8);
+
+// Appends the characters of utf8, which must be valid UTF-8, to out.
+void appendCharacters(std::string_view utf8, std::u32string& out);
 
 }  // namespace ce

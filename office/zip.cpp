@@ -177,7 +177,7 @@ const ZipMember* ZipArchive::find(std::string_view name) const {
     return found == members_.end() ? nullptr : &*found;
 }
 
-std::optional<std::string> ZipArchive::read(const ZipMember& member) {
+std::optional<ZipStream> ZipArchive::stream(const ZipMember& member) {
     if (member.flags & encryptedFlag) {
         fail(ZipProblem::encrypted, member.name + " is encrypted");
         return std::nullopt;
@@ -207,29 +207,75 @@ std::optional<std::string> ZipArchive::read(const ZipMember& member) {
         fail(ZipProblem::damaged, member.name + " goes on past the end of the file");
         return std::nullopt;
     }
-    const std::span<const unsigned char> data = bytes_.subspan(start, member.compressedSize);
-    std::string content;
-    if (member.method == stored) {
-        if (member.compressedSize != member.size) {
-            fail(ZipProblem::damaged, member.name + ": stored, but its two sizes differ");
-            return std::nullopt;
-        }
-        content.assign(reinterpret_cast<const char*>(data.data()), data.size());
-    } else {
-        const Inflated inflated = inflateRaw(data, member.size, content);
-        if (inflated != Inflated::whole) {
-            fail(ZipProblem::damaged,
-                 member.name + (inflated == Inflated::longer ? " inflates to more than its size"
-                                                             : ": its deflate stream is damaged"));
-            return std::nullopt;
-        }
-    }
-    if (crc32Of(content) != member.crc) {
-        fail(ZipProblem::damaged, member.name + ": its CRC does not match");
+    if (member.method == stored && member.compressedSize != member.size) {
+        fail(ZipProblem::damaged, member.name + ": stored, but its two sizes differ");
         return std::nullopt;
     }
     inflated_ += member.size;
+    return ZipStream(*this, member, bytes_.subspan(start, member.compressedSize));
+}
+
+std::optional<std::string> ZipArchive::read(const ZipMember& member) {
+    std::optional<ZipStream> stream = this->stream(member);
+    if (!stream) {
+        return std::nullopt;
+    }
+    // All of it in one piece, in room made for it at once.
+    std::string content;
+    content.reserve(member.size);
+    ZipStream::Piece piece = stream->read(content, member.size);
+    while (piece == ZipStream::Piece::more) {
+        piece = stream->read(content, member.size);
+    }
+    if (piece == ZipStream::Piece::failed) {
+        return std::nullopt;
+    }
     return content;
+}
+
+ZipStream::ZipStream(ZipArchive& archive, const ZipMember& member,
+                     std::span<const unsigned char> data)
+    : archive_(&archive), member_(&member) {
+    if (member.method == stored) {
+        stored_ = data;
+    } else {
+        inflater_.emplace(data, member.size);
+    }
+}
+
+ZipStream::Piece ZipStream::fail(std::string reason) {
+    archive_->fail(ZipProblem::damaged, member_->name + reason);
+    return last_ = Piece::failed;
+}
+
+ZipStream::Piece ZipStream::read(std::string& out, std::size_t room) {
+    if (last_ != Piece::more) {
+        return last_;
+    }
+    const std::size_t before = out.size();
+    Inflated inflated = Inflated::whole;
+    if (inflater_) {
+        inflated = inflater_->next(out, room);
+    } else {
+        const std::size_t piece = std::min(room, stored_.size());
+        out.append(reinterpret_cast<const char*>(stored_.data()), piece);
+        stored_ = stored_.subspan(piece);
+        inflated = stored_.empty() ? Inflated::whole : Inflated::more;
+    }
+    if (inflated == Inflated::longer) {
+        return fail(" inflates to more than its size");
+    }
+    if (inflated == Inflated::damaged) {
+        return fail(": its deflate stream is damaged");
+    }
+    crc_ = crc32Of(std::string_view(out).substr(before), crc_);
+    if (inflated == Inflated::more) {
+        return Piece::more;
+    }
+    if (crc_ != member_->crc) {
+        return fail(": its CRC does not match");
+    }
+    return last_ = Piece::end;
 }
 
 }  // namespace ce

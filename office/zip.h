@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "office/inflate.h"
+
 namespace ce {
 
 // The most a member may inflate to, and how many times its compressed size: past either, it
@@ -29,6 +31,36 @@ struct ZipMember {
 
 enum class ZipProblem { none, damaged, encrypted, tooLarge };
 
+class ZipArchive;
+
+// A member's bytes as they inflate, piece by piece, so that they need not all be held.
+class ZipStream {
+  public:
+    enum class Piece { more, end, failed };
+
+    // Appends at most room more of its bytes to out: more while some remain, end after the
+    // last, when they have come to its size and match its CRC; failed, with the archive's
+    // problem() and failure() saying why, when it is damaged. After end or failed, the same
+    // again.
+    Piece read(std::string& out, std::size_t room);
+
+    // What the member comes to, as the directory says.
+    std::uint64_t size() const { return member_->size; }
+
+  private:
+    friend class ZipArchive;
+    ZipStream(ZipArchive& archive, const ZipMember& member, std::span<const unsigned char> data);
+
+    Piece fail(std::string reason);
+
+    ZipArchive* archive_;
+    const ZipMember* member_;
+    std::span<const unsigned char> stored_;  // what is left of a member stored as it is
+    std::optional<Inflater> inflater_;       // of a deflated member
+    std::uint32_t crc_ = 0;                  // of the bytes so far
+    Piece last_ = Piece::more;
+};
+
 class ZipArchive {
   public:
     // Reads the central directory of bytes, which must outlive the archive. False when there
@@ -44,11 +76,16 @@ class ZipArchive {
     // from one archive come to maxMemberSize at most.
     std::optional<std::string> read(const ZipMember& member);
 
+    // The member's bytes as they inflate; nothing, with problem() and failure() saying why,
+    // when it is encrypted or too large, or its data is not there.
+    std::optional<ZipStream> stream(const ZipMember& member);
+
     const std::vector<ZipMember>& members() const { return members_; }
     ZipProblem problem() const { return problem_; }
     const std::string& failure() const { return failure_; }
 
   private:
+    friend class ZipStream;
     bool fail(ZipProblem problem, std::string reason);
     bool readDirectory(std::uint64_t offset, std::uint64_t size, std::uint64_t count);
 

@@ -345,10 +345,40 @@ std::u32string_view ReadBack::finish() {
 std::u16string utf16Of(std::u32string_view text) {
     std::u16string units;
     units.reserve(text.size());
-    for (const char32_t c : text) {
-        forEachUnit(c, [&](char16_t unit) { units += unit; });
-    }
+    appendUtf16(text, units);
     return units;
+}
+
+void appendUtf16(std::u32string_view text, std::u16string& units) {
+    // Each character a unit, in a loop the compiler can do many characters at a time, and
+    // written again with its pairs where a character outside the 16 bits turns up.
+    const std::size_t first = units.size();
+    units.resize(first + text.size());
+    char16_t* out = units.data() + first;
+    char32_t beyond = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out[i] = static_cast<char16_t>(text[i]);
+        beyond |= text[i] >> 16;
+    }
+    if (beyond != 0) {
+        units.resize(first);
+        for (const char32_t c : text) {
+            forEachUnit(c, [&](char16_t unit) { units += unit; });
+        }
+    }
+}
+
+void appendFromUtf16(std::u16string_view units, std::u32string& text) {
+    const std::size_t first = text.size();
+    text.resize(first + units.size());
+    char32_t* const out = text.data() + first;
+    std::size_t surrogates = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        out[i] = units[i];
+        surrogates += (units[i] & 0xF800) == 0xD800;
+    }
+    char32_t* const end = surrogates == 0 ? out + units.size() : joinPairs(out, out + units.size());
+    text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
 std::string utf8Of(std::u32string_view text) {

@@ -282,6 +282,12 @@ constexpr std::uint64_t unitsOf(std::u32string_view text) {
 // text in UTF-16, a character outside the 16 bits as a surrogate pair.
 std::u16string utf16Of(std::u32string_view text);
 
+// Appends text to units in UTF-16, as utf16Of writes it.
+void appendUtf16(std::u32string_view text, std::u16string& units);
+
+// Appends the characters of units, in UTF-16, to text, each surrogate pair joined.
+void appendFromUtf16(std::u16string_view units, std::u32string& text);
+
 // text in UTF-8, for a message; a lone surrogate in three bytes.
 std::string utf8Of(std::u32string_view text);
 

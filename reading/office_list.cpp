@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "office/zip.h"
 #include "reading/spreadsheet.h"
 
 namespace ce {
@@ -18,17 +19,18 @@ std::vector<std::u32string> allCells(const OfficeRow& row, std::size_t width) {
     return cells;
 }
 
-// The lines of a cell's text: a line break in it is LF, CR LF or a carriage return alone.
-std::vector<std::pair<std::u32string_view, std::size_t>> linesOf(std::u32string_view text) {
-    std::vector<std::pair<std::u32string_view, std::size_t>> lines;
+// Calls take with each line of a cell's text and where it begins: a line break in it is LF,
+// CR LF or a carriage return alone.
+template <typename Take>
+void forEachLine(std::u32string_view text, Take take) {
     for (std::size_t begin = 0;;) {
         std::size_t end = begin;
         while (end < text.size() && text[end] != U'\n' && text[end] != U'\r') {
             ++end;
         }
-        lines.emplace_back(text.substr(begin, end - begin), begin);
+        take(text.substr(begin, end - begin), begin);
         if (end == text.size()) {
-            return lines;
+            return;
         }
         begin =
             end + (text[end] == U'\r' && end + 1 < text.size() && text[end + 1] == U'\n' ? 2 : 1);
@@ -42,87 +44,138 @@ bool isDocument(OfficeFormat format) {
 }  // namespace
 
 OfficeList officeList(const OfficeDocument& document) {
-    OfficeList list;
-    list.format = document.format;
-    list.sheet = document.sheet;
-    const std::vector<OfficeRow>& rows = document.rows;
-    std::size_t width = 1;
+    OfficeLines lines;
     // Room for the lines at once, about the cells' text and each row's line end: so long a
-    // text grown as it comes needs twice its room while it moves.
+    // text grown as it comes needs twice its room while it moves. A character outside the 16
+    // bits, almost never seen, takes two units.
+    const std::vector<OfficeRow>& rows = document.rows;
     std::size_t size = rows.empty() ? 0 : 2 * std::size_t{rows.back().number};
     for (const OfficeRow& row : rows) {
-        width = std::max<std::size_t>(width, row.cells.back().column + 1);
         for (const OfficeCell& cell : row.cells) {
             size += cell.text.size() + 2;
         }
     }
-    list.text.reserve(size);
-    // The first row is a header as it would be in the sheet saved as text.
+    lines.reserve(size);
+    for (const OfficeRow& row : document.rows) {
+        lines.add(row);
+    }
+    return lines.finish(document);
+}
+
+void OfficeLines::expect(std::uint64_t sheetBytes) {
+    // A sheet's XML takes some 40 bytes a cell, and more for its rows: room made at once for
+    // a line and a piece each 32 bytes, of 16 units each, mostly fits, so that the lines do
+    // not move as they grow; what they do not take is never touched. Past maxMemberSize, a
+    // sheet is not read.
+    const auto bytes = static_cast<std::size_t>(std::min(sheetBytes, maxMemberSize));
+    list_.text.reserve(list_.text.size() + bytes / 2);
+    list_.pieces.reserve(list_.pieces.size() + bytes / 32);
+    list_.lineStarts.reserve(list_.lineStarts.size() + bytes / 32);
+}
+
+void OfficeLines::endLine(std::u32string_view line, const CellPiece* pieces, std::size_t count) {
+    list_.lineStarts.push_back(list_.pieces.size());
+    list_.pieces.insert(list_.pieces.end(), pieces, pieces + count);
+    appendUtf16(line, list_.text);
+    list_.text += u"\r\n";
+}
+
+OfficeLines::Place OfficeLines::here() const {
+    return {list_.text.size(), list_.pieces.size(), list_.lineStarts.size()};
+}
+
+void OfficeLines::add(const OfficeRow& row) {
+    width_ = std::max<std::size_t>(width_, row.cells.back().column + 1);
+    // The empty rows above it are empty lines.
+    for (std::uint32_t empty = lastRow_ + 1; empty < row.number; ++empty) {
+        const CellPiece piece{0, empty, 0, 0};
+        endLine(U"", &piece, 1);
+    }
+    lastRow_ = row.number;
+    // The first row may be a header, which the rows below it tell, and the widest row of all.
+    if (head_.size() <= HeaderGuess::headerRowsBelow) {
+        head_.push_back(row);
+    }
+    const bool mayBeHeader = head_.size() == 1;
+    if (mayBeHeader) {
+        header_ = here();
+    }
+    std::u32string& first = first_;
+    first.clear();
+    dataLines_.clear();
+    joined_.assign(1, {0, row.number, 0, 0});
+    below_.clear();
+    for (const OfficeCell& cell : row.cells) {
+        forEachLine(cell.text, [&](std::u32string_view text, std::size_t offset) {
+            if (cell.column == 0 && offset == 0) {
+                first = text;
+                return;
+            }
+            const std::size_t before = first.size();
+            const RowPiece went = rowPieceOf(text);
+            if (went == RowPiece::dataLine) {
+                dataLines_ += text;
+                dataLines_ += U"\r\n";
+                below_.push_back({0, row.number, cell.column, offset});
+            } else if (went == RowPiece::joined) {
+                joinRowPiece(text, first);
+                const CellPiece piece{before + (before > 0 ? 1 : 0), row.number, cell.column,
+                                      offset};
+                // A piece that put no character on the line before it gives way.
+                if (joined_.back().begin == piece.begin) {
+                    joined_.back() = piece;
+                } else {
+                    joined_.push_back(piece);
+                }
+            }
+        });
+    }
+    endLine(first, joined_.data(), joined_.size());
+    if (!below_.empty()) {
+        appendUtf16(dataLines_, list_.text);
+        for (const CellPiece& piece : below_) {
+            list_.lineStarts.push_back(list_.pieces.size());
+            list_.pieces.push_back(piece);
+        }
+    }
+    if (mayBeHeader) {
+        headerEnd_ = here();
+    }
+}
+
+OfficeList OfficeLines::finish(const OfficeDocument& document) {
+    list_.format = document.format;
+    list_.sheet = document.sheet;
+    // The first row is a header as it would be in the sheet saved as text, of the width of
+    // the widest row.
     bool header = false;
-    if (!rows.empty()) {
+    if (!head_.empty()) {
         HeaderGuess guess;
-        guess.first(allCells(rows.front(), width));
-        for (std::size_t i = 1; i < rows.size() && guess.open(); ++i) {
-            guess.below(allCells(rows[i], width));
+        guess.first(allCells(head_.front(), width_));
+        for (std::size_t i = 1; i < head_.size() && guess.open(); ++i) {
+            guess.below(allCells(head_[i], width_));
         }
         header = !guess.open() && guess.header();
     }
-    const auto endLine = [&](const std::u32string& line) {
-        list.text += line;
-        list.text += U"\r\n";
-    };
-    std::uint32_t lastRow = 0;
-    std::vector<std::u32string> lines;
-    std::vector<CellPiece> joined;  // the pieces of the row's first line
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const OfficeRow& row = rows[i];
-        // The empty rows above it are empty lines.
-        for (std::uint32_t empty = lastRow + 1; empty < row.number; ++empty) {
-            list.lineStarts.push_back(list.pieces.size());
-            list.pieces.push_back({0, empty, 0, 0});
-            endLine(U"");
-        }
-        lastRow = row.number;
-        if (i == 0 && header) {
-            list.notes.emplace_back(placeOf(document, row.number, row.cells.front().column),
-                                    "note/header");
-            continue;
-        }
-        lines.assign(1, U"");
-        joined.assign(1, {0, row.number, 0, 0});
-        std::vector<CellPiece> below;  // the first piece of each data line after the first
-        for (const OfficeCell& cell : row.cells) {
-            for (const auto& [text, offset] : linesOf(cell.text)) {
-                if (cell.column == 0 && offset == 0) {
-                    lines.front() = text;
-                    continue;
-                }
-                const std::size_t before = lines.front().size();
-                const RowPiece went = addRowPiece(text, lines);
-                if (went == RowPiece::dataLine) {
-                    below.push_back({0, row.number, cell.column, offset});
-                } else if (went == RowPiece::joined) {
-                    const CellPiece piece{before + (before > 0 ? 1 : 0), row.number, cell.column,
-                                          offset};
-                    // A piece that put no character on the line before it gives way.
-                    if (joined.back().begin == piece.begin) {
-                        joined.back() = piece;
-                    } else {
-                        joined.push_back(piece);
-                    }
-                }
-            }
-        }
-        list.lineStarts.push_back(list.pieces.size());
-        list.pieces.insert(list.pieces.end(), joined.begin(), joined.end());
-        endLine(lines.front());
-        for (std::size_t k = 1; k < lines.size(); ++k) {
-            list.lineStarts.push_back(list.pieces.size());
-            list.pieces.push_back(below[k - 1]);
-            endLine(lines[k]);
+    if (header) {
+        const OfficeRow& row = head_.front();
+        list_.notes.emplace_back(placeOf(document, row.number, row.cells.front().column),
+                                 "note/header");
+        // Its lines are left out, and the pieces of those below it move up.
+        std::u16string& text = list_.text;
+        text.erase(text.begin() + static_cast<std::ptrdiff_t>(header_.text),
+                   text.begin() + static_cast<std::ptrdiff_t>(headerEnd_.text));
+        std::vector<CellPiece>& pieces = list_.pieces;
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(header_.pieces),
+                     pieces.begin() + static_cast<std::ptrdiff_t>(headerEnd_.pieces));
+        std::vector<std::size_t>& starts = list_.lineStarts;
+        starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(header_.lines),
+                     starts.begin() + static_cast<std::ptrdiff_t>(headerEnd_.lines));
+        for (std::size_t k = header_.lines; k < starts.size(); ++k) {
+            starts[k] -= headerEnd_.pieces - header_.pieces;
         }
     }
-    return list;
+    return std::move(list_);
 }
 
 std::string officePlace(const OfficeList& list, std::uint64_t line, std::uint64_t column) {

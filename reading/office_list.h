@@ -24,7 +24,7 @@ struct CellPiece {
 struct OfficeList {
     OfficeFormat format = OfficeFormat::excel;
     std::string sheet;    // the sheet's name, empty for a document
-    std::u32string text;  // the lines, each ended by CR LF
+    std::u16string text;  // the lines, each ended by CR LF, in UTF-16
     // The pieces of every line, line by line, each line's by where they begin in it; the
     // pieces of line n (from 1) start at lineStarts[n - 1].
     std::vector<CellPiece> pieces;
@@ -39,6 +39,45 @@ struct OfficeList {
 // on the name line, each line of a cell a piece of its own), an empty row an empty line, and
 // a first row that is a header left out.
 OfficeList officeList(const OfficeDocument& document);
+
+// The lines officeList makes, made of the rows as they come.
+class OfficeLines : public OfficeRows {
+  public:
+    // Makes room for the lines, of 16-bit units in all.
+    void reserve(std::size_t units) { list_.text.reserve(units); }
+    void expect(std::uint64_t sheetBytes) override;
+    void add(const OfficeRow& row) override;
+
+    // After the last row: the list, of a file of document's format and sheet, whose rows
+    // are those added.
+    OfficeList finish(const OfficeDocument& document);
+
+  private:
+    // Where the list has come to.
+    struct Place {
+        std::size_t text = 0;
+        std::size_t pieces = 0;
+        std::size_t lines = 0;
+    };
+    Place here() const;
+    // Ends a line of the list: its text and its pieces.
+    void endLine(std::u32string_view line, const CellPiece* pieces, std::size_t count);
+
+    OfficeList list_;
+    std::uint32_t lastRow_ = 0;
+    std::size_t width_ = 1;  // the most cells a row has, the empty ones before the last too
+    // The first rows, which tell whether the first is a header, and where its lines begin
+    // and end.
+    std::vector<OfficeRow> head_;
+    Place header_;
+    Place headerEnd_;
+    // Room for a row's first line and its data lines, the first line's pieces, and the piece
+    // of each data line, kept from one row to the next.
+    std::u32string first_;
+    std::u32string dataLines_;  // one after another, each ended as a line of the list
+    std::vector<CellPiece> joined_;
+    std::vector<CellPiece> below_;
+};
 
 // Where the character at line and column (both from 1) of the list's text is in the file:
 // "חוזים!B12" in a sheet, "paragraph 14:3" in a document.

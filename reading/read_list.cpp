@@ -94,7 +94,13 @@ bool ListFile::open(const std::string& path, const ListReading& reading) {
 }
 
 bool ListFile::openOffice() {
-    std::string bytes(block_);
+    // Room for the whole file at once, where it says its size.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(nativePath(path_), error);
+    std::string bytes;
+    bytes.reserve(error ? 0
+                        : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxListSize)));
+    bytes += block_;
     while (readBlock()) {
         bytes += block_;
     }
@@ -103,14 +109,18 @@ bool ListFile::openOffice() {
     }
     in_.close();
     kept_.clear();
-    OfficeReading reading =
-        readOfficeFile({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
-    bytes = std::string();
+    // A workbook's rows made lines as they are read; those of a sheet whose cells come out of
+    // order, once they are all read and put in order.
+    const std::span<const unsigned char> file = bytesOf(bytes);
+    OfficeLines lines;
+    std::optional<OfficeReading> streamed = readOfficeFile(file, lines);
+    OfficeReading reading = streamed ? std::move(*streamed) : readOfficeFile(file);
     if (reading.problem != OfficeProblem::none) {
         officeRefused_ = std::move(reading);
         return true;
     }
-    office_ = officeList(reading.document);
+    office_ = streamed ? lines.finish(reading.document) : officeList(reading.document);
+    bytes = std::string();
     encoding_ = Encoding::ucs2BigEndian;
     return true;
 }
@@ -178,7 +188,19 @@ bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
         return true;
     }
     if (office_) {
-        take(office_->text);
+        // A block of characters at a time, none cut in half: a list of any size is handed on
+        // in little room.
+        const std::u16string_view units = office_->text;
+        std::u32string text;
+        std::size_t at = 0;
+        do {
+            std::size_t end = std::min(units.size(), at + blockSize / sizeof(char32_t));
+            end += end < units.size() && (units[end - 1] & 0xFC00) == 0xD800;
+            text.clear();
+            appendFromUtf16(units.substr(at, end - at), text);
+            take(text);
+            at = end;
+        } while (at < units.size());
         return true;
     }
     // A second read starts from the start again.

@@ -391,20 +391,28 @@ void SheetRows::takeWaiting() {
     }
 }
 
-RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines) {
+RowPiece rowPieceOf(std::u32string_view piece) {
     if (piece.empty()) {
         return RowPiece::left;  // a cell of blanks, emptied
     }
-    if (classOf(piece) == LineClass::data) {
-        lines.emplace_back(piece);
-        return RowPiece::dataLine;
-    }
-    std::u32string& first = lines.front();
+    return classOf(piece) == LineClass::data ? RowPiece::dataLine : RowPiece::joined;
+}
+
+void joinRowPiece(std::u32string_view piece, std::u32string& first) {
     if (!first.empty()) {
         first += U' ';
     }
     first += piece;
-    return RowPiece::joined;
+}
+
+RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines) {
+    const RowPiece went = rowPieceOf(piece);
+    if (went == RowPiece::dataLine) {
+        lines.emplace_back(piece);
+    } else if (went == RowPiece::joined) {
+        joinRowPiece(piece, lines.front());
+    }
+    return went;
 }
 
 }  // namespace ce

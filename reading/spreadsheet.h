@@ -234,6 +234,12 @@ class SheetRows {
 // left out.
 enum class RowPiece { dataLine, joined, left };
 
+// Where piece goes.
+RowPiece rowPieceOf(std::u32string_view piece);
+
+// Puts piece, which goes on the row's first line, on first.
+void joinRowPiece(std::u32string_view piece, std::u32string& first);
+
 // Adds piece to lines, the lines of a row so far, its first line first.
 RowPiece addRowPiece(std::u32string_view piece, std::vector<std::u32string>& lines);
 

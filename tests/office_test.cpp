@@ -10,6 +10,7 @@
 #include "office/xml.h"
 #include "office/zip.h"
 #include "support/files.h"
+#include "support/office_check.h"
 #include "support/office_fixtures.h"
 #include "support/zip_writer.h"
 
@@ -166,6 +167,19 @@ TEST(OfficeFile, RefusesWhatItCannotRead) {
     damagedCrc[damagedCrc.find("PK\x01\x02") + 16] ^= 1;  // the sheet is the first member
     std::vector<test::ZipEntry> brokenXml =
         test::workbookEntries(sheet.substr(0, sheet.size() - 12));
+    // A sheet longer than the reader reads of it at once, broken at its start and at its end:
+    // what is wrong with it as a whole is told first.
+    const std::string longSheet =
+        "<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>7</v></c></row>" +
+        std::string(2 * XmlReader::pieceSize, ' ') + "</sheetData></worksheet>";
+    std::string longCrc = test::zipOf(test::workbookEntries(longSheet));
+    std::size_t sheetEntry = longCrc.find("PK\x01\x02");
+    for (int k = 0; k < 2; ++k) {
+        sheetEntry = longCrc.find("PK\x01\x02", sheetEntry + 1);
+    }
+    longCrc[sheetEntry + 16] ^= 1;
+    std::vector<test::ZipEntry> longShort = test::workbookEntries(longSheet);
+    longShort[2].statedSize = longShort[2].content.size() + 1;
     const struct {
         std::string name;
         std::string bytes;
@@ -184,6 +198,14 @@ TEST(OfficeFile, RefusesWhatItCannotRead) {
          "problem 3: xl/worksheets/s.xml inflates to more than its size"},
         {"broken XML", test::zipOf(brokenXml),
          "problem 3: xl/worksheets/s.xml: the part ends inside an element"},
+        {"a long sheet whose CRC differs", longCrc,
+         "problem 3: xl/worksheets/s.xml: its CRC does not match"},
+        {"a long sheet shorter than it says", test::zipOf(longShort),
+         "problem 3: xl/worksheets/s.xml: its deflate stream is damaged"},
+        {"a long sheet not UTF-8",
+         test::zipOf(test::workbookEntries(longSheet.substr(0, longSheet.size() - 12) + "\xD7" +
+                                           longSheet.substr(longSheet.size() - 12))),
+         "problem 3: xl/worksheets/s.xml: not UTF-8"},
         {"a plain zip", test::zipOf({{"notes.txt", "hello"}}),
          "problem 5: no office document in the package"},
         {"a presentation",
@@ -265,6 +287,39 @@ TEST(OfficeFile, ExcelCellsByTheirTypes) {
             "<worksheet><sheetData><row r=\"1\">" + c.row + "</row></sheetData></worksheet>";
         // Each row of the cases is the first row; a reference in B2 moves the cell.
         EXPECT_EQ(shown(test::zipOf(test::workbookEntries(sheet, strings, styles))), c.expected);
+    }
+}
+
+// A sheet's rows, made lines as they are read, make the lines of the rows kept; those that
+// come out of order are all read first.
+TEST(OfficeFile, ASheetReadAsItGoesMakesTheLinesOfItsRowsKept) {
+    const std::string strings =
+        "<sst><si><t>name</t></si><si><t>number</t></si><si><t>Cohen</t></si><si><t>12</t></si>"
+        "</sst>";
+    const struct {
+        std::string name;
+        std::string rows;
+    } cases[] = {
+        {"a header", R"(<row r="1"><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)"
+                     R"(<row r="2"><c t="s"><v>2</v></c><c t="s"><v>3</v></c></row>)"},
+        {"a header, and a wider row below",
+         R"(<row r="1"><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)"
+         R"(<row r="2"><c t="s"><v>2</v></c><c t="s"><v>3</v></c></row>)"
+         R"(<row r="3"><c r="C3" t="s"><v>3</v></c></row>)"},
+        {"empty rows above", R"(<row r="4"><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)"
+                             R"(<row r="6"><c t="s"><v>2</v></c><c t="s"><v>3</v></c></row>)"},
+        {"rows out of order", R"(<row r="3"><c t="s"><v>2</v></c></row>)"
+                              R"(<row r="1"><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)"},
+        {"a cell written twice", R"(<row r="1"><c r="B1" t="s"><v>2</v></c>)"
+                                 R"(<c r="B1" t="s"><v>3</v></c></row>)"},
+        {"a broken cell below", R"(<row r="1"><c t="s"><v>2</v></c></row>)"
+                                R"(<row r="2"><c t="s"><v>9</v></c></row>)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sheet = "<worksheet><sheetData>" + c.rows + "</sheetData></worksheet>";
+        EXPECT_EQ(test::checkOfficeReading(test::zipOf(test::workbookEntries(sheet, strings))),
+                  std::nullopt);
     }
 }
 
@@ -441,6 +496,30 @@ TEST(XmlReader, RefusesWhatIsNotPlainXml) {
         }
         EXPECT_EQ(token, XmlReader::Token::failed);
         EXPECT_EQ(xml.failure(), c.failure);
+    }
+}
+
+// What the reader reads of a document as it comes, however it is cut, is what it reads of the
+// document whole: tokens cut off, characters of two bytes, the mark, and failures.
+TEST(XmlReader, ReadsADocumentAsItComesAsItReadsItWhole) {
+    const std::string documents[] = {
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- c --><a x='1 &amp;&#x5D0;&#10;\t2'>t&lt;"
+        "<![CDATA[<&>]]>&#1488;\r\n<b/></a>",
+        "<row r=\"12\"><c r=\"B12\" t=\"s\"><v>24</v></c></row>",
+        "<a>\xD7\x90\xD7\x91 <![CDATA[\xD7\x92]]></a>\r\n",
+        "<a><b></a>",
+        "<a>",
+        "<a/><b/>",
+        "<a/>text",
+        "<a><![CDATA[x</a>",
+        "<a><!-- x</a>",
+        "<a>&e;</a>",
+        "<a/>\xD7",
+        "<a>\xED\xA0\x80</a><!DOCTYPE a>",
+    };
+    for (const std::string& document : documents) {
+        SCOPED_TRACE(document);
+        EXPECT_EQ(test::checkXmlPieces(document), std::nullopt);
     }
 }
 

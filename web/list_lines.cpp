@@ -84,7 +84,8 @@ bool ListLines::open(const std::string& path) {
     }
     // An Office file's text is made as it is opened.
     if (list.office()) {
-        office_ = list.office()->text;
+        office_.emplace();
+        list.read([&](std::u32string_view piece) { *office_ += piece; });
         ended_ = false;
         splitEnded_ = false;
         return true;

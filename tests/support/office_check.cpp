@@ -1,5 +1,6 @@
 #include "support/office_check.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -12,9 +13,45 @@ namespace ce::test {
 
 namespace {
 
+bool samePieces(const std::vector<CellPiece>& a, const std::vector<CellPiece>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CellPiece& x, const CellPiece& y) {
+                          return x.begin == y.begin && x.row == y.row && x.column == y.column &&
+                                 x.offset == y.offset;
+                      });
+}
+
+// The rows handed on as they are read make what the rows kept make, or come out of order.
+std::optional<std::string> checkHandedOn(std::span<const unsigned char> file,
+                                         const OfficeReading& kept) {
+    OfficeLines lines;
+    const std::optional<OfficeReading> reading = readOfficeFile(file, lines);
+    if (!reading) {
+        return std::nullopt;
+    }
+    if (reading->problem != kept.problem || reading->detail != kept.detail) {
+        return "handed on, another problem: " + reading->detail;
+    }
+    if (reading->problem != OfficeProblem::none) {
+        return std::nullopt;
+    }
+    const OfficeList list = lines.finish(reading->document);
+    const OfficeList expected = officeList(kept.document);
+    if (list.text != expected.text || list.lineStarts != expected.lineStarts ||
+        !samePieces(list.pieces, expected.pieces) || list.notes != expected.notes ||
+        list.sheet != expected.sheet || list.format != expected.format) {
+        return "handed on, other lines";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> checkReading(const std::string& bytes) {
-    const OfficeReading reading =
-        readOfficeFile({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+    const std::span<const unsigned char> file{reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              bytes.size()};
+    const OfficeReading reading = readOfficeFile(file);
+    if (auto broken = checkHandedOn(file, reading)) {
+        return broken;
+    }
     if (reading.problem != OfficeProblem::none) {
         if (reading.detail.empty() && reading.problem != OfficeProblem::otherFormat) {
             return "a problem without a detail";
@@ -27,8 +64,8 @@ std::optional<std::string> checkReading(const std::string& bytes) {
     // The lines made of the rows: a place for each, its pieces in order.
     const OfficeList list = officeList(reading.document);
     std::size_t lines = 0;
-    for (std::size_t at = list.text.find(U"\r\n"); at != std::u32string::npos;
-         at = list.text.find(U"\r\n", at + 2)) {
+    for (std::size_t at = list.text.find(u"\r\n"); at != std::u16string::npos;
+         at = list.text.find(u"\r\n", at + 2)) {
         ++lines;
     }
     if (lines != list.lineStarts.size()) {
@@ -83,7 +120,56 @@ std::vector<std::string> partsOf(std::string_view input) {
     return parts;
 }
 
+// A document handed on a few bytes at a time.
+class Pieces : public XmlSource {
+  public:
+    Pieces(std::string_view document, std::size_t step) : rest_(document), step_(step) {}
+
+    Piece read(std::string& text, std::size_t room) override {
+        const std::size_t piece = std::min({room, step_, rest_.size()});
+        text.append(rest_.substr(0, piece));
+        rest_.remove_prefix(piece);
+        return rest_.empty() ? Piece::end : Piece::more;
+    }
+
+  private:
+    std::string_view rest_;
+    std::size_t step_;
+};
+
+// The tokens a reader reads, one a line, and how it ends.
+std::string tokensOf(XmlReader& xml) {
+    std::string tokens;
+    for (XmlReader::Token token = xml.next();; token = xml.next()) {
+        tokens += std::to_string(static_cast<int>(token)) + " ";
+        if (token == XmlReader::Token::done) {
+            return tokens;
+        }
+        if (token == XmlReader::Token::failed) {
+            return tokens + xml.failure();
+        }
+        tokens += std::string(token == XmlReader::Token::text ? xml.text() : xml.name()) + " " +
+                  std::string(xml.attribute("r").value_or("-")) + "\n";
+    }
+}
+
 }  // namespace
+
+std::optional<std::string> checkXmlPieces(std::string_view document) {
+    XmlReader whole(document);
+    const std::string expected = tokensOf(whole);
+    // A document that is not UTF-8 is found so as it comes, after the tokens before.
+    constexpr std::string_view notUtf8 = "4 not UTF-8";
+    for (const std::size_t piece : {1, 2, 3, 5, 8, 13}) {
+        Pieces pieces(document, piece);
+        XmlReader xml(pieces, piece);
+        const std::string tokens = tokensOf(xml);
+        if (expected == notUtf8 ? !tokens.ends_with(notUtf8) : tokens != expected) {
+            return "read " + std::to_string(piece) + " bytes at a time, other tokens";
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> checkOfficeReading(std::string_view input) {
     if (auto broken = checkReading(std::string(input))) {
@@ -106,6 +192,9 @@ std::optional<std::string> checkOfficeReading(std::string_view input) {
         if (auto broken = checkReading(zipOf(entries))) {
             return "as parts: " + *broken;
         }
+    }
+    if (auto broken = checkXmlPieces(input)) {
+        return "as XML: " + *broken;
     }
     // The XML reader alone: its ends match its starts, and it ends.
     XmlReader xml(input);

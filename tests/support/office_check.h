@@ -15,4 +15,8 @@ namespace ce::test {
 // makes of the rows each with its place.
 std::optional<std::string> checkOfficeReading(std::string_view input);
 
+// Reads document as XML whole, and as it comes a few bytes at a time: nothing when the tokens
+// are the same, or both find it is not UTF-8; else what differs.
+std::optional<std::string> checkXmlPieces(std::string_view document);
+
 }  // namespace ce::test
