@@ -49,6 +49,9 @@ constexpr unsigned char asWindows1255(unsigned char byte) {
 }  // namespace
 
 void HebrewAnsiGuess::add(std::span<const unsigned char> bytes) {
+    if (!possible_) {
+        return;  // nothing more can make it possible again
+    }
     for (unsigned char byte : bytes) {
         if (page_ == CodePage::dos862 && byte != 0) {
             byte = asWindows1255(byte);

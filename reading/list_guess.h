@@ -56,7 +56,8 @@ class HebrewAnsiLines {
     static constexpr std::size_t named = 100;
 
   private:
-    void endLine();
+    // Judges the line that ends, and moves on to the next.
+    void endLine(std::span<const unsigned char> line);
 
     std::string line_;  // the bytes of the line read, without its line feed
     bool tooLong_ = false;
@@ -67,7 +68,6 @@ class HebrewAnsiLines {
     } ansiLines_;
     bool utf8Beyond_ = false;
     std::optional<std::uint64_t> firstUnread_;
-    std::u32string scratch_;
 };
 
 // The length of the UTF-8 sequence that lead starts; 0 for a byte that starts none.
@@ -78,6 +78,29 @@ constexpr std::size_t utf8Length(unsigned char lead) {
 // Appends the characters of strict UTF-8: no overlong forms, no surrogates, nothing above
 // U+10FFFF. False when the bytes break those rules, with some of them appended.
 bool appendUtf8(std::span<const unsigned char> bytes, std::u32string& text);
+
+// Whether bytes are UTF-8 as appendUtf8 reads it, without the characters.
+bool isUtf8(std::span<const unsigned char> bytes);
+
+// Of a piece of UTF-8 that another piece may follow: the end of the characters that begin in
+// it and end in it too. The bytes after it start a character that goes on in the next piece.
+std::size_t utf8PieceEnd(std::span<const unsigned char> bytes);
+
+// Whether bytes fed piece by piece are UTF-8 as appendUtf8 reads them all at once, without
+// their characters.
+class Utf8Check {
+  public:
+    // False once the bytes so far break the rules; a character cut off by the piece's end
+    // waits for the next one.
+    bool add(std::span<const unsigned char> bytes);
+
+    // Whether no character waits: at the end, one cut short.
+    bool finish() const { return waiting_.empty(); }
+
+  private:
+    std::vector<unsigned char> waiting_;  // the start of a character cut off by the piece
+    std::vector<unsigned char> joined_;   // waiting_ and the next piece
+};
 
 // Appends the characters of a list's bytes line by line, each line in UTF-8 or, where it is
 // not valid UTF-8, in Windows-1255. bytes ends at a line end or at the list's end.

@@ -167,15 +167,7 @@ bool ListDecoder::decode(std::span<const unsigned char> bytes, bool last, std::u
         oddByte_ = last && end < bytes.size();
     } else {
         // A character cut short at the end waits for its other bytes.
-        for (std::size_t back = 1; !last && back <= std::min<std::size_t>(3, end); ++back) {
-            const unsigned char byte = bytes[end - back];
-            if ((byte & 0xC0) != 0x80) {
-                if (utf8Length(byte) > back) {
-                    end -= back;
-                }
-                break;
-            }
-        }
+        end = last ? end : utf8PieceEnd(bytes);
         if (!appendUtf8(bytes.first(end), text)) {
             return false;
         }
@@ -184,40 +176,50 @@ bool ListDecoder::decode(std::span<const unsigned char> bytes, bool last, std::u
     return true;
 }
 
-EncodingGuess::EncodingGuess(Mark mark) : mark_(mark), utf8_(mark.encoding) {
+EncodingGuess::EncodingGuess(Mark mark) : mark_(mark) {
     valid_ = isRead(mark.encoding);
 }
 
 bool EncodingGuess::open() const {
-    return valid_ || (mark_.size == 0 && (windows1255_.possible() || codePage862_.possible() ||
-                                          !lines_.firstUnread()));
+    return valid_ || (secondReading_ && (windows1255_.possible() || codePage862_.possible() ||
+                                         !lines_.firstUnread()));
 }
 
 void EncodingGuess::add(std::span<const unsigned char> bytes) {
-    if (valid_) {
-        scratch_.clear();
-        valid_ = utf8_.add(bytes, scratch_);
+    if (valid_ && (mark_.encoding == Encoding::utf8 || mark_.encoding == Encoding::utf8WithMark)) {
+        valid_ = utf8_.add(bytes);
     }
     if (mark_.size > 0) {
         return;
     }
-    utf16_.add(bytes);
-    windows1255_.add(bytes);
-    codePage862_.add(bytes);
-    lines_.add(bytes);
+    // UTF-16 reads each byte once: in the second reading, those the first did not reach.
+    const std::size_t had = static_cast<std::size_t>(
+        std::min<std::uint64_t>(utf16At_ - std::min(utf16At_, at_), bytes.size()));
+    utf16_.add(bytes.subspan(had));
+    utf16At_ += bytes.size() - had;
+    at_ += bytes.size();
+    if (secondReading_) {
+        windows1255_.add(bytes);
+        codePage862_.add(bytes);
+        lines_.add(bytes);
+    }
 }
 
 void EncodingGuess::finish() {
-    if (valid_) {
-        scratch_.clear();
-        valid_ = utf8_.finish(scratch_);
+    if (valid_ && (mark_.encoding == Encoding::utf8 || mark_.encoding == Encoding::utf8WithMark)) {
+        valid_ = utf8_.finish();
     }
-    if (mark_.size > 0) {
+    again_ = mark_.size == 0 && !valid_ && !secondReading_;
+    if (again_) {
+        secondReading_ = true;
+        at_ = 0;
         return;
     }
-    windows1255_.finish();
-    codePage862_.finish();
-    lines_.finish();
+    if (secondReading_) {
+        windows1255_.finish();
+        codePage862_.finish();
+        lines_.finish();
+    }
 }
 
 std::optional<Encoding> EncodingGuess::recognise(EncodingClue& clue) const {
@@ -259,6 +261,10 @@ ListText decodeList(std::span<const unsigned char> bytes) {
     EncodingGuess guess(mark);
     guess.add(bytes.subspan(std::min(mark.size, bytes.size())));
     guess.finish();
+    if (guess.again()) {
+        guess.add(bytes);
+        guess.finish();
+    }
     ListText list;
     list.encoding = guess.recognise(list.clue);
     if (list.encoding) {

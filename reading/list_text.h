@@ -116,7 +116,9 @@ class ListDecoder {
 };
 
 // What the bytes of a list after its mark look like in each encoding it may be in; fed piece
-// by piece, as a list is read, until finish.
+// by piece, as a list is read, until finish. Most lists without a mark are UTF-8, which all
+// their bytes must show: the code pages and the lines in Windows-1255 are read only once
+// they are not, from the start again (again()).
 class EncodingGuess {
   public:
     explicit EncodingGuess(Mark mark);
@@ -127,6 +129,10 @@ class EncodingGuess {
     // Whether more bytes can still change the encoding found.
     bool open() const;
 
+    // After finish: whether the bytes, no UTF-8 after all, are to be added once more from the
+    // start, while open, and finish called again.
+    bool again() const { return again_; }
+
     // The encoding of the list, once finished, with clue saying how it was found: the
     // encoding its mark names where the bytes are valid in it (UTF-32 is not read); or else,
     // with no mark, UTF-16 where the zero bytes of ASCII and the 05 of Hebrew letters show
@@ -136,9 +142,13 @@ class EncodingGuess {
 
   private:
     Mark mark_;
-    ListDecoder utf8_;
-    std::u32string scratch_;
+    Utf8Check utf8_;
     bool valid_ = true;
+    // Whether the bytes are read as the code pages and line by line: in the second reading.
+    bool secondReading_ = false;
+    bool again_ = false;
+    std::uint64_t at_ = 0;       // where the bytes added start, in the reading
+    std::uint64_t utf16At_ = 0;  // the bytes utf16_ has had, in both readings together
     HebrewAnsiGuess windows1255_;
     HebrewAnsiGuess codePage862_{CodePage::dos862};
     Utf16Guess utf16_;

@@ -67,18 +67,27 @@ bool ListFile::open(const std::string& path, const ListReading& reading) {
     const Mark mark = markOf(bytesOf(block_));
     markSize_ = mark.size;
     EncodingGuess guess(mark);
+    const auto addWhileOpen = [&] {
+        while (guess.open() && readBlock()) {
+            guess.add(bytesOf(block_));
+        }
+        return failure_.empty();
+    };
     if (mark.encoding == Encoding::utf8 || mark.encoding == Encoding::utf8WithMark) {
         // Only all of its bytes tell UTF-8 from the code pages, from UTF-16 without a mark
         // and from no known encoding.
         guess.add(bytesOf(block_).subspan(std::min(markSize_, block_.size())));
-        while (guess.open() && readBlock()) {
-            guess.add(bytesOf(block_));
-        }
-        if (!failure_.empty()) {
+        if (!addWhileOpen()) {
             return false;
         }
     }
     guess.finish();
+    if (guess.again()) {
+        if (!rewind(markSize_) || !addWhileOpen()) {
+            return false;
+        }
+        guess.finish();
+    }
     encoding_ = guess.recognise(clue_);
     keeping_ = keeping_ && reading.again;
     return rewind(markSize_);

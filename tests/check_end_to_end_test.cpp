@@ -470,9 +470,17 @@ TEST_F(CheckEndToEnd, ReadsAPipeAndAFifoAsAFile) {
         const char* name;
         std::string bytes;
     };
+    // Past the first block of UTF-8, a line in Windows-1255: the guess reads the bytes
+    // kept of the pipe again, then goes on reading it.
+    std::string pasted;
+    for (int i = 0; i < 20000; ++i) {
+        pasted += "כהן משה\r\n4821-0051234 ש\"ח\r\n";
+    }
+    pasted += test::windows1255<char16_t>(u"לוי שרה\r\n") + "8104-0009981 ש\"ח\r\n";
     const std::vector<List> lists = {
         {"UCS-2", test::ucs2File(u"כהן\u2013משה\r\n1\r\n")},
         {"UTF-8", spoiledList},
+        {"UTF-8 with a line in Windows-1255 past the first block", pasted},
         {"Windows-1255", test::windows1255<char16_t>(u"כהן משה\r\n4821\r\n")},
         {"a sheet of tabs", test::ucs2File(u"שם\tחשבון\r\nכהן\t4821\r\nלוי\t8104\r\n")},
         {"no known encoding", arabicList},

@@ -45,6 +45,35 @@ std::uint64_t lineCount(const std::string& path) {
     return count;
 }
 
+// Whether two lists read as the same characters, to the end.
+bool sameText(ListLines& one, ListLines& other) {
+    std::u32string_view left;   // of one's piece, not yet compared
+    std::u32string_view right;  // of other's
+    bool oneEnded = false;
+    bool otherEnded = false;
+    for (;;) {
+        while (left.empty() && !oneEnded) {
+            const std::optional<std::u32string_view> piece = one.nextPiece();
+            oneEnded = !piece;
+            left = piece.value_or(std::u32string_view());
+        }
+        while (right.empty() && !otherEnded) {
+            const std::optional<std::u32string_view> piece = other.nextPiece();
+            otherEnded = !piece;
+            right = piece.value_or(std::u32string_view());
+        }
+        if (left.empty() || right.empty()) {
+            return left.empty() && right.empty();
+        }
+        const std::size_t both = std::min(left.size(), right.size());
+        if (left.substr(0, both) != right.substr(0, both)) {
+            return false;
+        }
+        left.remove_prefix(both);
+        right.remove_prefix(both);
+    }
+}
+
 }  // namespace
 
 bool ListLines::open(const std::string& path) {
@@ -53,11 +82,12 @@ bool ListLines::open(const std::string& path) {
     if (!list.open(path) || !list.encoding()) {
         return false;
     }
-    // An Office file's lines are made as it is opened.
+    // An Office file's text is made as it is opened.
     if (list.office()) {
-        list.read([&](std::u32string_view piece) { split_.add(piece); });
-        split_.finish();
-        ended_ = true;
+        office_.emplace();
+        list.read([&](std::u32string_view piece) { *office_ += piece; });
+        ended_ = false;
+        splitEnded_ = false;
         return true;
     }
     in_.open(nativePath(path), std::ios::binary);
@@ -69,24 +99,41 @@ bool ListLines::open(const std::string& path) {
     in_.seekg(mark.encoding == *list.encoding() ? static_cast<std::streamoff>(mark.size) : 0);
     decoder_.emplace(*list.encoding());
     ended_ = !in_;
+    splitEnded_ = ended_;
     return !ended_;
 }
 
+std::optional<std::u32string_view> ListLines::nextPiece() {
+    if (ended_) {
+        return std::nullopt;
+    }
+    if (office_) {
+        ended_ = true;
+        text_ = std::move(*office_);
+        office_.reset();
+        return text_;
+    }
+    block_.resize(blockSize);
+    in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+    block_.resize(static_cast<std::size_t>(in_.gcount()));
+    text_.clear();
+    if (!block_.empty()) {
+        decoder_->add({reinterpret_cast<const unsigned char*>(block_.data()), block_.size()},
+                      text_);
+    } else {
+        decoder_->finish(text_);
+        ended_ = true;
+    }
+    return text_;
+}
+
 std::optional<ListLine> ListLines::next() {
-    while (lines_.empty() && !ended_) {
-        block_.resize(blockSize);
-        in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
-        block_.resize(static_cast<std::size_t>(in_.gcount()));
-        text_.clear();
-        if (!block_.empty()) {
-            decoder_->add({reinterpret_cast<const unsigned char*>(block_.data()), block_.size()},
-                          text_);
-            split_.add(text_);
+    while (lines_.empty() && !splitEnded_) {
+        if (const std::optional<std::u32string_view> piece = nextPiece()) {
+            split_.add(*piece);
         } else {
-            decoder_->finish(text_);
-            split_.add(text_);
             split_.finish();
-            ended_ = true;
+            splitEnded_ = true;
         }
     }
     if (lines_.empty()) {
@@ -116,6 +163,12 @@ std::map<std::uint64_t, std::u32string> linesOf(const std::string& path,
 ChangedLines changedLines(const std::string& listPath, const std::string& repairedPath,
                           std::size_t most) {
     ChangedLines changed;
+    // Many lists need nothing but another encoding, which the same text shows in one read of
+    // each, before any line is cut out of it.
+    if (ListLines before, after;
+        !before.open(listPath) || !after.open(repairedPath) || sameText(before, after)) {
+        return changed;
+    }
     ListLines before;
     ListLines after;
     if (!before.open(listPath) || !after.open(repairedPath)) {

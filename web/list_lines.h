@@ -34,16 +34,22 @@ class ListLines {
     // The next line; nothing after the last one, which is the one after the last line end.
     std::optional<ListLine> next();
 
+    // Instead of the lines: the next piece of the text, as it is read, valid until the next
+    // call; nothing after the last.
+    std::optional<std::u32string_view> nextPiece();
+
   private:
     std::ifstream in_;
     std::string block_;    // the bytes read last
     std::u32string text_;  // their characters
     std::optional<ListDecoder> decoder_;
-    std::deque<ListLine> lines_;  // decoded, not yet taken
+    std::optional<std::u32string> office_;  // an Office file's text, made as it is opened
+    std::deque<ListLine> lines_;            // decoded, not yet taken
     EditorLines split_{[this](const EditorLine& line) {
         lines_.push_back({std::u32string(line.content), line.end});
     }};
-    bool ended_ = true;
+    bool ended_ = true;       // whether the text is all read
+    bool splitEnded_ = true;  // whether its lines are all split
 };
 
 // The lines of the list at path numbered in wanted (from 1): none when it cannot be read.

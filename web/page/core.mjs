@@ -125,7 +125,7 @@ export class Core {
   }
 
   // contract-check --fix (--columns for a sheet): {status, trouble, bytes, changed, and the
-  // report on the repaired list with what --fix did}; bytes is null when nothing was
+  // report on the repaired list with what --fix did}; bytes, a Blob, is null when nothing was
   // written, changed the first most lines it changed.
   async repair(name, fixed, columns, language, most) {
     const { printed, ...result } = await this.#call("repair", [name, fixed, columns, language, most]);
@@ -133,7 +133,8 @@ export class Core {
   }
 
   // contract-encoder on a file: {status, head, more, bytes}; head is the start of its
-  // transcript and more the count of lines after it; bytes is contracts.bin, or null.
+  // transcript and more the count of lines after it; bytes is contracts.bin as a Blob, or
+  // null.
   encode(name) {
     return this.#call("encode", [name]);
   }

@@ -49,8 +49,15 @@ export function serveTools(scope, createTools) {
 
   const text = (view) => decoder.decode(view);
 
-  function readFile(path) {
-    return tools.FS.analyzePath(path).exists ? tools.FS.readFile(path) : null;
+  // A file of the tools' folder as a Blob for the page to download, its bytes copied once,
+  // here, from the file system: the page's thread takes a Blob without a copy, where it
+  // spent 200 ms on the bytes of a 179 MB repaired list. Null when there is no such file.
+  function fileBlob(path) {
+    if (!tools.FS.analyzePath(path).exists) {
+      return null;
+    }
+    const { node } = tools.FS.lookupPath(path);
+    return new Blob(node.contents ? [node.contents.subarray(0, node.usedBytes)] : []);
   }
 
   const calls = {
@@ -92,7 +99,7 @@ export function serveTools(scope, createTools) {
       const result = run("contract-check", columns ? [...args, "--columns"] : args);
       const printed = text(result.out);
       const trouble = result.status === 2 ? text(result.err) : "";
-      const bytes = result.status === 2 ? null : readFile(fixed);
+      const bytes = result.status === 2 ? null : fileBlob(fixed);
       return { status: result.status, printed, trouble, bytes,
                changed: bytes && !columns ? tools.repairedLines(name, fixed, most) : null };
     },
@@ -101,7 +108,7 @@ export function serveTools(scope, createTools) {
     encode(name) {
       const result = run("contract-encoder", [argumentFor(name)]);
       const shown = transcript(result.out);
-      const bytes = result.status === 0 ? readFile("contracts.bin") : null;
+      const bytes = result.status === 0 ? fileBlob("contracts.bin") : null;
       if (bytes) {
         tools.FS.unlink("contracts.bin");
       }
@@ -165,11 +172,23 @@ export function serveTools(scope, createTools) {
     };
   }
 
+  // The in-memory file system grows a file of more than 1 MiB by an eighth at a time,
+  // copying all of it each time: --fix wrote the 179 MB repaired list of a 100 MB UTF-8 list
+  // in 44 copies, a third of its run. Doubled, a file is copied about once in all.
+  function growByDoubling(MEMFS) {
+    const expand = MEMFS.expandFileStorage;
+    MEMFS.expandFileStorage = function (node, needed) {
+      const had = node.contents ? node.contents.length : 0;
+      return expand.call(this, node, needed > had ? Math.max(needed, Math.min(2 * had, 0xFFFFFFFF)) : needed);
+    };
+  }
+
   const ready = createTools({ stdin: () => null, print() {}, printErr() {} }).then((made) => {
     tools = made;
     tools.FS.mkdir(folder);
     tools.FS.chdir(folder);
     watchReads(tools.FS);
+    growByDoubling(tools.FS.filesystems.MEMFS);
   });
 
   scope.onmessage = async ({ data: { id, call, args } }) => {
@@ -178,8 +197,7 @@ export function serveTools(scope, createTools) {
       working = args[0];
       told = performance.now();
       const result = calls[call](...args);
-      const moved = [result?.bytes?.buffer].filter(Boolean);
-      scope.postMessage({ id, result, memory: tools.HEAP8.length }, moved);
+      scope.postMessage({ id, result, memory: tools.HEAP8.length });
     } catch (failure) {
       scope.postMessage({ id, failure: String(failure?.message ?? failure) });
     } finally {
