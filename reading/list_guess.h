@@ -72,7 +72,12 @@ class HebrewAnsiLines {
 
 // The length of the UTF-8 sequence that lead starts; 0 for a byte that starts none.
 constexpr std::size_t utf8Length(unsigned char lead) {
-    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    return lead < 0x80    ? 1
+           : lead >= 0xF8 ? 0
+           : lead >= 0xF0 ? 4
+           : lead >= 0xE0 ? 3
+           : lead >= 0xC0 ? 2
+                          : 0;
 }
 
 // Appends the characters of strict UTF-8: no overlong forms, no surrogates, nothing above

@@ -75,6 +75,7 @@ TEST(DecodeList, RefusesWhatIsNoKnownEncoding) {
         "\xC0\xAF",          // an overlong '/'
         "\xED\xA0\x80",      // a surrogate in UTF-8
         "\xF4\x90\x80\x80",  // above U+10FFFF
+        "\xF8\x90\x80\x80",  // a lead byte that begins no UTF-8 character
         "\xE0\xA4",          // cut short
         "\xEF\xBB\xBF\xFF",  // the mark, then no UTF-8
     };
