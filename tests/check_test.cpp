@@ -919,50 +919,10 @@ TEST(RepairList, LinesThatLookRightAndAreNot) {
     }
 }
 
-// The notes of a repair as "line:column: message".
-std::vector<std::string> placedNotes(const RepairSummary& summary) {
-    std::vector<std::string> notes;
-    for (const RepairNote& note : summary.notes) {
-        notes.push_back(std::to_string(note.line) + ":" + std::to_string(note.column) + ": " +
-                        note.message);
-    }
-    return notes;
-}
-
-// Most lines need no repair and are written as they are, without being taken apart; what
-// stands around such a line still decides what becomes of it.
-TEST(RepairList, LinesWithNothingToRepairAmongLinesThatChange) {
-    struct Case {
-        const char* name;
-        std::u32string text;
-        std::u32string repaired;
-        std::vector<std::string> notes;
-    };
-    const std::vector<Case> cases = {
-        {"after a carriage return alone", U"א\r1\nב\n2\n", U"א\r\n1\nב\n2\n", {}},
-        {"the lines of a quoted cell", U"א\n1\n\"ב\n2 ש\"\"ח\"\n", U"א\n1\nב\r\n2 ש\"ח\n", {}},
-        {"the last line of a quoted cell, then a data line",
-         U"א\n1\n\"ב\nג\"\n3\n",
-         U"א\n1\nב\r\nג\n3\n",
-         {}},
-        {"a quotation mark after a comma opens a cell", U"א\n1,\"2\n3\"\n", U"א\n1,\"2\n3\"\n", {}},
-        {"after a blank line at the start", U" \nא\n1\n", U"\nא\n1\n", {}},
-        {"the data line below a name emptied",
-         U"א\n \n2\n",
-         U"א\n\n2\n",
-         {"2:1: emptied, the line no longer starts a contract: the data lines below it, from line "
-          "3, join the contract of line 1, \"א\""}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RepairedText repaired = repairList(c.text);
-        EXPECT_EQ(repaired.text, c.repaired);
-        EXPECT_EQ(placedNotes(repaired.summary), c.notes);
-    }
-}
-
 // A repair may make a name line a data line: it says so, and where the list would then
-// begin with a data line, the line stays as it is.
+// begin with a data line, the line stays as it is. Most lines need no repair and are written
+// as they are, without being taken apart; what stands around such a line still decides what
+// becomes of it.
 TEST(RepairList, SaysWhereALineChangesItsContractAndNeverMakesTheListRefused) {
     struct Case {
         const char* name;
@@ -1002,12 +962,32 @@ TEST(RepairList, SaysWhereALineChangesItsContractAndNeverMakesTheListRefused) {
          U"12\n3\n",
          {"2:1: repaired, the line begins with a digit: it is now a data line of no contract, as "
           "the lines above have no name"}},
+
+        // Lines with nothing to repair among lines that change.
+        {"after a carriage return alone", U"א\r1\nב\n2\n", U"א\r\n1\nב\n2\n", {}},
+        {"the lines of a quoted cell", U"א\n1\n\"ב\n2 ש\"\"ח\"\n", U"א\n1\nב\r\n2 ש\"ח\n", {}},
+        {"the last line of a quoted cell, then a data line",
+         U"א\n1\n\"ב\nג\"\n3\n",
+         U"א\n1\nב\r\nג\n3\n",
+         {}},
+        {"a quotation mark after a comma opens a cell", U"א\n1,\"2\n3\"\n", U"א\n1,\"2\n3\"\n", {}},
+        {"after a blank line at the start", U" \nא\n1\n", U"\nא\n1\n", {}},
+        {"the data line below a name emptied",
+         U"א\n \n2\n",
+         U"א\n\n2\n",
+         {"2:1: emptied, the line no longer starts a contract: the data lines below it, from line "
+          "3, join the contract of line 1, \"א\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const RepairedText repaired = repairList(c.text);
         EXPECT_EQ(repaired.text, c.repaired);
-        EXPECT_EQ(placedNotes(repaired.summary), c.notes);
+        std::vector<std::string> notes;
+        for (const RepairNote& note : repaired.summary.notes) {
+            notes.push_back(std::to_string(note.line) + ":" + std::to_string(note.column) + ": " +
+                            note.message);
+        }
+        EXPECT_EQ(notes, c.notes);
         EXPECT_EQ(checkText(repaired.text).contentAccepted, checkText(c.text).contentAccepted);
     }
 }
