@@ -90,6 +90,13 @@ bool readStringItem(XmlReader& xml, std::string& out, std::string& text, std::st
     bool inText = false;
     bool keepSpaces = false;
     for (;;) {
+        // Most items are one <t> of plain text, read at once.
+        if (guide == 0 && !inText) {
+            if (const std::optional<std::string_view> plain = xml.plainElement("t")) {
+                text += trimmedXmlSpace(*plain);
+                continue;
+            }
+        }
         const Token token = xml.next();
         if (token == Token::failed || token == Token::done) {
             return false;
@@ -323,6 +330,9 @@ class SheetReader {
                 }
                 cell_.type = xml.attribute("t").value_or("n");
                 cell_.style = xml.number("s", 0);
+                if (const std::optional<std::string_view> value = xml.plainElement("v")) {
+                    cell_.value = *value;
+                }
             } else if (name == "v") {
                 inValue = true;
             } else if (name == "is") {
