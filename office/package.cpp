@@ -95,7 +95,14 @@ std::nullopt_t Package::damaged(std::string_view part, const XmlReader& reader) 
 }
 
 PartXml::PartXml(Package& package, std::string name, ZipStream stream)
-    : package_(package), name_(std::move(name)), stream_(std::move(stream)), xml_(*this) {
+    : package_(package),
+      name_(std::move(name)),
+      stream_(std::move(stream)),
+      inflated_([this](std::string& piece) {
+          last_ = stream_.read(piece, XmlReader::pieceSize);
+          return last_ == ZipStream::Piece::more;
+      }),
+      xml_(*this) {
     package_.streamed_ = this;
 }
 
@@ -106,13 +113,19 @@ PartXml::~PartXml() {
 }
 
 XmlSource::Piece PartXml::read(std::string& text, std::size_t room) {
-    switch (stream_.read(text, room)) {
-        case ZipStream::Piece::more:
-            return Piece::more;
-        case ZipStream::Piece::end:
-            return Piece::end;
-        case ZipStream::Piece::failed:
-            break;
+    if (used_ == piece_.size() && !lastPiece_) {
+        lastPiece_ = !inflated_.next(piece_);
+        used_ = 0;
+    }
+    const std::size_t taken = std::min(room, piece_.size() - used_);
+    text.append(piece_, used_, taken);
+    used_ += taken;
+    if (used_ < piece_.size() || !lastPiece_) {
+        return Piece::more;
+    }
+    // The stream's last piece is read: last_, made before it was handed over, is settled.
+    if (last_ == ZipStream::Piece::end) {
+        return Piece::end;
     }
     package_.note(problemOf(package_.zip_.problem()), package_.zip_.failure());
     return Piece::failed;

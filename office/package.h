@@ -13,6 +13,7 @@
 #include "office/office_file.h"
 #include "office/xml.h"
 #include "office/zip.h"
+#include "system/read_ahead.h"
 
 namespace ce {
 
@@ -82,7 +83,13 @@ class PartXml : private XmlSource {
     Package& package_;
     std::string name_;
     ZipStream stream_;
-    XmlReader xml_;
+    // The part inflates, and its CRC is checked, a piece ahead of the reading of its XML.
+    ZipStream::Piece last_ = ZipStream::Piece::more;  // of the last piece made
+    std::string piece_;                               // made, of which used_ bytes are read
+    std::size_t used_ = 0;
+    bool lastPiece_ = false;
+    ReadAhead inflated_;
+    XmlReader xml_;  // last: it begins to read as it is made
 };
 
 struct Relationship {
