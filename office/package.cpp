@@ -127,7 +127,7 @@ XmlSource::Piece PartXml::read(std::string& text, std::size_t room) {
     if (last_ == ZipStream::Piece::end) {
         return Piece::end;
     }
-    package_.note(problemOf(package_.zip_.problem()), package_.zip_.failure());
+    package_.note(OfficeProblem::damaged, stream_.failure());
     return Piece::failed;
 }
 

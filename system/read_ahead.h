@@ -23,7 +23,8 @@ class ReadAhead {
     ~ReadAhead();
 
     // The next piece, put in piece, whose room the stage takes back to make a piece in; false
-    // when it is the last, and after the last, with piece then empty.
+    // when it is the last, and after the last, with piece then empty. What make threw is
+    // thrown here, in its place, and ends the pieces.
     bool next(std::string& piece);
 
   private:

@@ -18,6 +18,7 @@ bool ReadAhead::next(std::string& piece) {
     if (state_->ended) {
         return false;
     }
+    state_->ended = true;  // and so it stays when make throws
     state_->ended = !state_->make(piece);
     return !state_->ended;
 }

@@ -1,4 +1,5 @@
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -13,7 +14,13 @@ struct ReadAhead::State {
     void run() {
         std::string piece;
         for (;;) {
-            const bool more = make(piece);
+            bool more = false;
+            std::exception_ptr thrown;
+            try {
+                more = make(piece);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
             std::unique_lock lock(mutex);
             changed.wait(lock, [this] { return !full || stopped; });
             if (stopped) {
@@ -23,6 +30,7 @@ struct ReadAhead::State {
             std::swap(ready, piece);
             full = true;
             last = !more;
+            failure = thrown;
             changed.notify_all();
             if (last) {
                 return;
@@ -40,7 +48,8 @@ struct ReadAhead::State {
     bool last = false;   // whether the piece made is the last
     bool given = false;  // whether the caller has had the last piece
     bool stopped = false;
-    std::thread worker;  // last: it starts once the rest is ready
+    std::exception_ptr failure;  // what make threw, for the caller
+    std::thread worker;          // last: it starts once the rest is ready
 };
 
 ReadAhead::ReadAhead(Make make) : state_(std::make_unique<State>(std::move(make))) {}
@@ -66,6 +75,9 @@ bool ReadAhead::next(std::string& piece) {
     state_->full = false;
     state_->given = state_->last;
     state_->changed.notify_all();
+    if (state_->failure) {
+        std::rethrow_exception(std::exchange(state_->failure, nullptr));
+    }
     return !state_->last;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 namespace ce {
@@ -48,6 +49,24 @@ TEST(ReadAhead, HandsEveryPieceInOrderAndTheLastAsLast) {
         EXPECT_EQ(piece, "x");
     }
     EXPECT_LE(made, 3);
+}
+
+// What making a piece throws reaches the caller where that piece would, and ends the pieces.
+TEST(ReadAhead, ThrowsWhatMakingAPieceThrewInItsPlace) {
+    int made = 0;
+    ReadAhead stage([&](std::string& piece) {
+        if (++made == 3) {
+            throw std::bad_alloc();
+        }
+        piece.assign(1, 'x');
+        return true;
+    });
+    std::string piece;
+    EXPECT_TRUE(stage.next(piece));
+    EXPECT_TRUE(stage.next(piece));
+    EXPECT_THROW(stage.next(piece), std::bad_alloc);
+    EXPECT_FALSE(stage.next(piece));
+    EXPECT_EQ(made, 3);
 }
 
 }  // namespace
