@@ -58,20 +58,32 @@ std::optional<std::string> Package::part(std::string_view name) {
     return content;
 }
 
-std::unique_ptr<PartXml> Package::partXml(std::string_view name) {
+std::optional<ZipStream> Package::partStream(std::string_view name) {
     const ZipMember* member = zip_.find(name);
     if (member == nullptr) {
-        return nullptr;
+        return std::nullopt;
     }
     std::optional<ZipStream> stream = zip_.stream(*member);
     if (!stream) {
         fail(problemOf(zip_.problem()), zip_.failure());
+    }
+    return stream;
+}
+
+std::unique_ptr<PartXml> Package::partXml(std::string_view name) {
+    std::optional<ZipStream> stream = partStream(name);
+    if (!stream) {
         return nullptr;
     }
     return std::make_unique<PartXml>(*this, std::string(name), std::move(*stream));
 }
 
 void Package::note(OfficeProblem problem, std::string detail) {
+    if (PartBeside* part = std::exchange(beside_, nullptr)) {
+        if (auto problemBeside = part->settle()) {
+            note(problemBeside->first, std::move(problemBeside->second));
+        }
+    }
     if (problem_ == OfficeProblem::none) {
         problem_ = problem;
         detail_ = std::move(detail);

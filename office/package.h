@@ -23,6 +23,15 @@ inline constexpr std::uint64_t maxCells = std::uint64_t{1} << 22;
 
 class PartXml;
 
+// A part read beside the readers' own work, on a thread of its own, whose problem, if it has
+// one, is the one to tell before any other: the readers used to read it first.
+class PartBeside {
+  public:
+    virtual ~PartBeside() = default;
+    // Reads the rest of the part; its problem, or nothing.
+    virtual std::optional<std::pair<OfficeProblem, std::string>> settle() = 0;
+};
+
 class Package {
   public:
     explicit Package(ZipArchive& zip) : zip_(zip) {}
@@ -34,6 +43,13 @@ class Package {
 
     // The part's XML, read as it inflates; nothing as part() gives nothing.
     std::unique_ptr<PartXml> partXml(std::string_view name);
+    // The part's bytes as they inflate; nothing as part() gives nothing.
+    std::optional<ZipStream> partStream(std::string_view name);
+
+    // The part read beside, until it is gone (nullptr): it is settled before a problem is
+    // noted.
+    void readBeside(PartBeside* part) { beside_ = part; }
+    bool readsBeside(const PartBeside* part) const { return beside_ == part; }
 
     // Notes the first problem, with the part it is in; returns nothing, for the readers to
     // hand on.
@@ -59,6 +75,7 @@ class Package {
     // The part read as it inflates, whose rest is read before a problem is noted: what is
     // wrong with a part as a whole is told first, as when parts were read whole.
     PartXml* streamed_ = nullptr;
+    PartBeside* beside_ = nullptr;
     OfficeProblem problem_ = OfficeProblem::none;
     std::string detail_;
 };

@@ -180,6 +180,16 @@ TEST(OfficeFile, RefusesWhatItCannotRead) {
     longCrc[sheetEntry + 16] ^= 1;
     std::vector<test::ZipEntry> longShort = test::workbookEntries(longSheet);
     longShort[2].statedSize = longShort[2].content.size() + 1;
+    // Shared strings, read beside the sheet, whose problems are told before the sheet's, as
+    // when they were read before it: broken past the items the cells name, and longer than
+    // the zip says while the sheet is broken too.
+    const std::string strings = "<sst>" + std::string(2 * XmlReader::pieceSize, ' ') +
+                                "<si><t>a</t></si><si><t>b</t></si></sst>";
+    const std::string namesItem1 =
+        "<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>1</v></c></row></sheetData></worksheet>";
+    std::vector<test::ZipEntry> stringsLying =
+        test::workbookEntries(namesItem1.substr(0, namesItem1.size() - 12), strings);
+    stringsLying[3].statedSize = stringsLying[3].content.size() - 1;
     const struct {
         std::string name;
         std::string bytes;
@@ -206,6 +216,14 @@ TEST(OfficeFile, RefusesWhatItCannotRead) {
          test::zipOf(test::workbookEntries(longSheet.substr(0, longSheet.size() - 12) + "\xD7" +
                                            longSheet.substr(longSheet.size() - 12))),
          "problem 3: xl/worksheets/s.xml: not UTF-8"},
+        {"shared strings broken after the items named",
+         test::zipOf(test::workbookEntries(namesItem1, strings.substr(0, strings.size() - 6))),
+         "problem 3: xl/strings.xml: the part ends inside an element"},
+        {"shared strings longer than they say, and a broken sheet", test::zipOf(stringsLying),
+         "problem 3: xl/strings.xml inflates to more than its size"},
+        {"a shared string not there",
+         test::zipOf(test::workbookEntries(namesItem1, "<sst><si><t>a</t></si></sst>")),
+         "problem 3: xl/worksheets/s.xml: a cell of shared string 1, which is not there"},
         {"a plain zip", test::zipOf({{"notes.txt", "hello"}}),
          "problem 5: no office document in the package"},
         {"a presentation",
