@@ -326,12 +326,20 @@ int cannotRead(const std::string& path, const std::string& reason, std::ostream&
 std::optional<Report> checkAndReport(ListFile& list, const std::string& path,
                                      const Options& options, std::ostream& reportOut,
                                      std::ostream& err) {
-    ListChecker checker(list.encoding(), path, list.clue());
-    if (!list.read([&](std::u32string_view piece) { checker.add(piece); })) {
+    std::optional<ListChecker> checker;
+    const auto read = [&] {
+        checker.emplace(list.encoding(), path, list.clue());
+        return list.read([&](std::u32string_view piece) { checker->add(piece); });
+    };
+    if (!read() && !(list.readsAgain() && read())) {
         cannotRead(path, list.failure(), err);
         return std::nullopt;
     }
-    Report report = checker.finish(list.oddByte());
+    // An Office file read as it is checked may turn out to be one that cannot be read.
+    if (list.officeRefused()) {
+        return std::nullopt;
+    }
+    Report report = checker->finish(list.oddByte());
     printOfficeNotes(list, path, options, reportOut);
     printReport(report, path, options, reportOut, list.office() ? &*list.office() : nullptr);
     return report;
@@ -536,8 +544,9 @@ int refuseOffice(const OfficeReading& refused, const std::string& path, const Op
 int checkOneList(const std::string& path, const Options& options, std::ostream& out,
                  std::ostream& err, const ReadKey& readKey) {
     ListFile list;
-    // --fix may read the list twice, when its first repair is to be done again.
-    if (!list.open(path, {options.from, options.fixTo.has_value()})) {
+    // --fix may read the list twice, when its first repair is to be done again. A check
+    // alone checks an Office file's lines as its rows are read.
+    if (!list.open(path, {options.from, options.fixTo.has_value(), !options.fixTo})) {
         return cannotRead(path, list.failure(), err);
     }
     std::ostream& reportOut = reportStream(options, out, err);
@@ -548,6 +557,9 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
         return fix(list, path, *options.fixTo, options, reportOut, err);
     }
     const std::optional<Report> checked = checkAndReport(list, path, options, reportOut, err);
+    if (const auto& refused = list.officeRefused(); !checked && refused) {
+        return refuseOffice(*refused, path, options, reportOut);
+    }
     if (!checked) {
         return exitTrouble;
     }

@@ -25,6 +25,8 @@ bool samePieces(const std::vector<CellPiece>& a, const std::vector<CellPiece>& b
 std::optional<std::string> checkHandedOn(std::span<const unsigned char> file,
                                          const OfficeReading& kept) {
     OfficeLines lines;
+    std::u16string handed;
+    lines.handOn([&](std::u16string_view units) { handed += units; });
     const std::optional<OfficeReading> reading = readOfficeFile(file, lines);
     if (!reading) {
         return std::nullopt;
@@ -41,6 +43,11 @@ std::optional<std::string> checkHandedOn(std::span<const unsigned char> file,
         !samePieces(list.pieces, expected.pieces) || list.notes != expected.notes ||
         list.sheet != expected.sheet || list.format != expected.format) {
         return "handed on, other lines";
+    }
+    // The lines handed on while the rows came are the list's, unless the first row turned out
+    // to be other than it was taken for.
+    if (!lines.handedAmiss() && handed != list.text) {
+        return "handed on as read, other lines";
     }
     return std::nullopt;
 }
