@@ -72,7 +72,9 @@ void OfficeLines::expect(std::uint64_t sheetBytes) {
     // not move as they grow; what they do not take is never touched. Past maxMemberSize, a
     // sheet is not read.
     const auto bytes = static_cast<std::size_t>(std::min(sheetBytes, maxMemberSize));
-    list_.text.reserve(list_.text.size() + bytes / 2);
+    if (!take_) {
+        list_.text.reserve(list_.text.size() + bytes / 2);
+    }
     list_.pieces.reserve(list_.pieces.size() + bytes / 32);
     list_.lineStarts.reserve(list_.lineStarts.size() + bytes / 32);
 }
@@ -181,7 +183,9 @@ void OfficeLines::handOnLines(std::size_t atLeast) {
     }
     if (text.size() - handed_ >= std::max<std::size_t>(atLeast, 1)) {
         take_(text.substr(handed_));
-        handed_ = text.size();
+        // Lines handed on are let go: a list of any size takes the room of a stretch.
+        list_.text.clear();
+        handed_ = 0;
     }
 }
 
@@ -198,10 +202,13 @@ OfficeList OfficeLines::finish(const OfficeDocument& document) {
         const OfficeRow& row = head_.front();
         list_.notes.emplace_back(placeOf(document, row.number, row.cells.front().column),
                                  "note/header");
-        // Its lines are left out, and the pieces of those below it move up.
-        std::u16string& text = list_.text;
-        text.erase(text.begin() + static_cast<std::ptrdiff_t>(header_.text),
-                   text.begin() + static_cast<std::ptrdiff_t>(headerEnd_.text));
+        // Its lines are left out, and the pieces of those below it move up. Lines handed
+        // on are let go already.
+        if (!take_) {
+            std::u16string& text = list_.text;
+            text.erase(text.begin() + static_cast<std::ptrdiff_t>(header_.text),
+                       text.begin() + static_cast<std::ptrdiff_t>(headerEnd_.text));
+        }
         std::vector<CellPiece>& pieces = list_.pieces;
         pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(header_.pieces),
                      pieces.begin() + static_cast<std::ptrdiff_t>(headerEnd_.pieces));

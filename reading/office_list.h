@@ -53,7 +53,8 @@ class OfficeLines : public OfficeRows {
     // Hands the lines on to take while rows are still added, a stretch of whole rows at a
     // time, as soon as the stretch is sure to be the list's: the rows above once the first
     // row is known to be a header or not, as the rows below it tell with the sheet as wide
-    // as it is so far. The last stretch goes at finish.
+    // as it is so far. The last stretch goes at finish. Lines handed on are not kept: the
+    // list that finish gives has their pieces, and no text.
     void handOn(std::function<void(std::u16string_view units)> take) { take_ = std::move(take); }
 
     // After the last row: the list, of a file of document's format and sheet, whose rows
@@ -61,7 +62,8 @@ class OfficeLines : public OfficeRows {
     OfficeList finish(const OfficeDocument& document);
 
     // After finish: whether the lines handed on are not the list's, as a row wider than
-    // those above it, further down, showed the first row not to be what it was taken for.
+    // those above it, further down, showed the first row not to be what it was taken for;
+    // the list's text is then to be made again from the rows.
     bool handedAmiss() const { return handedAmiss_; }
 
   private:

@@ -218,18 +218,18 @@ bool ListFile::readOffice(const std::function<void(std::u32string_view)>& take) 
         return true;
     }
     if (streamed && !lines.handedAmiss()) {
+        officeLetGo_ = true;
         return true;
     }
-    // The rows of a sheet whose cells come out of order, all read and put in order.
-    if (!streamed) {
-        OfficeReading reading = readOfficeFile(file);
-        if (reading.problem != OfficeProblem::none) {
-            officeRefused_ = std::move(reading);
-            encoding_.reset();
-            return true;
-        }
-        office_ = officeList(reading.document);
+    // The rows of a sheet whose cells come out of order, or whose first row was taken for
+    // what it is not, all read and made lines again.
+    OfficeReading reading = readOfficeFile(file);
+    if (reading.problem != OfficeProblem::none) {
+        officeRefused_ = std::move(reading);
+        encoding_.reset();
+        return true;
     }
+    office_ = officeList(reading.document);
     readsAgain_ = true;
     return false;
 }
@@ -238,6 +238,9 @@ bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
     readsAgain_ = false;
     if (officePending_) {
         return readOffice(take);
+    }
+    if (officeLetGo_) {
+        return fail("read once, as it was read");
     }
     if (!encoding_) {
         return true;

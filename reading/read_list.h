@@ -59,7 +59,9 @@ class ListFile {
     bool oddByte() const { return oddByte_; }
 
     // Of an Office file (.xlsx, .ods, .docx, .odt), read whole at open: its rows made lines,
-    // which read hands on as the text of a list in contract-encoder's encoding.
+    // which read hands on as the text of a list in contract-encoder's encoding. Of one read
+    // as it is read, once read: the places of its lines, whose text is let go as it is
+    // handed on, so that it is read once.
     const std::optional<OfficeList>& office() const { return office_; }
     // Of a file that begins as an Office file but cannot be read as one: why.
     const std::optional<OfficeReading>& officeRefused() const { return officeRefused_; }
@@ -100,6 +102,7 @@ class ListFile {
     std::optional<OfficeReading> officeRefused_;
     std::string officeBytes_;  // of an Office file to be read as it is read
     bool officePending_ = false;
+    bool officeLetGo_ = false;  // whether its text was handed on as it was read, and let go
     bool readsAgain_ = false;
 };
 

@@ -368,10 +368,10 @@ TEST(OfficeFile, ASheetReadAsItGoesMakesTheLinesOfItsRowsKept) {
         if (!reading || reading->problem != OfficeProblem::none) {
             continue;
         }
-        const OfficeList list = lines.finish(reading->document);
+        static_cast<void>(lines.finish(reading->document));
         const bool amiss = c.name == "a header above many rows, a wider one last";
         EXPECT_EQ(lines.handedAmiss(), amiss);
-        EXPECT_EQ(handed == list.text, !amiss);
+        EXPECT_EQ(handed == officeList(readOfficeFile(bytesOf(file)).document).text, !amiss);
     }
 }
 
@@ -418,7 +418,7 @@ TEST(ListFile, HandsOnAnOfficeFileReadAsItIsReadAsItWouldWhole) {
         EXPECT_EQ(asRead.encoding(), whole.encoding());
         if (whole.office()) {
             ASSERT_TRUE(asRead.office());
-            EXPECT_EQ(asRead.office()->text, whole.office()->text);
+            EXPECT_EQ(asRead.office()->lineStarts, whole.office()->lineStarts);
             EXPECT_EQ(text, expected);
         } else {
             EXPECT_EQ(asRead.officeRefused()->detail, whole.officeRefused()->detail);
