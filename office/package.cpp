@@ -106,14 +106,32 @@ std::nullopt_t Package::damaged(std::string_view part, const XmlReader& reader) 
     return fail(OfficeProblem::damaged, std::string(part) + ": " + reader.failure());
 }
 
+InflateAhead::InflateAhead(ZipStream& stream)
+    : stream_(stream), pieces_([this](std::string& piece) {
+          last_ = stream_.read(piece, XmlReader::pieceSize);
+          return last_ == ZipStream::Piece::more;
+      }) {}
+
+XmlSource::Piece InflateAhead::read(std::string& text, std::size_t room) {
+    if (used_ == piece_.size() && !lastPiece_) {
+        lastPiece_ = !pieces_.next(piece_);
+        used_ = 0;
+    }
+    const std::size_t taken = std::min(room, piece_.size() - used_);
+    text.append(piece_, used_, taken);
+    used_ += taken;
+    if (used_ < piece_.size() || !lastPiece_) {
+        return XmlSource::Piece::more;
+    }
+    // The stream's last piece is read: last_, made before it was handed over, is settled.
+    return last_ == ZipStream::Piece::end ? XmlSource::Piece::end : XmlSource::Piece::failed;
+}
+
 PartXml::PartXml(Package& package, std::string name, ZipStream stream)
     : package_(package),
       name_(std::move(name)),
       stream_(std::move(stream)),
-      inflated_([this](std::string& piece) {
-          last_ = stream_.read(piece, XmlReader::pieceSize);
-          return last_ == ZipStream::Piece::more;
-      }),
+      inflated_(stream_),
       xml_(*this) {
     package_.streamed_ = this;
 }
@@ -125,22 +143,11 @@ PartXml::~PartXml() {
 }
 
 XmlSource::Piece PartXml::read(std::string& text, std::size_t room) {
-    if (used_ == piece_.size() && !lastPiece_) {
-        lastPiece_ = !inflated_.next(piece_);
-        used_ = 0;
+    const Piece piece = inflated_.read(text, room);
+    if (piece == Piece::failed) {
+        package_.note(OfficeProblem::damaged, stream_.failure());
     }
-    const std::size_t taken = std::min(room, piece_.size() - used_);
-    text.append(piece_, used_, taken);
-    used_ += taken;
-    if (used_ < piece_.size() || !lastPiece_) {
-        return Piece::more;
-    }
-    // The stream's last piece is read: last_, made before it was handed over, is settled.
-    if (last_ == ZipStream::Piece::end) {
-        return Piece::end;
-    }
-    package_.note(OfficeProblem::damaged, stream_.failure());
-    return Piece::failed;
+    return piece;
 }
 
 std::optional<std::vector<Relationship>> relationshipsOf(Package& package, std::string_view part) {
@@ -289,6 +296,76 @@ void RowStream::finish() {
     row_.cells.resize(cells_);
     rows_.add(row_);
     cells_ = 0;
+}
+
+CellsBeside::CellsBeside(RowStream& rows, Package& package)
+    : rows_(rows), package_(package), stage_([this](std::string_view piece) { take(piece); }) {}
+
+namespace {
+
+// Puts number at to in four bytes, least significant first.
+void putNumber(std::uint32_t number, char* to) {
+    for (int k = 0; k < 4; ++k) {
+        to[k] = static_cast<char>((number >> (8 * k)) & 0xFF);
+    }
+}
+
+std::uint32_t numberAt(std::string_view bytes, std::size_t at) {
+    std::uint32_t number = 0;
+    for (std::size_t k = 4; k-- > 0;) {
+        number = (number << 8) | static_cast<unsigned char>(bytes[at + k]);
+    }
+    return number;
+}
+
+// The least of the cells handed over at a time, in bytes.
+constexpr std::size_t cellsPiece = std::size_t{64} << 10;
+
+}  // namespace
+
+bool CellsBeside::add(std::uint32_t row, std::uint32_t column, std::string_view text,
+                      Package& package) {
+    if (text.empty()) {
+        return true;
+    }
+    if (!count(package)) {
+        return false;
+    }
+    // As the stream would find it: a row above the last, or a cell left of the last in its row.
+    if (any_ && (row < row_ || (row == row_ && column <= column_))) {
+        unordered_ = true;
+        return false;
+    }
+    any_ = true;
+    row_ = row;
+    column_ = column;
+    char head[12];
+    putNumber(row, head);
+    putNumber(column, head + 4);
+    putNumber(static_cast<std::uint32_t>(text.size()), head + 8);
+    piece_.append(head, sizeof head);
+    piece_ += text;
+    if (piece_.size() >= cellsPiece) {
+        stage_.hand(piece_);
+    }
+    return true;
+}
+
+void CellsBeside::finish() {
+    if (!piece_.empty()) {
+        stage_.hand(piece_);
+    }
+    stage_.finish();
+    rows_.finish();
+}
+
+void CellsBeside::take(std::string_view piece) {
+    for (std::size_t at = 0; at + 12 <= piece.size();) {
+        const std::uint32_t length = numberAt(piece, at + 8);
+        rows_.add(numberAt(piece, at), numberAt(piece, at + 4), piece.substr(at + 12, length),
+                  package_);
+        at += 12 + length;
+    }
 }
 
 void DocumentRows::startRow() {

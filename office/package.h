@@ -13,6 +13,7 @@
 #include "office/office_file.h"
 #include "office/xml.h"
 #include "office/zip.h"
+#include "system/piece_stage.h"
 #include "system/read_ahead.h"
 
 namespace ce {
@@ -22,6 +23,25 @@ namespace ce {
 inline constexpr std::uint64_t maxCells = std::uint64_t{1} << 22;
 
 class PartXml;
+
+// A member's bytes, inflated and checked against its CRC on a thread of their own, a piece
+// ahead of their reader.
+class InflateAhead {
+  public:
+    // stream must outlive this.
+    explicit InflateAhead(ZipStream& stream);
+
+    // As XmlSource::read: failed once the stream has failed, with its failure() saying why.
+    XmlSource::Piece read(std::string& text, std::size_t room);
+
+  private:
+    ZipStream& stream_;
+    ZipStream::Piece last_ = ZipStream::Piece::more;  // of the last piece made
+    std::string piece_;                               // made, of which used_ bytes are read
+    std::size_t used_ = 0;
+    bool lastPiece_ = false;
+    ReadAhead pieces_;  // last: it starts once the rest is ready
+};
 
 // A part read beside the readers' own work, on a thread of its own, whose problem, if it has
 // one, is the one to tell before any other: the readers used to read it first.
@@ -100,13 +120,8 @@ class PartXml : private XmlSource {
     Package& package_;
     std::string name_;
     ZipStream stream_;
-    // The part inflates, and its CRC is checked, a piece ahead of the reading of its XML.
-    ZipStream::Piece last_ = ZipStream::Piece::more;  // of the last piece made
-    std::string piece_;                               // made, of which used_ bytes are read
-    std::size_t used_ = 0;
-    bool lastPiece_ = false;
-    ReadAhead inflated_;
-    XmlReader xml_;  // last: it begins to read as it is made
+    InflateAhead inflated_;  // a piece ahead of the reading of its XML
+    XmlReader xml_;          // last: it begins to read as it is made
 };
 
 struct Relationship {
@@ -180,6 +195,38 @@ class RowStream : public CellTarget {
     OfficeRow row_;          // the row read, whose cells keep their room from one row to the next
     std::size_t cells_ = 0;  // of row_ read so far
     bool unordered_ = false;
+};
+
+// The cells of a sheet handed to a RowStream on a stage of its own, beside the reading of the
+// sheet's XML: each cell's text goes over as it is read, in UTF-8, and the stream makes rows of
+// them there. Whether the cells come in order, and within maxCells, is told at once.
+class CellsBeside : public CellTarget {
+  public:
+    CellsBeside(RowStream& rows, Package& package);
+
+    bool add(std::uint32_t row, std::uint32_t column, std::string_view text,
+             Package& package) override;
+    // Hands the rest over, and waits until the stream has made rows of every cell and
+    // finished.
+    void finish() override;
+
+    // Whether a cell came out of order, which it took for the end of the reading.
+    bool unordered() const { return unordered_; }
+
+  private:
+    // On the stage's thread: the cells of a piece, to the stream.
+    void take(std::string_view piece);
+
+    RowStream& rows_;
+    Package& package_;  // the stream's, which counts no cell past the limit counted here
+    // The cells added since the last piece handed over, each its row, column and length in
+    // four bytes each, and its text.
+    std::string piece_;
+    std::uint32_t row_ = 0;  // of the last cell
+    std::uint32_t column_ = 0;
+    bool any_ = false;
+    bool unordered_ = false;
+    BytePieceStage stage_;  // last: it starts once the rest is ready
 };
 
 // The rows of a document: each paragraph one row of one cell, and each row of a table one

@@ -153,6 +153,7 @@ class StringsBeside : public PartBeside, private XmlSource {
         : package_(package),
           part_(std::move(part)),
           stream_(std::move(stream)),
+          inflated_(stream_ ? std::make_unique<InflateAhead>(*stream_) : nullptr),
           xml_(*this),
           pieces_([this](std::string& piece) { return makePiece(piece); }) {
         if (stream_) {
@@ -201,16 +202,11 @@ class StringsBeside : public PartBeside, private XmlSource {
             text += "<sst/>";
             return Piece::end;
         }
-        switch (stream_->read(text, room)) {
-            case ZipStream::Piece::more:
-                return Piece::more;
-            case ZipStream::Piece::end:
-                return Piece::end;
-            case ZipStream::Piece::failed:
-                break;
+        const Piece piece = inflated_->read(text, room);
+        if (piece == Piece::failed) {
+            fail(stream_->failure());
         }
-        fail(stream_->failure());
-        return Piece::failed;
+        return piece;
     }
 
     void fail(std::string detail) {
@@ -267,6 +263,7 @@ class StringsBeside : public PartBeside, private XmlSource {
     // The thread beside's: the part, the failure, room for an item, and the reader, which
     // begins to read as it is made.
     std::optional<ZipStream> stream_;
+    std::unique_ptr<InflateAhead> inflated_;  // of stream_, on a thread of its own
     OfficeProblem problem_ = OfficeProblem::none;
     std::string detail_;
     std::string item_;
@@ -567,15 +564,18 @@ std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& 
     document.format = OfficeFormat::excel;
     document.sheet = sheet.name;
     RowsBuilder kept(document);
+    // Rows handed on are made beside the reading of the sheet's XML.
     std::optional<RowStream> streamed;
+    std::optional<CellsBeside> beside;
     if (rows != nullptr) {
         rows->expect(sheetContent->size());
         streamed.emplace(*rows);
+        beside.emplace(*streamed, package);
     }
-    CellTarget& cells = streamed ? static_cast<CellTarget&>(*streamed) : kept;
+    CellTarget& cells = beside ? static_cast<CellTarget&>(*beside) : kept;
     SheetReader reader(package, sheetPart->target, strings, formats, workbook->date1904, cells);
     if (!reader.read(sheetContent->xml())) {
-        if (streamed && streamed->unordered()) {
+        if (beside && beside->unordered()) {
             package.markUnordered();
         }
         return std::nullopt;

@@ -222,44 +222,6 @@ OfficeList OfficeLines::finish(const OfficeDocument& document) {
     return std::move(list_);
 }
 
-RowsBeside::RowsBeside(OfficeLines& lines)
-    : lines_(lines), stage_([this](std::u32string_view piece) { take(piece); }) {}
-
-void RowsBeside::add(const OfficeRow& row) {
-    piece_ += static_cast<char32_t>(row.number);
-    piece_ += static_cast<char32_t>(row.cells.size());
-    for (const OfficeCell& cell : row.cells) {
-        piece_ += static_cast<char32_t>(cell.column);
-        piece_ += static_cast<char32_t>(cell.text.size());
-        piece_ += cell.text;
-    }
-    if (piece_.size() >= handedStretch) {
-        stage_.hand(piece_);
-    }
-}
-
-void RowsBeside::finish() {
-    if (!piece_.empty()) {
-        stage_.hand(piece_);
-    }
-    stage_.finish();
-}
-
-void RowsBeside::take(std::u32string_view piece) {
-    for (std::size_t at = 0; at < piece.size();) {
-        row_.number = piece[at];
-        row_.cells.resize(piece[at + 1]);
-        at += 2;
-        for (OfficeCell& cell : row_.cells) {
-            cell.column = piece[at];
-            const std::size_t size = piece[at + 1];
-            cell.text.assign(piece.substr(at + 2, size));
-            at += 2 + size;
-        }
-        lines_.add(row_);
-    }
-}
-
 std::string officePlace(const OfficeList& list, std::uint64_t line, std::uint64_t column) {
     if (list.lineStarts.empty()) {
         return isDocument(list.format) ? "paragraph 1:1" : "A1";

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "office/office_file.h"
-#include "system/piece_stage.h"
 
 namespace ce {
 
@@ -104,29 +103,6 @@ class OfficeLines : public OfficeRows {
     bool headerTold_ = false;  // whether the first row has been taken for a header or not
     bool takenForHeader_ = false;
     bool handedAmiss_ = false;
-};
-
-// Rows made lines by lines on a stage of their own, beside the reading of the file that adds
-// them: each row is copied over, and lines takes them one after another.
-class RowsBeside : public OfficeRows {
-  public:
-    explicit RowsBeside(OfficeLines& lines);
-    // Before the first row.
-    void expect(std::uint64_t sheetBytes) override { lines_.expect(sheetBytes); }
-    void add(const OfficeRow& row) override;
-    // Waits until every row added is made lines.
-    void finish();
-
-  private:
-    // On the stage's thread: the rows of a piece, made lines.
-    void take(std::u32string_view piece);
-
-    OfficeLines& lines_;
-    // The rows added since the last handed over, each its number, its count of cells, and
-    // each cell's column, length and text.
-    std::u32string piece_;
-    OfficeRow row_;  // the stage's room for a row taken
-    PieceStage stage_;
 };
 
 // Where the character at line and column (both from 1) of the list's text is in the file:

@@ -204,10 +204,7 @@ bool ListFile::readOffice(const std::function<void(std::u32string_view)>& take) 
             appendFromUtf16(units, piece);
             stage.hand(piece);
         });
-        // And the rows are made lines beside the reading of the file.
-        RowsBeside rows(lines);
-        streamed = readOfficeFile(file, rows);
-        rows.finish();
+        streamed = readOfficeFile(file, lines);
         if (streamed && streamed->problem == OfficeProblem::none) {
             office_ = lines.finish(streamed->document);
         }

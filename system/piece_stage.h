@@ -10,19 +10,20 @@
 
 namespace ce {
 
-class PieceStage {
+template <typename Char>
+class BasicPieceStage {
   public:
-    using Take = std::function<void(std::u32string_view piece)>;
+    using Take = std::function<void(std::basic_string_view<Char> piece)>;
 
-    explicit PieceStage(Take take);
-    PieceStage(const PieceStage&) = delete;
-    PieceStage& operator=(const PieceStage&) = delete;
+    explicit BasicPieceStage(Take take);
+    BasicPieceStage(const BasicPieceStage&) = delete;
+    BasicPieceStage& operator=(const BasicPieceStage&) = delete;
     // Waits until every piece handed is taken.
-    ~PieceStage();
+    ~BasicPieceStage();
 
     // Hands on what piece holds. piece is left empty, with the room of a piece taken before, so
     // that the caller fills it again without growing it.
-    void hand(std::u32string& piece);
+    void hand(std::basic_string<Char>& piece);
 
     // Waits until every piece handed is taken.
     void finish();
@@ -31,5 +32,12 @@ class PieceStage {
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Of characters, and of bytes.
+using PieceStage = BasicPieceStage<char32_t>;
+using BytePieceStage = BasicPieceStage<char>;
+
+extern template class BasicPieceStage<char32_t>;
+extern template class BasicPieceStage<char>;
 
 }  // namespace ce

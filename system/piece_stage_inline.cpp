@@ -4,19 +4,28 @@
 
 namespace ce {
 
-struct PieceStage::State {
+template <typename Char>
+struct BasicPieceStage<Char>::State {
     Take take;
 };
 
-PieceStage::PieceStage(Take take) : state_(std::make_unique<State>(State{std::move(take)})) {}
+template <typename Char>
+BasicPieceStage<Char>::BasicPieceStage(Take take)
+    : state_(std::make_unique<State>(State{std::move(take)})) {}
 
-PieceStage::~PieceStage() = default;
+template <typename Char>
+BasicPieceStage<Char>::~BasicPieceStage() = default;
 
-void PieceStage::hand(std::u32string& piece) {
+template <typename Char>
+void BasicPieceStage<Char>::hand(std::basic_string<Char>& piece) {
     state_->take(piece);
     piece.clear();
 }
 
-void PieceStage::finish() {}
+template <typename Char>
+void BasicPieceStage<Char>::finish() {}
+
+template class BasicPieceStage<char32_t>;
+template class BasicPieceStage<char>;
 
 }  // namespace ce

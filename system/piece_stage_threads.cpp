@@ -9,7 +9,8 @@
 
 namespace ce {
 
-struct PieceStage::State {
+template <typename Char>
+struct BasicPieceStage<Char>::State {
     explicit State(Take t) : take(std::move(t)), worker([this] { run(); }) {}
 
     void run() {
@@ -19,7 +20,7 @@ struct PieceStage::State {
             if (waiting.empty()) {
                 return;
             }
-            std::u32string piece = std::move(waiting.front());
+            std::basic_string<Char> piece = std::move(waiting.front());
             waiting.pop_front();
             taking = true;
             lock.unlock();
@@ -38,16 +39,20 @@ struct PieceStage::State {
     Take take;
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::u32string> waiting;  // handed, not yet taken
-    std::vector<std::u32string> rooms;   // pieces taken, emptied, for the caller to fill again
+    std::deque<std::basic_string<Char>> waiting;  // handed, not yet taken
+    std::vector<std::basic_string<Char>>
+        rooms;  // pieces taken, emptied, for the caller to fill again
     bool taking = false;
     bool ended = false;
     std::thread worker;  // last: it starts once the rest is ready
 };
 
-PieceStage::PieceStage(Take take) : state_(std::make_unique<State>(std::move(take))) {}
+template <typename Char>
+BasicPieceStage<Char>::BasicPieceStage(Take take)
+    : state_(std::make_unique<State>(std::move(take))) {}
 
-PieceStage::~PieceStage() {
+template <typename Char>
+BasicPieceStage<Char>::~BasicPieceStage() {
     finish();
     {
         const std::lock_guard lock(state_->mutex);
@@ -57,7 +62,8 @@ PieceStage::~PieceStage() {
     state_->worker.join();
 }
 
-void PieceStage::hand(std::u32string& piece) {
+template <typename Char>
+void BasicPieceStage<Char>::hand(std::basic_string<Char>& piece) {
     {
         std::unique_lock lock(state_->mutex);
         state_->changed.wait(lock, [this] { return state_->waiting.size() < State::mostWaiting; });
@@ -71,9 +77,13 @@ void PieceStage::hand(std::u32string& piece) {
     state_->changed.notify_all();
 }
 
-void PieceStage::finish() {
+template <typename Char>
+void BasicPieceStage<Char>::finish() {
     std::unique_lock lock(state_->mutex);
     state_->changed.wait(lock, [this] { return state_->waiting.empty() && !state_->taking; });
 }
+
+template class BasicPieceStage<char32_t>;
+template class BasicPieceStage<char>;
 
 }  // namespace ce
