@@ -191,6 +191,9 @@ function kindsIn(json) {
   return Array.from(kinds.values());
 }
 
+// The changed lines are drawn after contracts.bin is offered.
+const changesDrawn = (page) => page.waitForSelector("#repair-view .changes:not([hidden]), #repair-view .unchanged:not([hidden])");
+
 const shown = (page, selector) => page.$$eval(selector, (cells) => cells.map((cell) => cell.textContent));
 const severities = { error: "שגיאה", warning: "אזהרה", note: "הערה" };
 
@@ -273,7 +276,7 @@ test("a kind's row marks the character of its first place, and opens to every pl
 
   // The repair marks what changed in each line: before, what went; after, what came.
   await page.click("#primary");
-  await page.waitForSelector("#repair-view:not([hidden])");
+  await changesDrawn(page);
   const changed = await page.$$eval(".changes tbody tr", (trs) => trs.map((tr) =>
     ["before", "after"].map((side) => Array.from(tr.querySelectorAll(`.${side} mark`), (mark) => mark.textContent))));
   assert.deepEqual(changed, [[["U+200F"], []], [["\u2013", "\u05f4"], ["-", "\""]],
@@ -313,7 +316,7 @@ test("235 findings of a Windows-1255 list are a row for each kind, each opening 
 // Repairs the list shown; the rows of changed lines: the line's number, before and after.
 async function repairedRows(page) {
   await page.click("#primary");
-  await page.waitForSelector("#repair-view:not([hidden])");
+  await changesDrawn(page);
   return page.$$eval(".changes tbody tr", (trs) =>
     trs.map((tr) => [".number", ".before", ".after"].map((cell) => tr.querySelector(cell).textContent)));
 }
@@ -471,6 +474,65 @@ test("a list over 1 MB shows how much of it is read", async () => {
   }
   assert.equal(await page.isVisible("#progress"), false);
   await context.close();
+});
+
+// A list over 1 MB in UTF-8 with an en dash in each contract's number, which the page
+// begins to repair beside its check as it is dropped.
+function largeList() {
+  const contracts = [];
+  for (let i = 0; i < 30000; ++i) {
+    contracts.push(`כהן משה\n4821\u2013${String(i).padStart(7, "0")}\n8104-0009981\n`);
+  }
+  return { name: "large.txt", bytes: Buffer.from(contracts.join(""), "utf8") };
+}
+
+test("a large list's repair, begun as it is dropped, gives what one press makes", async (t) => {
+  const list = largeList();
+  const expected = linux(list);
+  const other = lists[3];
+  const otherExpected = linux(other);
+  // The repair's lines as the page shows them when it is in English from the start.
+  let english = null;
+  const repairs = (page) => page.$$eval("#repair-view .repairs li", (items) => items.map((item) => [item.lang, item.textContent]));
+  for (const { about, first, then, last } of [
+    { about: "pressed once the findings are shown" },
+    { about: "in English from the start", first: async (page) => page.click("#language") },
+    { about: "the language switched before the press", then: async (page) => {
+      await page.click("#language");
+      await page.waitForFunction(() => document.querySelector("#list-view .summary").lang === "en");
+    } },
+    { about: "another list dropped while the first is begun", last: other },
+  ]) {
+    await t.test(about, async () => {
+      const { page, context, errors } = await openPage();
+      await first?.(page);
+      await drop(page, list.name, list.bytes);
+      if (last) {
+        await drop(page, last.name, last.bytes);
+      }
+      const dropped = last ?? list;
+      await page.waitForFunction((name) => !document.querySelector("#list-view").hidden &&
+                                           document.querySelector("#list-view .file-name").textContent === name, dropped.name);
+      await then?.(page);
+      const got = await downloaded(page, () => page.click("#primary"));
+      assert.deepEqual(got.bytes, (last ? otherExpected : expected).fixedBin);
+      const repaired = await downloaded(page, () => page.click("#download-repaired"));
+      assert.deepEqual(repaired.bytes, (last ? otherExpected : expected).repaired);
+      await changesDrawn(page);
+      if (!last) {
+        // Each contract's number changed: the en dash went, a hyphen came.
+        const marks = await page.$$eval(".changes tbody tr:first-child mark", (all) => all.map((mark) => mark.textContent));
+        assert.deepEqual(marks, ["\u2013", "-"]);
+      }
+      if (first) {
+        english = await repairs(page);
+      } else if (then) {
+        assert.deepEqual(await repairs(page), english);
+      }
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
 });
 
 test("a cancel stops the tools where they are, and the next list finds them working", async () => {
