@@ -46,6 +46,10 @@ class ListFile {
     // cannot be read.
     bool read(const std::function<void(std::u32string_view)>& take);
 
+    // Whether read may be called again, which reads the text from its start: a file's, or an
+    // Office file's; not a pipe's.
+    bool readsAgain() const { return seekable_ || office_; }
+
     // After read: whether the list ended in half a 16-bit unit, which the text leaves out.
     bool oddByte() const { return oddByte_; }
 
