@@ -58,20 +58,32 @@ std::optional<std::string> Package::part(std::string_view name) {
     return content;
 }
 
-std::unique_ptr<PartXml> Package::partXml(std::string_view name) {
+std::optional<ZipStream> Package::partStream(std::string_view name) {
     const ZipMember* member = zip_.find(name);
     if (member == nullptr) {
-        return nullptr;
+        return std::nullopt;
     }
     std::optional<ZipStream> stream = zip_.stream(*member);
     if (!stream) {
         fail(problemOf(zip_.problem()), zip_.failure());
+    }
+    return stream;
+}
+
+std::unique_ptr<PartXml> Package::partXml(std::string_view name) {
+    std::optional<ZipStream> stream = partStream(name);
+    if (!stream) {
         return nullptr;
     }
     return std::make_unique<PartXml>(*this, std::string(name), std::move(*stream));
 }
 
 void Package::note(OfficeProblem problem, std::string detail) {
+    if (PartBeside* part = std::exchange(beside_, nullptr)) {
+        if (auto problemBeside = part->settle()) {
+            note(problemBeside->first, std::move(problemBeside->second));
+        }
+    }
     if (problem_ == OfficeProblem::none) {
         problem_ = problem;
         detail_ = std::move(detail);
@@ -95,7 +107,14 @@ std::nullopt_t Package::damaged(std::string_view part, const XmlReader& reader) 
 }
 
 PartXml::PartXml(Package& package, std::string name, ZipStream stream)
-    : package_(package), name_(std::move(name)), stream_(std::move(stream)), xml_(*this) {
+    : package_(package),
+      name_(std::move(name)),
+      stream_(std::move(stream)),
+      inflated_([this](std::string& piece) {
+          last_ = stream_.read(piece, XmlReader::pieceSize);
+          return last_ == ZipStream::Piece::more;
+      }),
+      xml_(*this) {
     package_.streamed_ = this;
 }
 
@@ -106,15 +125,21 @@ PartXml::~PartXml() {
 }
 
 XmlSource::Piece PartXml::read(std::string& text, std::size_t room) {
-    switch (stream_.read(text, room)) {
-        case ZipStream::Piece::more:
-            return Piece::more;
-        case ZipStream::Piece::end:
-            return Piece::end;
-        case ZipStream::Piece::failed:
-            break;
+    if (used_ == piece_.size() && !lastPiece_) {
+        lastPiece_ = !inflated_.next(piece_);
+        used_ = 0;
     }
-    package_.note(problemOf(package_.zip_.problem()), package_.zip_.failure());
+    const std::size_t taken = std::min(room, piece_.size() - used_);
+    text.append(piece_, used_, taken);
+    used_ += taken;
+    if (used_ < piece_.size() || !lastPiece_) {
+        return Piece::more;
+    }
+    // The stream's last piece is read: last_, made before it was handed over, is settled.
+    if (last_ == ZipStream::Piece::end) {
+        return Piece::end;
+    }
+    package_.note(OfficeProblem::damaged, stream_.failure());
     return Piece::failed;
 }
 

@@ -13,6 +13,7 @@
 #include "office/office_file.h"
 #include "office/xml.h"
 #include "office/zip.h"
+#include "system/read_ahead.h"
 
 namespace ce {
 
@@ -21,6 +22,15 @@ namespace ce {
 inline constexpr std::uint64_t maxCells = std::uint64_t{1} << 22;
 
 class PartXml;
+
+// A part read beside the readers' own work, on a thread of its own, whose problem, if it has
+// one, is the one to tell before any other: the readers used to read it first.
+class PartBeside {
+  public:
+    virtual ~PartBeside() = default;
+    // Reads the rest of the part; its problem, or nothing.
+    virtual std::optional<std::pair<OfficeProblem, std::string>> settle() = 0;
+};
 
 class Package {
   public:
@@ -33,6 +43,13 @@ class Package {
 
     // The part's XML, read as it inflates; nothing as part() gives nothing.
     std::unique_ptr<PartXml> partXml(std::string_view name);
+    // The part's bytes as they inflate; nothing as part() gives nothing.
+    std::optional<ZipStream> partStream(std::string_view name);
+
+    // The part read beside, until it is gone (nullptr): it is settled before a problem is
+    // noted.
+    void readBeside(PartBeside* part) { beside_ = part; }
+    bool readsBeside(const PartBeside* part) const { return beside_ == part; }
 
     // Notes the first problem, with the part it is in; returns nothing, for the readers to
     // hand on.
@@ -58,6 +75,7 @@ class Package {
     // The part read as it inflates, whose rest is read before a problem is noted: what is
     // wrong with a part as a whole is told first, as when parts were read whole.
     PartXml* streamed_ = nullptr;
+    PartBeside* beside_ = nullptr;
     OfficeProblem problem_ = OfficeProblem::none;
     std::string detail_;
 };
@@ -82,7 +100,13 @@ class PartXml : private XmlSource {
     Package& package_;
     std::string name_;
     ZipStream stream_;
-    XmlReader xml_;
+    // The part inflates, and its CRC is checked, a piece ahead of the reading of its XML.
+    ZipStream::Piece last_ = ZipStream::Piece::more;  // of the last piece made
+    std::string piece_;                               // made, of which used_ bytes are read
+    std::size_t used_ = 0;
+    bool lastPiece_ = false;
+    ReadAhead inflated_;
+    XmlReader xml_;  // last: it begins to read as it is made
 };
 
 struct Relationship {

@@ -6,6 +6,7 @@
 
 #include "office/formats.h"
 #include "office/number_format.h"
+#include "system/read_ahead.h"
 
 namespace ce {
 
@@ -90,6 +91,13 @@ bool readStringItem(XmlReader& xml, std::string& out, std::string& text, std::st
     bool inText = false;
     bool keepSpaces = false;
     for (;;) {
+        // Most items are one <t> of plain text, read at once.
+        if (guide == 0 && !inText) {
+            if (const std::optional<std::string_view> plain = xml.plainElement("t")) {
+                text += trimmedXmlSpace(*plain);
+                continue;
+            }
+        }
         const Token token = xml.next();
         if (token == Token::failed || token == Token::done) {
             return false;
@@ -134,36 +142,143 @@ struct SharedStrings {
     }
 };
 
-std::optional<SharedStrings> readSharedStrings(Package& package, const std::string& part) {
-    SharedStrings strings;
-    const std::unique_ptr<PartXml> content = package.partXml(part);
-    if (!content) {
-        if (package.problem() != OfficeProblem::none) {
+// The shared strings read beside the sheet, on a thread of their own, a piece of items ahead of
+// the cells that name them: a cell waits only for the strings up to its own, as Excel writes
+// them in the order the cells first name them. Each piece holds items one after another, each
+// its length in four bytes and its text.
+class StringsBeside : public PartBeside, private XmlSource {
+  public:
+    // Of the part named part, as stream inflates it; nothing at all when stream is nothing.
+    StringsBeside(Package& package, std::string part, std::optional<ZipStream> stream)
+        : package_(package),
+          part_(std::move(part)),
+          stream_(std::move(stream)),
+          xml_(*this),
+          pieces_([this](std::string& piece) { return makePiece(piece); }) {
+        if (stream_) {
+            // Room at once for as much text as the part holds, at most: the text grows into
+            // it without moving, and what it does not take is never touched. An item takes 16
+            // bytes of its part at least, <si><t></t></si>.
+            const auto size = static_cast<std::size_t>(stream_->size());
+            strings_.text.reserve(size);
+            strings_.ends.reserve(size / 16);
+            package_.readBeside(this);
+        }
+    }
+    ~StringsBeside() override {
+        if (package_.readsBeside(this)) {
+            package_.readBeside(nullptr);
+        }
+    }
+    StringsBeside(const StringsBeside&) = delete;
+    StringsBeside& operator=(const StringsBeside&) = delete;
+
+    // The item at index, once the items up to it are read; nothing when there is none.
+    std::optional<std::string_view> at(std::size_t index) {
+        while (index >= strings_.size() && !ended_) {
+            takePiece();
+        }
+        if (index >= strings_.size()) {
             return std::nullopt;
         }
-        return strings;
+        return strings_[index];
     }
-    // Room at once for as much text as the part holds, at most: the text grows into it
-    // without moving, and what it does not take is never touched.
-    strings.text.reserve(static_cast<std::size_t>(content->size()));
-    // An item takes 16 bytes of its part at least, <si><t></t></si>.
-    strings.ends.reserve(static_cast<std::size_t>(content->size() / 16));
-    XmlReader& xml = content->xml();
-    std::string text;
-    std::string piece;
-    for (Token token = xml.next(); token != Token::done; token = xml.next()) {
-        if (token == Token::failed) {
-            return package.damaged(part, xml);
+
+    std::optional<std::pair<OfficeProblem, std::string>> settle() override {
+        while (!ended_) {
+            takePiece();
         }
-        if (token == Token::start && xml.name() == "si") {
-            if (!readStringItem(xml, strings.text, text, piece)) {
-                return package.damaged(part, xml);
+        if (problem_ == OfficeProblem::none) {
+            return std::nullopt;
+        }
+        return std::pair{problem_, detail_};
+    }
+
+  private:
+    // On the thread beside: the part as it inflates.
+    Piece read(std::string& text, std::size_t room) override {
+        if (!stream_) {
+            text += "<sst/>";
+            return Piece::end;
+        }
+        switch (stream_->read(text, room)) {
+            case ZipStream::Piece::more:
+                return Piece::more;
+            case ZipStream::Piece::end:
+                return Piece::end;
+            case ZipStream::Piece::failed:
+                break;
+        }
+        fail(stream_->failure());
+        return Piece::failed;
+    }
+
+    void fail(std::string detail) {
+        if (problem_ == OfficeProblem::none) {
+            problem_ = OfficeProblem::damaged;
+            detail_ = std::move(detail);
+        }
+    }
+
+    // On the thread beside: the items of the next piece; false after the last.
+    bool makePiece(std::string& piece) {
+        while (piece.size() < XmlReader::pieceSize) {
+            const Token token = xml_.next();
+            if (token == Token::failed) {
+                fail(part_ + ": " + xml_.failure());
+                return false;
             }
-            strings.ends.push_back(static_cast<std::uint32_t>(strings.text.size()));
+            if (token == Token::done) {
+                return false;
+            }
+            if (token == Token::start && xml_.name() == "si") {
+                item_.clear();
+                if (!readStringItem(xml_, item_, text_, piece_)) {
+                    fail(part_ + ": " + xml_.failure());
+                    return false;
+                }
+                const auto length = static_cast<std::uint32_t>(item_.size());
+                for (int shift = 0; shift < 32; shift += 8) {
+                    piece += static_cast<char>((length >> shift) & 0xFF);
+                }
+                piece += item_;
+            }
+        }
+        return true;
+    }
+
+    void takePiece() {
+        ended_ = !pieces_.next(taken_);
+        const std::string_view piece = taken_;
+        for (std::size_t at = 0; at + 4 <= piece.size();) {
+            std::uint32_t length = 0;
+            for (int k = 3; k >= 0; --k) {
+                length = (length << 8) |
+                         static_cast<unsigned char>(piece[at + static_cast<std::size_t>(k)]);
+            }
+            strings_.text.append(piece.substr(at + 4, length));
+            strings_.ends.push_back(static_cast<std::uint32_t>(strings_.text.size()));
+            at += 4 + length;
         }
     }
-    return strings;
-}
+
+    Package& package_;
+    const std::string part_;
+    // The thread beside's: the part, the failure, room for an item, and the reader, which
+    // begins to read as it is made.
+    std::optional<ZipStream> stream_;
+    OfficeProblem problem_ = OfficeProblem::none;
+    std::string detail_;
+    std::string item_;
+    std::string text_;
+    std::string piece_;
+    XmlReader xml_;
+    // The caller's: the items taken, and the piece taken last.
+    SharedStrings strings_;
+    std::string taken_;
+    bool ended_ = false;
+    ReadAhead pieces_;  // last: it begins to read once the rest is ready
+};
 
 // The number format of each cell style, by its index, as its code.
 std::optional<std::vector<std::string>> readStyles(Package& package, const std::string& part) {
@@ -277,7 +392,7 @@ struct Cell {
 
 class SheetReader {
   public:
-    SheetReader(Package& package, const std::string& part, const SharedStrings& strings,
+    SheetReader(Package& package, const std::string& part, StringsBeside& strings,
                 const std::vector<std::string>& formats, bool date1904, CellTarget& cells)
         : package_(package),
           part_(part),
@@ -323,6 +438,9 @@ class SheetReader {
                 }
                 cell_.type = xml.attribute("t").value_or("n");
                 cell_.style = xml.number("s", 0);
+                if (const std::optional<std::string_view> value = xml.plainElement("v")) {
+                    cell_.value = *value;
+                }
             } else if (name == "v") {
                 inValue = true;
             } else if (name == "is") {
@@ -359,10 +477,11 @@ class SheetReader {
             for (std::size_t k = 0; digits && k < cell_.value.size(); ++k) {
                 index = index * 10 + static_cast<std::size_t>(cell_.value[k] - '0');
             }
-            if (!digits || index >= strings_.size()) {
+            const std::optional<std::string_view> text = digits ? strings_.at(index) : std::nullopt;
+            if (!text) {
                 return fail("a cell of shared string " + cell_.value + ", which is not there");
             }
-            return rows_.add(row, column, strings_[index], package_);
+            return rows_.add(row, column, *text, package_);
         }
         if (type == "inlineStr") {
             return rows_.add(row, column, cell_.inlineText, package_);
@@ -385,7 +504,7 @@ class SheetReader {
 
     Package& package_;
     const std::string& part_;
-    const SharedStrings& strings_;
+    StringsBeside& strings_;
     const std::vector<std::string>& formats_;
     bool date1904_;
     CellTarget& rows_;
@@ -420,14 +539,17 @@ std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& 
         return package.fail(OfficeProblem::damaged,
                             part + ": sheet " + sheet.name + " has no part");
     }
-    SharedStrings strings;
-    if (const Relationship* shared = relationshipOf(*relationships, "sharedStrings")) {
-        auto read = readSharedStrings(package, shared->target);
-        if (!read) {
+    const Relationship* shared = relationshipOf(*relationships, "sharedStrings");
+    std::optional<ZipStream> sharedStream;
+    if (shared != nullptr) {
+        sharedStream = package.partStream(shared->target);
+        if (package.problem() != OfficeProblem::none) {
             return std::nullopt;
         }
-        strings = std::move(*read);
     }
+    // A workbook without shared strings, or whose part is not there, has none.
+    StringsBeside strings(package, shared != nullptr ? shared->target : "",
+                          std::move(sharedStream));
     std::vector<std::string> formats;
     if (const Relationship* styles = relationshipOf(*relationships, "styles")) {
         auto read = readStyles(package, styles->target);
@@ -456,6 +578,10 @@ std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& 
             package.markUnordered();
         }
         return std::nullopt;
+    }
+    // The strings no cell names are read too: a part damaged anywhere is refused.
+    if (auto problem = strings.settle()) {
+        return package.fail(problem->first, std::move(problem->second));
     }
     return document;
 }

@@ -582,6 +582,43 @@ XmlReader::Token XmlReader::readTag() {
     return Token::start;
 }
 
+std::optional<std::string_view> XmlReader::plainElement(std::string_view local) {
+    if (last_ == Token::done || last_ == Token::failed || endPending_ || openLengths_.empty() ||
+        sourceFailed_ || notUtf8_) {
+        return std::nullopt;
+    }
+    const std::string_view document = document_;
+    const char* const data = document.data();
+    const std::size_t size = document.size();
+    const std::size_t nameBegin = at_ + 1;
+    // A comment, an instruction, CDATA or an end tag is for next().
+    if (nameBegin >= size || data[at_] != '<' || data[nameBegin] == '!' || data[nameBegin] == '?') {
+        return std::nullopt;
+    }
+    std::size_t localBegin = nameBegin;
+    const std::size_t nameStop = nameEnd(document, nameBegin, localBegin);
+    if (nameStop == size || data[nameStop] != '>' ||
+        view(document, localBegin, nameStop) != local) {
+        return std::nullopt;
+    }
+    const std::string_view name = view(document, nameBegin, nameStop);
+    const std::size_t textBegin = nameStop + 1;
+    const std::size_t textStop = findTextStop(document, textBegin);
+    // The end tag exactly as its start is written, within what is held.
+    const std::size_t end = textStop + 2 + name.size();
+    if (end >= size || data[textStop] != '<' || data[textStop + 1] != '/' ||
+        !sameBytes(data + textStop + 2, name) || data[end] != '>') {
+        return std::nullopt;
+    }
+    name_ = name;
+    local_ = view(document, localBegin, nameStop);
+    attributes_.clear();
+    text_ = view(document, textBegin, textStop);
+    at_ = end + 1;
+    last_ = Token::end;
+    return text_;
+}
+
 namespace {
 
 // The bytes a loop over an attribute's value stops at: the quotation marks, a < that may not

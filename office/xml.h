@@ -62,6 +62,14 @@ class XmlReader {
     // Of a text: its characters, references resolved and line ends made line feeds, in UTF-8.
     std::string_view text() const { return text_; }
 
+    // Inside an element, between two tokens: when what follows is an element named local
+    // (without its prefix) with no attributes and only text that needs no resolving, as
+    // <v>12</v> is, reads it whole and gives its text, standing then on its end as if its
+    // start, text and end had been read one by one. Otherwise nothing, and the reader has not
+    // moved. Most of a sheet's elements are such, and this way costs a fraction of three
+    // tokens.
+    std::optional<std::string_view> plainElement(std::string_view local);
+
     // Of failed: what is wrong, for a message ("an element not closed").
     const std::string& failure() const { return failure_; }
 

@@ -212,7 +212,7 @@ std::optional<ZipStream> ZipArchive::stream(const ZipMember& member) {
         return std::nullopt;
     }
     inflated_ += member.size;
-    return ZipStream(*this, member, bytes_.subspan(start, member.compressedSize));
+    return ZipStream(member, bytes_.subspan(start, member.compressedSize));
 }
 
 std::optional<std::string> ZipArchive::read(const ZipMember& member) {
@@ -228,14 +228,14 @@ std::optional<std::string> ZipArchive::read(const ZipMember& member) {
         piece = stream->read(content, member.size);
     }
     if (piece == ZipStream::Piece::failed) {
+        fail(ZipProblem::damaged, stream->failure());
         return std::nullopt;
     }
     return content;
 }
 
-ZipStream::ZipStream(ZipArchive& archive, const ZipMember& member,
-                     std::span<const unsigned char> data)
-    : archive_(&archive), member_(&member) {
+ZipStream::ZipStream(const ZipMember& member, std::span<const unsigned char> data)
+    : member_(&member) {
     if (member.method == stored) {
         stored_ = data;
     } else {
@@ -244,7 +244,7 @@ ZipStream::ZipStream(ZipArchive& archive, const ZipMember& member,
 }
 
 ZipStream::Piece ZipStream::fail(std::string reason) {
-    archive_->fail(ZipProblem::damaged, member_->name + reason);
+    failure_ = member_->name + reason;
     return last_ = Piece::failed;
 }
 

@@ -39,26 +39,29 @@ class ZipStream {
     enum class Piece { more, end, failed };
 
     // Appends at most room more of its bytes to out: more while some remain, end after the
-    // last, when they have come to its size and match its CRC; failed, with the archive's
-    // problem() and failure() saying why, when it is damaged. After end or failed, the same
-    // again.
+    // last, when they have come to its size and match its CRC; failed, with failure() saying
+    // why, when it is damaged. After end or failed, the same again. It touches nothing of
+    // its archive but the bytes, so that it may be read on a thread of its own.
     Piece read(std::string& out, std::size_t room);
+
+    // Of a stream that failed: what is wrong with its member, a damage (ZipProblem::damaged).
+    const std::string& failure() const { return failure_; }
 
     // What the member comes to, as the directory says.
     std::uint64_t size() const { return member_->size; }
 
   private:
     friend class ZipArchive;
-    ZipStream(ZipArchive& archive, const ZipMember& member, std::span<const unsigned char> data);
+    ZipStream(const ZipMember& member, std::span<const unsigned char> data);
 
     Piece fail(std::string reason);
 
-    ZipArchive* archive_;
     const ZipMember* member_;
     std::span<const unsigned char> stored_;  // what is left of a member stored as it is
     std::optional<Inflater> inflater_;       // of a deflated member
     std::uint32_t crc_ = 0;                  // of the bytes so far
     Piece last_ = Piece::more;
+    std::string failure_;
 };
 
 class ZipArchive {
@@ -85,7 +88,6 @@ class ZipArchive {
     const std::string& failure() const { return failure_; }
 
   private:
-    friend class ZipStream;
     bool fail(ZipProblem problem, std::string reason);
     bool readDirectory(std::uint64_t offset, std::uint64_t size, std::uint64_t count);
 

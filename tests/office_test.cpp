@@ -180,6 +180,16 @@ TEST(OfficeFile, RefusesWhatItCannotRead) {
     longCrc[sheetEntry + 16] ^= 1;
     std::vector<test::ZipEntry> longShort = test::workbookEntries(longSheet);
     longShort[2].statedSize = longShort[2].content.size() + 1;
+    // Shared strings, read beside the sheet, whose problems are told before the sheet's, as
+    // when they were read before it: broken past the items the cells name, and longer than
+    // the zip says while the sheet is broken too.
+    const std::string strings = "<sst>" + std::string(2 * XmlReader::pieceSize, ' ') +
+                                "<si><t>a</t></si><si><t>b</t></si></sst>";
+    const std::string namesItem1 =
+        "<worksheet><sheetData><row r=\"1\"><c t=\"s\"><v>1</v></c></row></sheetData></worksheet>";
+    std::vector<test::ZipEntry> stringsLying =
+        test::workbookEntries(namesItem1.substr(0, namesItem1.size() - 12), strings);
+    stringsLying[3].statedSize = stringsLying[3].content.size() - 1;
     const struct {
         std::string name;
         std::string bytes;
@@ -206,6 +216,14 @@ TEST(OfficeFile, RefusesWhatItCannotRead) {
          test::zipOf(test::workbookEntries(longSheet.substr(0, longSheet.size() - 12) + "\xD7" +
                                            longSheet.substr(longSheet.size() - 12))),
          "problem 3: xl/worksheets/s.xml: not UTF-8"},
+        {"shared strings broken after the items named",
+         test::zipOf(test::workbookEntries(namesItem1, strings.substr(0, strings.size() - 6))),
+         "problem 3: xl/strings.xml: the part ends inside an element"},
+        {"shared strings longer than they say, and a broken sheet", test::zipOf(stringsLying),
+         "problem 3: xl/strings.xml inflates to more than its size"},
+        {"a shared string not there",
+         test::zipOf(test::workbookEntries(namesItem1, "<sst><si><t>a</t></si></sst>")),
+         "problem 3: xl/worksheets/s.xml: a cell of shared string 1, which is not there"},
         {"a plain zip", test::zipOf({{"notes.txt", "hello"}}),
          "problem 5: no office document in the package"},
         {"a presentation",
@@ -459,6 +477,43 @@ TEST(XmlReader, ReadsThePlainSubset) {
     EXPECT_EQ(xml.next(), XmlReader::Token::done);
 }
 
+// Inside the first element, the element that follows read whole, or left to next().
+TEST(XmlReader, ReadsAPlainElementWholeAndNoOther) {
+    const struct {
+        std::string document;
+        std::optional<std::string> text;
+    } cases[] = {
+        {"<c><v>12</v></c>", "12"},
+        {"<c><x:v>\xD7\x90</x:v></c>", "\xD7\x90"},
+        {"<c><v></v></c>", ""},
+        {"<c><v a=\"1\">12</v></c>", std::nullopt},
+        {"<c><v >12</v></c>", std::nullopt},
+        {"<c><v>12</v ></c>", std::nullopt},
+        {"<c><v>1&amp;2</v></c>", std::nullopt},
+        {"<c><v>1\r2</v></c>", std::nullopt},
+        {"<c><v><![CDATA[12]]></v></c>", std::nullopt},
+        {"<c><v>1<b/>2</v></c>", std::nullopt},
+        {"<c><v/></c>", std::nullopt},
+        {"<c><vv>12</vv></c>", std::nullopt},
+        {"<c><v>12</x:v></c>", std::nullopt},
+        {"<c><!--<v>12</v>--></c>", std::nullopt},
+        {"<c> <v>12</v></c>", std::nullopt},
+        {"<c/><v>12</v>", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        XmlReader xml(c.document);
+        ASSERT_EQ(xml.next(), XmlReader::Token::start);
+        const std::optional<std::string_view> text = xml.plainElement("v");
+        EXPECT_EQ(text, c.text);
+        if (text) {
+            EXPECT_EQ(xml.name(), "v");
+            EXPECT_EQ(xml.next(), XmlReader::Token::end);
+            EXPECT_EQ(xml.name(), "c");
+        }
+    }
+}
+
 TEST(XmlReader, RefusesWhatIsNotPlainXml) {
     const struct {
         std::string document;
@@ -499,8 +554,9 @@ TEST(XmlReader, RefusesWhatIsNotPlainXml) {
     }
 }
 
-// What the reader reads of a document as it comes, however it is cut, is what it reads of the
-// document whole: tokens cut off, characters of two bytes, the mark, and failures.
+// What the reader reads of a document as it comes, however it is cut, and with its plain
+// elements read whole, is what it reads of the document whole token by token: tokens cut off,
+// characters of two bytes, the mark, failures, and elements that look plain and are not.
 TEST(XmlReader, ReadsADocumentAsItComesAsItReadsItWhole) {
     const std::string documents[] = {
         "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- c --><a x='1 &amp;&#x5D0;&#10;\t2'>t&lt;"
@@ -516,6 +572,11 @@ TEST(XmlReader, ReadsADocumentAsItComesAsItReadsItWhole) {
         "<a>&e;</a>",
         "<a/>\xD7",
         "<a>\xED\xA0\x80</a><!DOCTYPE a>",
+        "<si><t>\xD7\x90 1</t><x:t>2</x:t><t></t><t xml:space=\"preserve\"> 3</t><t >4</t>"
+        "<t>5</t ><t>a&amp;b</t><t>c\r\nd</t><t><![CDATA[6]]></t><t>7<b/></t><t/><u>8</u>"
+        "<t>9</x:t></si>",
+        "<c><v>1</v><!-- <v>2</v> --><?v 3?><v>4</v>",
+        "<v>1</v>",
     };
     for (const std::string& document : documents) {
         SCOPED_TRACE(document);

@@ -138,9 +138,26 @@ class Pieces : public XmlSource {
 };
 
 // The tokens a reader reads, one a line, and how it ends.
-std::string tokensOf(XmlReader& xml) {
+// The tokens of xml, one a line. With plain, each <t> and <v> that plainElement reads whole
+// is written as the three tokens it stands for.
+std::string tokensOf(XmlReader& xml, bool plain = false) {
     std::string tokens;
-    for (XmlReader::Token token = xml.next();; token = xml.next()) {
+    const auto next = [&] {
+        for (bool found = plain; found;) {
+            found = false;
+            for (const std::string_view local : {"t", "v"}) {
+                if (const std::optional<std::string_view> text = xml.plainElement(local)) {
+                    const std::string name(local);
+                    tokens += "0 " + name + " -\n";
+                    tokens += text->empty() ? "" : "2 " + std::string(*text) + " -\n";
+                    tokens += "1 " + name + " -\n";
+                    found = true;
+                }
+            }
+        }
+        return xml.next();
+    };
+    for (XmlReader::Token token = next();; token = next()) {
         tokens += std::to_string(static_cast<int>(token)) + " ";
         if (token == XmlReader::Token::done) {
             return tokens;
@@ -160,12 +177,20 @@ std::optional<std::string> checkXmlPieces(std::string_view document) {
     const std::string expected = tokensOf(whole);
     // A document that is not UTF-8 is found so as it comes, after the tokens before.
     constexpr std::string_view notUtf8 = "4 not UTF-8";
-    for (const std::size_t piece : {1, 2, 3, 5, 8, 13}) {
-        Pieces pieces(document, piece);
-        XmlReader xml(pieces, piece);
-        const std::string tokens = tokensOf(xml);
-        if (expected == notUtf8 ? !tokens.ends_with(notUtf8) : tokens != expected) {
-            return "read " + std::to_string(piece) + " bytes at a time, other tokens";
+    for (const bool plain : {false, true}) {
+        const std::string kind = plain ? ", its plain elements whole" : "";
+        XmlReader again(document);
+        if (tokensOf(again, plain) != expected) {
+            return "read whole" + kind + ", other tokens";
+        }
+        for (const std::size_t piece : {1, 2, 3, 5, 8, 13}) {
+            Pieces pieces(document, piece);
+            XmlReader xml(pieces, piece);
+            const std::string tokens = tokensOf(xml, plain);
+            if (expected == notUtf8 ? !tokens.ends_with(notUtf8) : tokens != expected) {
+                return "read " + std::to_string(piece) + " bytes at a time" + kind +
+                       ", other tokens";
+            }
         }
     }
     return std::nullopt;
