@@ -99,7 +99,7 @@ export class Core {
   #address = workerAddress();
   #tools = null;
   // The repair begun in a second Worker when a list is dropped, beside the check in the
-  // first: {tools, name, language, repair}, or null.
+  // first: {tools, name, fixed, language, repair}, or null.
   #early = null;
   // Called with (bytes read, size) while a tool reads the file.
   onProgress = () => {};
