@@ -535,6 +535,46 @@ test("a large list's repair, begun as it is dropped, gives what one press makes"
   }
 });
 
+test("a cancel of a large list's check ends the repair begun beside it too", async () => {
+  // The Worker's script, made to report some progress on a check of the large list and then
+  // never end.
+  const { page, context } = await openPage(1366, 768,
+    "const served = self.onmessage;\nself.onmessage = (event) => {\n" +
+    "  if (event.data.call === \"check\" && event.data.args[0] === \"large.txt\") {\n" +
+    "    self.postMessage({ progress: 1 << 20, size: 4 << 20 });\n    for (;;) {}\n  }\n" +
+    "  return served(event);\n};\n");
+  // The Workers the page has started and not ended.
+  await context.addInitScript(() => {
+    window.workers = 0;
+    const Made = window.Worker;
+    window.Worker = class extends Made {
+      constructor(...args) {
+        super(...args);
+        ++window.workers;
+      }
+
+      terminate() {
+        --window.workers;
+        super.terminate();
+      }
+    };
+  });
+  await page.reload();
+  await page.waitForSelector("body[data-ready]");
+  const list = largeList();
+  await drop(page, list.name, list.bytes);
+  await page.waitForFunction(() => window.workers === 2);
+  await page.waitForSelector("#progress:not([hidden])");
+  await page.click("#cancel");
+  await page.waitForFunction(() => document.querySelector("#status").textContent === "הפעולה בוטלה. אפשר לבחור קובץ או להתחיל שוב.");
+  assert.equal(await page.evaluate(() => window.workers), 1);
+  const expected = linux(lists[1]);
+  await drop(page, lists[1].name, lists[1].bytes);
+  await page.waitForSelector("#list-view:not([hidden])");
+  assert.deepEqual((await downloaded(page, () => page.click("#primary"))).bytes, expected.fixedBin);
+  await context.close();
+});
+
 test("a cancel stops the tools where they are, and the next list finds them working", async () => {
   // The Worker's script, made to report some progress on a check and then never end.
   const { page, context } = await openPage(1366, 768,
