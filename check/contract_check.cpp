@@ -329,15 +329,25 @@ std::optional<Report> checkAndReport(ListFile& list, const std::string& path,
     // The size of the list as --fix repairs it costs a repair of every line, and only the
     // findings that --fix mends with line breaks need it, which most lists have none of: it
     // is found in a read of its own where they have, when the list can be read again.
-    const bool sizeApart = list.readsAgain();
-    ListChecker checker = sizeApart
-                              ? ListChecker::withoutRepairedSize(list.encoding(), path, list.clue())
-                              : ListChecker(list.encoding(), path, list.clue());
-    if (!list.read([&](std::u32string_view piece) { checker.add(piece); })) {
+    const bool sizeApart = list.canBeReadAgain();
+    std::optional<ListChecker> checker;
+    const auto read = [&] {
+        if (sizeApart) {
+            checker.emplace(ListChecker::withoutRepairedSize(list.encoding(), path, list.clue()));
+        } else {
+            checker.emplace(list.encoding(), path, list.clue());
+        }
+        return list.read([&](std::u32string_view piece) { checker->add(piece); });
+    };
+    if (!read() && !(list.readsAgain() && read())) {
         cannotRead(path, list.failure(), err);
         return std::nullopt;
     }
-    Report report = checker.finish(list.oddByte());
+    // An Office file read as it is checked may turn out to be one that cannot be read.
+    if (list.officeRefused()) {
+        return std::nullopt;
+    }
+    Report report = checker->finish(list.oddByte());
     if (sizeApart && mendsWithLineBreaks(report)) {
         RepairedSize repaired;
         if (!list.read([&](std::u32string_view piece) { repaired.add(piece); })) {
@@ -550,8 +560,9 @@ int refuseOffice(const OfficeReading& refused, const std::string& path, const Op
 int checkOneList(const std::string& path, const Options& options, std::ostream& out,
                  std::ostream& err, const ReadKey& readKey) {
     ListFile list;
-    // --fix may read the list twice, when its first repair is to be done again.
-    if (!list.open(path, {options.from, options.fixTo.has_value()})) {
+    // --fix may read the list twice, when its first repair is to be done again. A check
+    // alone checks an Office file's lines as its rows are read.
+    if (!list.open(path, {options.from, options.fixTo.has_value(), !options.fixTo})) {
         return cannotRead(path, list.failure(), err);
     }
     std::ostream& reportOut = reportStream(options, out, err);
@@ -562,6 +573,9 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
         return fix(list, path, *options.fixTo, options, reportOut, err);
     }
     const std::optional<Report> checked = checkAndReport(list, path, options, reportOut, err);
+    if (const auto& refused = list.officeRefused(); !checked && refused) {
+        return refuseOffice(*refused, path, options, reportOut);
+    }
     if (!checked) {
         return exitTrouble;
     }

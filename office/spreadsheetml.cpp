@@ -419,7 +419,8 @@ class SheetReader {
                 }
             } else if (name == "row") {
                 const std::optional<std::string_view> number = xml.attribute("r");
-                row_ = number ? static_cast<std::uint32_t>(xml.number("r", 0, maxSheetRows + 1))
+                row_ = number ? static_cast<std::uint32_t>(
+                                    XmlReader::numberOf(*number, 0, maxSheetRows + 1))
                               : row_ + 1;
                 column_ = 0;
                 if (row_ == 0 || row_ > maxSheetRows) {

@@ -711,9 +711,7 @@ bool XmlReader::readAttributes(std::size_t& at) {
 
 std::optional<std::string_view> XmlReader::attribute(std::string_view name) const {
     for (const Attribute& attribute : attributes_) {
-        // Names are short, and most differ in their first letter.
-        if (attribute.name.size() == name.size() &&
-            (name.empty() || (attribute.name[0] == name[0] && attribute.name == name))) {
+        if (attribute.name.size() == name.size() && sameBytes(attribute.name.data(), name)) {
             return attribute.decoded
                        ? std::string_view(decodedValues_).substr(attribute.offset, attribute.length)
                        : attribute.value;
@@ -725,11 +723,16 @@ std::optional<std::string_view> XmlReader::attribute(std::string_view name) cons
 std::uint64_t XmlReader::number(std::string_view name, std::uint64_t otherwise,
                                 std::uint64_t most) const {
     const std::optional<std::string_view> value = attribute(name);
-    if (!value || value->empty()) {
+    return value ? numberOf(*value, otherwise, most) : otherwise;
+}
+
+std::uint64_t XmlReader::numberOf(std::string_view value, std::uint64_t otherwise,
+                                  std::uint64_t most) {
+    if (value.empty()) {
         return otherwise;
     }
     std::uint64_t number = 0;
-    for (const char c : *value) {
+    for (const char c : value) {
         if (c < '0' || c > '9') {
             return otherwise;
         }

@@ -58,6 +58,9 @@ class XmlReader {
     // the element has no such attribute or its value is no such number.
     std::uint64_t number(std::string_view name, std::uint64_t otherwise,
                          std::uint64_t most = UINT32_MAX) const;
+    // value as a number of digits, at most most; otherwise when it is no such number.
+    static std::uint64_t numberOf(std::string_view value, std::uint64_t otherwise,
+                                  std::uint64_t most = UINT32_MAX);
 
     // Of a text: its characters, references resolved and line ends made line feeds, in UTF-8.
     std::string_view text() const { return text_; }

@@ -10,6 +10,10 @@ namespace ce {
 
 namespace {
 
+// The least of the lines handed on at a time, in 16-bit units: rows are handed on in
+// stretches that cost little to take.
+constexpr std::size_t handedStretch = std::size_t{16} << 10;
+
 // The cells of row as a sheet saved as text has them: width of them, the empty ones too.
 std::vector<std::u32string> allCells(const OfficeRow& row, std::size_t width) {
     std::vector<std::u32string> cells(width);
@@ -68,7 +72,9 @@ void OfficeLines::expect(std::uint64_t sheetBytes) {
     // not move as they grow; what they do not take is never touched. Past maxMemberSize, a
     // sheet is not read.
     const auto bytes = static_cast<std::size_t>(std::min(sheetBytes, maxMemberSize));
-    list_.text.reserve(list_.text.size() + bytes / 2);
+    if (!take_) {
+        list_.text.reserve(list_.text.size() + bytes / 2);
+    }
     list_.pieces.reserve(list_.pieces.size() + bytes / 32);
     list_.lineStarts.reserve(list_.lineStarts.size() + bytes / 32);
 }
@@ -141,6 +147,46 @@ void OfficeLines::add(const OfficeRow& row) {
     if (mayBeHeader) {
         headerEnd_ = here();
     }
+    handOnLines(handedStretch);
+}
+
+bool OfficeLines::firstRowIsHeader() const {
+    if (head_.empty()) {
+        return false;
+    }
+    HeaderGuess guess;
+    guess.first(allCells(head_.front(), width_));
+    for (std::size_t i = 1; i < head_.size() && guess.open(); ++i) {
+        guess.below(allCells(head_[i], width_));
+    }
+    return !guess.open() && guess.header();
+}
+
+void OfficeLines::handOnLines(std::size_t atLeast) {
+    if (!take_) {
+        return;
+    }
+    const std::u16string_view text = list_.text;
+    if (!headerTold_) {
+        // The rows below the first that tell of it have all come, or the last row has.
+        if (head_.size() <= HeaderGuess::headerRowsBelow && atLeast > 0) {
+            return;
+        }
+        headerTold_ = true;
+        takenForHeader_ = firstRowIsHeader();
+        if (takenForHeader_) {
+            if (header_.text > 0) {
+                take_(text.substr(0, header_.text));
+            }
+            handed_ = headerEnd_.text;
+        }
+    }
+    if (text.size() - handed_ >= std::max<std::size_t>(atLeast, 1)) {
+        take_(text.substr(handed_));
+        // Lines handed on are let go: a list of any size takes the room of a stretch.
+        list_.text.clear();
+        handed_ = 0;
+    }
 }
 
 OfficeList OfficeLines::finish(const OfficeDocument& document) {
@@ -148,23 +194,21 @@ OfficeList OfficeLines::finish(const OfficeDocument& document) {
     list_.sheet = document.sheet;
     // The first row is a header as it would be in the sheet saved as text, of the width of
     // the widest row.
-    bool header = false;
-    if (!head_.empty()) {
-        HeaderGuess guess;
-        guess.first(allCells(head_.front(), width_));
-        for (std::size_t i = 1; i < head_.size() && guess.open(); ++i) {
-            guess.below(allCells(head_[i], width_));
-        }
-        header = !guess.open() && guess.header();
-    }
+    const bool wasTold = headerTold_;
+    handOnLines(0);
+    const bool header = firstRowIsHeader();
+    handedAmiss_ = wasTold && header != takenForHeader_;
     if (header) {
         const OfficeRow& row = head_.front();
         list_.notes.emplace_back(placeOf(document, row.number, row.cells.front().column),
                                  "note/header");
-        // Its lines are left out, and the pieces of those below it move up.
-        std::u16string& text = list_.text;
-        text.erase(text.begin() + static_cast<std::ptrdiff_t>(header_.text),
-                   text.begin() + static_cast<std::ptrdiff_t>(headerEnd_.text));
+        // Its lines are left out, and the pieces of those below it move up. Lines handed
+        // on are let go already.
+        if (!take_) {
+            std::u16string& text = list_.text;
+            text.erase(text.begin() + static_cast<std::ptrdiff_t>(header_.text),
+                       text.begin() + static_cast<std::ptrdiff_t>(headerEnd_.text));
+        }
         std::vector<CellPiece>& pieces = list_.pieces;
         pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(header_.pieces),
                      pieces.begin() + static_cast<std::ptrdiff_t>(headerEnd_.pieces));
@@ -176,6 +220,44 @@ OfficeList OfficeLines::finish(const OfficeDocument& document) {
         }
     }
     return std::move(list_);
+}
+
+RowsBeside::RowsBeside(OfficeLines& lines)
+    : lines_(lines), stage_([this](std::u32string_view piece) { take(piece); }) {}
+
+void RowsBeside::add(const OfficeRow& row) {
+    piece_ += static_cast<char32_t>(row.number);
+    piece_ += static_cast<char32_t>(row.cells.size());
+    for (const OfficeCell& cell : row.cells) {
+        piece_ += static_cast<char32_t>(cell.column);
+        piece_ += static_cast<char32_t>(cell.text.size());
+        piece_ += cell.text;
+    }
+    if (piece_.size() >= handedStretch) {
+        stage_.hand(piece_);
+    }
+}
+
+void RowsBeside::finish() {
+    if (!piece_.empty()) {
+        stage_.hand(piece_);
+    }
+    stage_.finish();
+}
+
+void RowsBeside::take(std::u32string_view piece) {
+    for (std::size_t at = 0; at < piece.size();) {
+        row_.number = piece[at];
+        row_.cells.resize(piece[at + 1]);
+        at += 2;
+        for (OfficeCell& cell : row_.cells) {
+            cell.column = piece[at];
+            const std::size_t size = piece[at + 1];
+            cell.text.assign(piece.substr(at + 2, size));
+            at += 2 + size;
+        }
+        lines_.add(row_);
+    }
 }
 
 std::string officePlace(const OfficeList& list, std::uint64_t line, std::uint64_t column) {

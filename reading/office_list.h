@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "office/office_file.h"
+#include "system/piece_stage.h"
 
 namespace ce {
 
@@ -48,9 +50,21 @@ class OfficeLines : public OfficeRows {
     void expect(std::uint64_t sheetBytes) override;
     void add(const OfficeRow& row) override;
 
+    // Hands the lines on to take while rows are still added, a stretch of whole rows at a
+    // time, as soon as the stretch is sure to be the list's: the rows above once the first
+    // row is known to be a header or not, as the rows below it tell with the sheet as wide
+    // as it is so far. The last stretch goes at finish. Lines handed on are not kept: the
+    // list that finish gives has their pieces, and no text.
+    void handOn(std::function<void(std::u16string_view units)> take) { take_ = std::move(take); }
+
     // After the last row: the list, of a file of document's format and sheet, whose rows
     // are those added.
     OfficeList finish(const OfficeDocument& document);
+
+    // After finish: whether the lines handed on are not the list's, as a row wider than
+    // those above it, further down, showed the first row not to be what it was taken for;
+    // the list's text is then to be made again from the rows.
+    bool handedAmiss() const { return handedAmiss_; }
 
   private:
     // Where the list has come to.
@@ -62,6 +76,12 @@ class OfficeLines : public OfficeRows {
     Place here() const;
     // Ends a line of the list: its text and its pieces.
     void endLine(std::u32string_view line, const CellPiece* pieces, std::size_t count);
+    // Whether the first row is a header, as the first rows tell with the sheet as wide as the
+    // widest row added.
+    bool firstRowIsHeader() const;
+    // Hands on the lines made since the last stretch handed on, when they come to atLeast
+    // units; the first time, once it is known whether the first row is a header.
+    void handOnLines(std::size_t atLeast);
 
     OfficeList list_;
     std::uint32_t lastRow_ = 0;
@@ -77,6 +97,36 @@ class OfficeLines : public OfficeRows {
     std::u32string dataLines_;  // one after another, each ended as a line of the list
     std::vector<CellPiece> joined_;
     std::vector<CellPiece> below_;
+    // The lines handed on: up to handed_ of the text, the header's left out once the first
+    // row is taken for one.
+    std::function<void(std::u16string_view)> take_;
+    std::size_t handed_ = 0;
+    bool headerTold_ = false;  // whether the first row has been taken for a header or not
+    bool takenForHeader_ = false;
+    bool handedAmiss_ = false;
+};
+
+// Rows made lines by lines on a stage of their own, beside the reading of the file that adds
+// them: each row is copied over, and lines takes them one after another.
+class RowsBeside : public OfficeRows {
+  public:
+    explicit RowsBeside(OfficeLines& lines);
+    // Before the first row.
+    void expect(std::uint64_t sheetBytes) override { lines_.expect(sheetBytes); }
+    void add(const OfficeRow& row) override;
+    // Waits until every row added is made lines.
+    void finish();
+
+  private:
+    // On the stage's thread: the rows of a piece, made lines.
+    void take(std::u32string_view piece);
+
+    OfficeLines& lines_;
+    // The rows added since the last handed over, each its number, its count of cells, and
+    // each cell's column, length and text.
+    std::u32string piece_;
+    OfficeRow row_;  // the stage's room for a row taken
+    PieceStage stage_;
 };
 
 // Where the character at line and column (both from 1) of the list's text is in the file:

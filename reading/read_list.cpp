@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "system/native_path.h"
+#include "system/piece_stage.h"
 
 namespace ce {
 
@@ -56,7 +57,7 @@ bool ListFile::open(const std::string& path, const ListReading& reading) {
     }
     // No text list begins as a zip or a compound file does.
     if (isOfficeFile(bytesOf(block_))) {
-        return openOffice();
+        return openOffice(reading.officeAsRead);
     }
     if (reading.named) {
         encoding_ = reading.named;
@@ -93,7 +94,7 @@ bool ListFile::open(const std::string& path, const ListReading& reading) {
     return rewind(markSize_);
 }
 
-bool ListFile::openOffice() {
+bool ListFile::openOffice(bool asRead) {
     // Room for the whole file at once, where it says its size.
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(nativePath(path_), error);
@@ -109,6 +110,12 @@ bool ListFile::openOffice() {
     }
     in_.close();
     kept_.clear();
+    if (asRead) {
+        officeBytes_ = std::move(bytes);
+        officePending_ = true;
+        encoding_ = Encoding::ucs2BigEndian;
+        return true;
+    }
     // A workbook's rows made lines as they are read; those of a sheet whose cells come out of
     // order, once they are all read and put in order.
     const std::span<const unsigned char> file = bytesOf(bytes);
@@ -183,7 +190,58 @@ bool ListFile::readBlock() {
     return true;
 }
 
+bool ListFile::readOffice(const std::function<void(std::u32string_view)>& take) {
+    officePending_ = false;
+    const std::string bytes = std::move(officeBytes_);
+    const std::span<const unsigned char> file = bytesOf(bytes);
+    OfficeLines lines;
+    std::optional<OfficeReading> streamed;
+    {
+        // The lines are checked beside the reading of the rows that make them.
+        PieceStage stage(take);
+        std::u32string piece;
+        lines.handOn([&](std::u16string_view units) {
+            appendFromUtf16(units, piece);
+            stage.hand(piece);
+        });
+        // And the rows are made lines beside the reading of the file.
+        RowsBeside rows(lines);
+        streamed = readOfficeFile(file, rows);
+        rows.finish();
+        if (streamed && streamed->problem == OfficeProblem::none) {
+            office_ = lines.finish(streamed->document);
+        }
+    }
+    if (streamed && streamed->problem != OfficeProblem::none) {
+        officeRefused_ = std::move(streamed);
+        encoding_.reset();
+        return true;
+    }
+    if (streamed && !lines.handedAmiss()) {
+        officeLetGo_ = true;
+        return true;
+    }
+    // The rows of a sheet whose cells come out of order, or whose first row was taken for
+    // what it is not, all read and made lines again.
+    OfficeReading reading = readOfficeFile(file);
+    if (reading.problem != OfficeProblem::none) {
+        officeRefused_ = std::move(reading);
+        encoding_.reset();
+        return true;
+    }
+    office_ = officeList(reading.document);
+    readsAgain_ = true;
+    return false;
+}
+
 bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
+    readsAgain_ = false;
+    if (officePending_) {
+        return readOffice(take);
+    }
+    if (officeLetGo_) {
+        return fail("read once, as it was read");
+    }
     if (!encoding_) {
         return true;
     }

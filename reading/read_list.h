@@ -25,6 +25,9 @@ struct ListReading {
     std::optional<Encoding> named;
     // Whether it is read more than once: a pipe's bytes are then kept to be read again.
     bool again = false;
+    // Whether an Office file is read by read(), its text handed on as its rows are read,
+    // rather than whole by open(): whether it is refused is then known after read.
+    bool officeAsRead = false;
 };
 
 // A list read from a file, or from a pipe, which is read once: its bytes are kept as far as
@@ -43,18 +46,29 @@ class ListFile {
 
     // Reads the text, handing it to take in pieces of a block each, as it is decoded; a
     // line may go on from one piece to the next. False, with failure() saying why, when it
-    // cannot be read.
+    // cannot be read. An Office file read as it is read hands its text to take on a thread
+    // of its own, one piece behind the reading, and all of it before read returns.
     bool read(const std::function<void(std::u32string_view)>& take);
 
-    // Whether read may be called again, which reads the text from its start: a file's, or an
-    // Office file's; not a pipe's.
-    bool readsAgain() const { return seekable_ || office_; }
+    // Whether read may be called for the text from its start, before the first read or
+    // after one: a file's, or the text of an Office file read whole; not a pipe's, nor an
+    // Office file's read as it is read.
+    bool canBeReadAgain() const {
+        return (seekable_ || office_) && !officePending_ && !officeLetGo_;
+    }
+
+    // After a read that returned false with no failure: the text handed on was not the
+    // list's (an Office file read as it is read whose rows came out of order, or whose first
+    // row was taken for what it is not), and the next read hands on the list's whole.
+    bool readsAgain() const { return readsAgain_; }
 
     // After read: whether the list ended in half a 16-bit unit, which the text leaves out.
     bool oddByte() const { return oddByte_; }
 
     // Of an Office file (.xlsx, .ods, .docx, .odt), read whole at open: its rows made lines,
-    // which read hands on as the text of a list in contract-encoder's encoding.
+    // which read hands on as the text of a list in contract-encoder's encoding. Of one read
+    // as it is read, once read: the places of its lines, whose text is let go as it is
+    // handed on, so that it is read once.
     const std::optional<OfficeList>& office() const { return office_; }
     // Of a file that begins as an Office file but cannot be read as one: why.
     const std::optional<OfficeReading>& officeRefused() const { return officeRefused_; }
@@ -67,8 +81,12 @@ class ListFile {
     bool readBlock();
     bool fail(const std::string& reason);
     bool rewind(std::uint64_t offset);
-    // Reads the rest of an Office file, whose first block is read, and its rows.
-    bool openOffice();
+    // Reads the rest of an Office file, whose first block is read, and its rows unless
+    // they are to be read as it is read.
+    bool openOffice(bool asRead);
+    // Reads the rows of the Office file whose bytes are officeBytes_, handing their lines to
+    // take as they are made.
+    bool readOffice(const std::function<void(std::u32string_view)>& take);
 
     std::string path_;
     std::ifstream in_;
@@ -89,6 +107,10 @@ class ListFile {
     std::string failure_;
     std::optional<OfficeList> office_;
     std::optional<OfficeReading> officeRefused_;
+    std::string officeBytes_;  // of an Office file to be read as it is read
+    bool officePending_ = false;
+    bool officeLetGo_ = false;  // whether its text was handed on as it was read, and let go
+    bool readsAgain_ = false;
 };
 
 }  // namespace ce

@@ -1,8 +1,10 @@
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "system/read_ahead.h"
 
@@ -12,8 +14,15 @@ struct ReadAhead::State {
     explicit State(Make m) : make(std::move(m)), worker([this] { run(); }) {}
 
     void run() {
-        std::string piece;
         for (;;) {
+            std::string piece;
+            {
+                const std::lock_guard lock(mutex);
+                if (!rooms.empty()) {
+                    piece = std::move(rooms.back());
+                    rooms.pop_back();
+                }
+            }
             bool more = false;
             std::exception_ptr thrown;
             try {
@@ -22,33 +31,33 @@ struct ReadAhead::State {
                 thrown = std::current_exception();
             }
             std::unique_lock lock(mutex);
-            changed.wait(lock, [this] { return !full || stopped; });
+            changed.wait(lock, [this] { return ready.size() < mostReady || stopped; });
             if (stopped) {
                 return;
             }
-            // The caller's room comes back in exchange.
-            std::swap(ready, piece);
-            full = true;
-            last = !more;
+            ready.push_back(std::move(piece));
+            ended = !more;
             failure = thrown;
             changed.notify_all();
-            if (last) {
+            if (ended) {
                 return;
             }
-            lock.unlock();
-            piece.clear();
         }
     }
+
+    // A few pieces made ahead ride out the moments when the caller goes faster than the
+    // making, in little memory.
+    static constexpr std::size_t mostReady = 4;
 
     Make make;
     std::mutex mutex;
     std::condition_variable changed;
-    std::string ready;  // made, while full
-    bool full = false;
-    bool last = false;   // whether the piece made is the last
-    bool given = false;  // whether the caller has had the last piece
+    std::deque<std::string> ready;   // made, not yet taken
+    std::vector<std::string> rooms;  // pieces the caller gave back, to make pieces in
+    bool ended = false;              // whether the last piece is made
+    bool given = false;              // whether the caller has had the last piece
     bool stopped = false;
-    std::exception_ptr failure;  // what make threw, for the caller
+    std::exception_ptr failure;  // what make threw, for the caller after the last piece
     std::thread worker;          // last: it starts once the rest is ready
 };
 
@@ -65,20 +74,21 @@ ReadAhead::~ReadAhead() {
 
 bool ReadAhead::next(std::string& piece) {
     std::unique_lock lock(state_->mutex);
+    piece.clear();
     if (state_->given) {
-        piece.clear();
         return false;
     }
-    state_->changed.wait(lock, [this] { return state_->full; });
-    piece.clear();
-    std::swap(piece, state_->ready);
-    state_->full = false;
-    state_->given = state_->last;
+    state_->changed.wait(lock, [this] { return !state_->ready.empty(); });
+    state_->rooms.push_back(std::move(piece));
+    piece = std::move(state_->ready.front());
+    state_->ready.pop_front();
+    state_->given = state_->ended && state_->ready.empty();
     state_->changed.notify_all();
-    if (state_->failure) {
+    if (state_->given && state_->failure) {
+        piece.clear();
         std::rethrow_exception(std::exchange(state_->failure, nullptr));
     }
-    return !state_->last;
+    return !state_->given;
 }
 
 }  // namespace ce

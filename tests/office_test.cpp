@@ -9,6 +9,8 @@
 #include "office/office_file.h"
 #include "office/xml.h"
 #include "office/zip.h"
+#include "reading/office_list.h"
+#include "reading/read_list.h"
 #include "support/files.h"
 #include "support/office_check.h"
 #include "support/office_fixtures.h"
@@ -308,12 +310,29 @@ TEST(OfficeFile, ExcelCellsByTheirTypes) {
     }
 }
 
+// The shared strings of the sheets below: a header's two titles, a name and a number.
+const std::string titlesAndContract =
+    "<sst><si><t>name</t></si><si><t>number</t></si><si><t>Cohen</t></si><si><t>12</t></si>"
+    "</sst>";
+
+// A first row, a header or a contract, above 150 rows of contracts, the last of them one cell
+// wider than the rest where wider: more rows than tell whether the first is a header.
+std::string rowsBelowAFirst(bool header, bool wider) {
+    std::string rows = header ? R"(<row r="1"><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)"
+                              : R"(<row r="1"><c t="s"><v>2</v></c><c t="s"><v>3</v></c></row>)";
+    for (int row = 2; row <= 151; ++row) {
+        rows += "<row r=\"" + std::to_string(row) +
+                R"("><c t="s"><v>2</v></c><c t="s"><v>3</v></c>)" +
+                (wider && row == 151 ? R"(<c t="s"><v>3</v></c>)" : "") + "</row>";
+    }
+    return rows;
+}
+
 // A sheet's rows, made lines as they are read, make the lines of the rows kept; those that
-// come out of order are all read first.
+// come out of order are all read first. The lines handed on while the rows come are those
+// made, unless a wider row far below shows the first row not to be the header it was taken
+// for.
 TEST(OfficeFile, ASheetReadAsItGoesMakesTheLinesOfItsRowsKept) {
-    const std::string strings =
-        "<sst><si><t>name</t></si><si><t>number</t></si><si><t>Cohen</t></si><si><t>12</t></si>"
-        "</sst>";
     const struct {
         std::string name;
         std::string rows;
@@ -332,12 +351,78 @@ TEST(OfficeFile, ASheetReadAsItGoesMakesTheLinesOfItsRowsKept) {
                                  R"(<c r="B1" t="s"><v>3</v></c></row>)"},
         {"a broken cell below", R"(<row r="1"><c t="s"><v>2</v></c></row>)"
                                 R"(<row r="2"><c t="s"><v>9</v></c></row>)"},
+        {"a header above many rows", rowsBelowAFirst(true, false)},
+        {"a contract above many rows", rowsBelowAFirst(false, false)},
+        {"a contract above many rows, a wider one last", rowsBelowAFirst(false, true)},
+        {"a header above many rows, a wider one last", rowsBelowAFirst(true, true)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string sheet = "<worksheet><sheetData>" + c.rows + "</sheetData></worksheet>";
-        EXPECT_EQ(test::checkOfficeReading(test::zipOf(test::workbookEntries(sheet, strings))),
-                  std::nullopt);
+        const std::string file = test::zipOf(test::workbookEntries(sheet, titlesAndContract));
+        EXPECT_EQ(test::checkOfficeReading(file), std::nullopt);
+        OfficeLines lines;
+        std::u16string handed;
+        lines.handOn([&](std::u16string_view units) { handed += units; });
+        const std::optional<OfficeReading> reading = readOfficeFile(bytesOf(file), lines);
+        if (!reading || reading->problem != OfficeProblem::none) {
+            continue;
+        }
+        static_cast<void>(lines.finish(reading->document));
+        const bool amiss = c.name == "a header above many rows, a wider one last";
+        EXPECT_EQ(lines.handedAmiss(), amiss);
+        EXPECT_EQ(handed == officeList(readOfficeFile(bytesOf(file)).document).text, !amiss);
+    }
+}
+
+// A check reads an Office file's rows as it checks their lines: what it is handed, at once or
+// on reading again, and what it is told of the file, are what a reading of the whole gives.
+TEST(ListFile, HandsOnAnOfficeFileReadAsItIsReadAsItWouldWhole) {
+    const struct {
+        std::string name;
+        std::string rows;
+        bool readsAgain;
+    } cases[] = {
+        {"a header above many rows", rowsBelowAFirst(true, false), false},
+        {"a header above many rows, a wider one last", rowsBelowAFirst(true, true), true},
+        {"rows out of order",
+         R"(<row r="3"><c t="s"><v>2</v></c></row>)"
+         R"(<row r="1"><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>)",
+         true},
+        {"a broken cell below",
+         R"(<row r="1"><c t="s"><v>2</v></c></row>)"
+         R"(<row r="2"><c t="s"><v>9</v></c></row>)",
+         false},
+    };
+    const test::ScratchDirectory scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sheet = "<worksheet><sheetData>" + c.rows + "</sheetData></worksheet>";
+        const std::string path = (scratch / "list.xlsx").string();
+        test::writeFile(path, test::zipOf(test::workbookEntries(sheet, titlesAndContract)));
+        ListFile whole;
+        ASSERT_TRUE(whole.open(path));
+        std::u32string expected;
+        ASSERT_TRUE(whole.read([&](std::u32string_view piece) { expected += piece; }));
+        ListFile asRead;
+        ASSERT_TRUE(asRead.open(path, {std::nullopt, false, true}));
+        std::u32string text;
+        const auto take = [&](std::u32string_view piece) { text += piece; };
+        const bool read = asRead.read(take);
+        EXPECT_EQ(!read && asRead.readsAgain(), c.readsAgain);
+        if (!read) {
+            text.clear();
+            ASSERT_TRUE(asRead.read(take));
+        }
+        EXPECT_EQ(asRead.officeRefused().has_value(), whole.officeRefused().has_value());
+        EXPECT_EQ(asRead.encoding(), whole.encoding());
+        if (whole.office()) {
+            ASSERT_TRUE(asRead.office());
+            EXPECT_EQ(asRead.office()->lineStarts, whole.office()->lineStarts);
+            EXPECT_EQ(text, expected);
+        } else {
+            EXPECT_EQ(asRead.officeRefused()->detail, whole.officeRefused()->detail);
+        }
     }
 }
 

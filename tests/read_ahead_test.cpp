@@ -48,7 +48,8 @@ TEST(ReadAhead, HandsEveryPieceInOrderAndTheLastAsLast) {
         EXPECT_TRUE(endless.next(piece));
         EXPECT_EQ(piece, "x");
     }
-    EXPECT_LE(made, 3);
+    // A few pieces ahead at most, and no more once the stage is gone.
+    EXPECT_LE(made, 8);
 }
 
 // What making a piece throws reaches the caller where that piece would, and ends the pieces.

@@ -42,6 +42,18 @@ std::optional<std::string> checkHandedOn(std::span<const unsigned char> file,
         list.sheet != expected.sheet || list.format != expected.format) {
         return "handed on, other lines";
     }
+    // The lines handed on while the rows come are the list's, unless the first row turns out
+    // to be other than it was taken for; their places are kept all the same.
+    OfficeLines handing;
+    std::u16string handed;
+    handing.handOn([&](std::u16string_view units) { handed += units; });
+    static_cast<void>(readOfficeFile(file, handing));
+    const OfficeList placed = handing.finish(reading->document);
+    if (!handing.handedAmiss() &&
+        (handed != list.text || !placed.text.empty() || placed.lineStarts != list.lineStarts ||
+         !samePieces(placed.pieces, list.pieces) || placed.notes != list.notes)) {
+        return "handed on as read, other lines";
+    }
     return std::nullopt;
 }
 
