@@ -887,48 +887,6 @@ class DatalessContracts {
     std::uint64_t withData_ = 0;
 };
 
-// The list as --fix repairs it, for the size of its contracts file alone: --fix puts no line
-// break in where they would make a list too large for a contracts file that fits without them.
-class RepairedSize {
-  public:
-    void add(std::u32string_view piece) { repairer_.add(piece, unwritten_); }
-
-    // The findings that --fix would mend with a line break say that it leaves them.
-    void leaveLineBreaks(Report& report) {
-        const RepairSummary withBreaks = repairer_.finish(unwritten_);
-        if (!withBreaks.tooLargeWithLineBreaks || withBreaks.tooLongLine) {
-            return;  // with a line too long, --fix writes no list at all
-        }
-        // Why, in the words of the form "left.contracts" or "left.bytes".
-        const std::vector<Parameter> why =
-            withBreaks.contracts > maxContracts
-                ? std::vector<Parameter>{{"left", "contracts"},
-                                         {"contracts", std::to_string(withBreaks.contracts)},
-                                         {"most", std::to_string(maxContracts)}}
-                : std::vector<Parameter>{{"left", "bytes"},
-                                         {"bytes", std::to_string(withBreaks.fileSize)},
-                                         {"most", std::to_string(maxFileSize)}};
-        for (Finding& finding : report.findings) {
-            const std::string_view left = finding.rule == loneCarriageReturn.name ? "lone-cr/left"
-                                          : finding.rule == lineSeparator.name
-                                              ? "line-separator/left"
-                                          : finding.rule == joinedFiles.name ? "joined-files/left"
-                                                                             : "";
-            if (left.empty()) {
-                continue;
-            }
-            finding.text.form = left;
-            finding.text.parameters.insert(finding.text.parameters.end(), why.begin(), why.end());
-            finding.message = wordsOf(finding.text, Language::english);
-            finding.fixable = false;
-        }
-    }
-
-  private:
-    ListRepairer repairer_{RepairOptions{.text = false}};
-    std::u32string unwritten_;  // what the repairer writes: nothing
-};
-
 // The finding of the list's encoding, where it is not contract-encoder's, or of why it has none
 // known; and of its lines in Windows-1255 among lines in UTF-8.
 void checkEncoding(std::optional<Encoding> encoding, const EncodingClue& clue,
@@ -1005,6 +963,50 @@ std::vector<std::string_view> ruleNames() {
         }
     }
     return names;
+}
+
+namespace {
+
+// The form of finding's words where --fix leaves the line break it would put in; empty for a
+// finding --fix mends otherwise.
+std::string_view leftForm(const Finding& finding) {
+    return finding.rule == loneCarriageReturn.name ? "lone-cr/left"
+           : finding.rule == lineSeparator.name    ? "line-separator/left"
+           : finding.rule == joinedFiles.name      ? "joined-files/left"
+                                                   : "";
+}
+
+}  // namespace
+
+void RepairedSize::leaveLineBreaks(Report& report) {
+    const RepairSummary withBreaks = repairer_.finish(unwritten_);
+    if (!withBreaks.tooLargeWithLineBreaks || withBreaks.tooLongLine) {
+        return;  // with a line too long, --fix writes no list at all
+    }
+    // Why, in the words of the form "left.contracts" or "left.bytes".
+    const std::vector<Parameter> why =
+        withBreaks.contracts > maxContracts
+            ? std::vector<Parameter>{{"left", "contracts"},
+                                     {"contracts", std::to_string(withBreaks.contracts)},
+                                     {"most", std::to_string(maxContracts)}}
+            : std::vector<Parameter>{{"left", "bytes"},
+                                     {"bytes", std::to_string(withBreaks.fileSize)},
+                                     {"most", std::to_string(maxFileSize)}};
+    for (Finding& finding : report.findings) {
+        const std::string_view left = leftForm(finding);
+        if (left.empty()) {
+            continue;
+        }
+        finding.text.form = left;
+        finding.text.parameters.insert(finding.text.parameters.end(), why.begin(), why.end());
+        finding.message = wordsOf(finding.text, Language::english);
+        finding.fixable = false;
+    }
+}
+
+bool mendsWithLineBreaks(const Report& report) {
+    return std::any_of(report.findings.begin(), report.findings.end(),
+                       [](const Finding& finding) { return !leftForm(finding).empty(); });
 }
 
 // The checks of each line as editors show it, and of the list as the encoder reads it.
@@ -1133,6 +1135,13 @@ ListChecker::ListChecker(std::optional<Encoding> encoding, std::string_view list
 
 ListChecker ListChecker::ofRepaired(std::string_view listName) {
     ListChecker checker(Encoding::ucs2BigEndian, listName);
+    checker.state_->repairedSize.reset();
+    return checker;
+}
+
+ListChecker ListChecker::withoutRepairedSize(std::optional<Encoding> encoding,
+                                             std::string_view listName, const EncodingClue& clue) {
+    ListChecker checker(encoding, listName, clue);
     checker.state_->repairedSize.reset();
     return checker;
 }

@@ -13,6 +13,7 @@
 
 #include "reading/list_text.h"
 #include "repair/catalog.h"
+#include "repair/repair_list.h"
 
 namespace ce {
 
@@ -68,6 +69,12 @@ class ListChecker {
     // list, so the size of its contracts file as repaired is its own, and is not found by
     // repairing it once more.
     static ListChecker ofRepaired(std::string_view listName);
+    // Checks without the size of the list as --fix repairs it, which costs a repair of every
+    // line and changes only the words of the findings that --fix mends with line breaks;
+    // where the report has any, a RepairedSize of the text read again says them.
+    static ListChecker withoutRepairedSize(std::optional<Encoding> encoding,
+                                           std::string_view listName,
+                                           const EncodingClue& clue = {});
     ListChecker(ListChecker&&) noexcept;
     ListChecker(const ListChecker&) = delete;
     ListChecker& operator=(const ListChecker&) = delete;
@@ -84,6 +91,24 @@ class ListChecker {
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// The list as --fix repairs it, for the size of its contracts file alone: --fix puts no line
+// break in where they would make a list too large for a contracts file that fits without them.
+class RepairedSize {
+  public:
+    void add(std::u32string_view piece) { repairer_.add(piece, unwritten_); }
+
+    // The findings that --fix would mend with a line break say that it leaves them.
+    void leaveLineBreaks(Report& report);
+
+  private:
+    ListRepairer repairer_{RepairOptions{.text = false}};
+    std::u32string unwritten_;  // what the repairer writes: nothing
+};
+
+// Whether report has findings that --fix mends with line breaks, whose words RepairedSize
+// gives.
+bool mendsWithLineBreaks(const Report& report);
 
 // Checks list, all in one piece.
 Report checkList(const ListText& list, std::string_view listName);

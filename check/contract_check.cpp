@@ -326,9 +326,17 @@ int cannotRead(const std::string& path, const std::string& reason, std::ostream&
 std::optional<Report> checkAndReport(ListFile& list, const std::string& path,
                                      const Options& options, std::ostream& reportOut,
                                      std::ostream& err) {
+    // The size of the list as --fix repairs it costs a repair of every line, and only the
+    // findings that --fix mends with line breaks need it, which most lists have none of: it
+    // is found in a read of its own where they have, when the list can be read again.
+    const bool sizeApart = list.canBeReadAgain();
     std::optional<ListChecker> checker;
     const auto read = [&] {
-        checker.emplace(list.encoding(), path, list.clue());
+        if (sizeApart) {
+            checker.emplace(ListChecker::withoutRepairedSize(list.encoding(), path, list.clue()));
+        } else {
+            checker.emplace(list.encoding(), path, list.clue());
+        }
         return list.read([&](std::u32string_view piece) { checker->add(piece); });
     };
     if (!read() && !(list.readsAgain() && read())) {
@@ -340,6 +348,14 @@ std::optional<Report> checkAndReport(ListFile& list, const std::string& path,
         return std::nullopt;
     }
     Report report = checker->finish(list.oddByte());
+    if (sizeApart && mendsWithLineBreaks(report)) {
+        RepairedSize repaired;
+        if (!list.read([&](std::u32string_view piece) { repaired.add(piece); })) {
+            cannotRead(path, list.failure(), err);
+            return std::nullopt;
+        }
+        repaired.leaveLineBreaks(report);
+    }
     printOfficeNotes(list, path, options, reportOut);
     printReport(report, path, options, reportOut, list.office() ? &*list.office() : nullptr);
     return report;

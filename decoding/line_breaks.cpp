@@ -20,7 +20,31 @@ BreakMasks masksOf(const Code* block) {
     return masks;
 }
 
+// Bit i is set where byte i of word is code: exactly, where the quicker test for a zero byte
+// also marks the bytes after one.
+std::uint64_t bytesEqual(std::uint64_t word, Code code) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+    const std::uint64_t differ = word ^ (0x0101010101010101 * code);  // 0 where equal
+    // The high bit of each byte, set where the byte of differ is not 0, with no carry out of
+    // it; kept where it is clear.
+    const std::uint64_t equal = ~((((differ & low7) + low7) | differ) | low7);
+    return (equal * 0x0002040810204081) >> 56;  // the high bits gathered into the low byte
+}
+
 }  // namespace
+
+void breakMasksInWords(const Code* blocks, std::size_t count, BreakMasks* masks) {
+    for (std::size_t i = 0; i < count; ++i) {
+        BreakMasks block{0, 0};
+        for (unsigned word = 0; word < 8; ++word) {
+            std::uint64_t codes;
+            std::memcpy(&codes, blocks + 64 * i + 8 * word, sizeof codes);
+            block.lineFeeds |= bytesEqual(codes, lineFeedCode) << 8 * word;
+            block.carriageReturns |= bytesEqual(codes, carriageReturnCode) << 8 * word;
+        }
+        masks[i] = block;
+    }
+}
 
 void breakMasksScalar(const Code* blocks, std::size_t count, BreakMasks* masks) {
     for (std::size_t i = 0; i < count; ++i) {

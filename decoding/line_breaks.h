@@ -27,6 +27,11 @@ inline constexpr std::size_t blocksAtATime = 256;
 // One compare per code: the fallback, and the reference every faster finder must agree with.
 void breakMasksScalar(const Code* blocks, std::size_t count, BreakMasks* masks);
 
+// Eight codes at a time in 64-bit words, where a processor has no vector compare or a build
+// cannot use it (WebAssembly). Little-endian processors only: byte i of a word read from
+// memory is code i.
+void breakMasksInWords(const Code* blocks, std::size_t count, BreakMasks* masks);
+
 struct VectorBreakFinder {
     const char* name;
     BreakFinder find;

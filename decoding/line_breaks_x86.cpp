@@ -49,6 +49,7 @@ std::vector<VectorBreakFinder> vectorBreakFinders() {
     if (__builtin_cpu_supports("avx2")) {
         finders.push_back({"AVX2", masksAvx2});
     }
+    finders.push_back({"64-bit words", breakMasksInWords});
     return finders;
 }
 

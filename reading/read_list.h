@@ -50,6 +50,13 @@ class ListFile {
     // of its own, one piece behind the reading, and all of it before read returns.
     bool read(const std::function<void(std::u32string_view)>& take);
 
+    // Whether read may be called for the text from its start, before the first read or
+    // after one: a file's, or the text of an Office file read whole; not a pipe's, nor an
+    // Office file's read as it is read.
+    bool canBeReadAgain() const {
+        return (seekable_ || office_) && !officePending_ && !officeLetGo_;
+    }
+
     // After a read that returned false with no failure: the text handed on was not the
     // list's (an Office file read as it is read whose rows came out of order, or whose first
     // row was taken for what it is not), and the next read hands on the list's whole.

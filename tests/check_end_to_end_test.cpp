@@ -477,7 +477,16 @@ TEST_F(CheckEndToEnd, ReadsAPipeAndAFifoAsAFile) {
         pasted += "כהן משה\r\n4821-0051234 ש\"ח\r\n";
     }
     pasted += test::windows1255<char16_t>(u"לוי שרה\r\n") + "8104-0009981 ש\"ח\r\n";
+    // A file's check finds the size of the list as --fix repairs it in a read of its own,
+    // where a stream's finds it as it goes: a carriage return alone whose line break would
+    // make one contract too many, beside one whose line break fits.
+    std::u16string tooMany;
+    for (int i = 0; i < 65534; ++i) {
+        tooMany += u"א\r\n";
+    }
     const std::vector<List> lists = {
+        {"a line break too many", test::ucs2File(tooMany + u"א\rב\r\n")},
+        {"a line break that fits", test::ucs2File(tooMany + u"א\r1\r\n")},
         {"UCS-2", test::ucs2File(u"כהן\u2013משה\r\n1\r\n")},
         {"UTF-8", spoiledList},
         {"UTF-8 with a line in Windows-1255 past the first block", pasted},

@@ -3,7 +3,7 @@
 // the press of the primary button (the repair where the list needs one, then the encoder) to
 // contracts.bin ready. Beside them, the longest task the page's main thread ran from the
 // file chosen to the download (a PerformanceObserver of "longtask"), and the most memory the
-// tools' WebAssembly took. Prints figures; asserts nothing.
+// tools' WebAssembly took, summed over the Workers alive at once. Prints figures; asserts nothing.
 //
 //   node web/bench.js [ROUNDS]    (after a build in build/; CE_PAGE_DIR and CE_TOOLS_DIR as
 //                                  for the tests)
@@ -35,15 +35,26 @@ async function time(browser, list) {
         }
       }
     }).observe({ type: "longtask", buffered: true });
-    // The tools' memory, as the Worker reports it with each answer.
+    // The tools' memory, as each Worker reports it with each answer: the most the Workers
+    // alive at once held together.
     window.toolsMemory = 0;
+    const alive = new Map();
     const Made = window.Worker;
     window.Worker = class extends Made {
       constructor(...args) {
         super(...args);
+        alive.set(this, 0);
         this.addEventListener("message", ({ data }) => {
-          window.toolsMemory = Math.max(window.toolsMemory, data.memory ?? 0);
+          if (data.memory !== undefined && alive.has(this)) {
+            alive.set(this, data.memory);
+            window.toolsMemory = Math.max(window.toolsMemory, Array.from(alive.values()).reduce((sum, memory) => sum + memory, 0));
+          }
         });
+      }
+
+      terminate() {
+        alive.delete(this);
+        super.terminate();
       }
     };
   });

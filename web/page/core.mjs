@@ -41,23 +41,19 @@ export class Stopped extends Error {
   }
 }
 
-export class Core {
-  #address = workerAddress();
-  #worker = null;
+// One Worker of the tools and the calls it has not answered.
+class Tools {
+  #worker;
   #calls = new Map();
   #next = 0;
-  // Called with (bytes read, size) while a tool reads the file.
-  onProgress = () => {};
 
-  constructor() {
-    this.#start();
-  }
-
-  #start() {
-    this.#worker = new Worker(this.#address);
+  // onProgress is called with (bytes read, size) while a tool reads the file; onFailure
+  // when the Worker itself fails (its script, its memory).
+  constructor(address, onProgress, onFailure) {
+    this.#worker = new Worker(address);
     this.#worker.onmessage = ({ data }) => {
       if (data.progress !== undefined) {
-        this.onProgress(data.progress, data.size);
+        onProgress(data.progress, data.size);
         return;
       }
       const call = this.#calls.get(data.id);
@@ -68,21 +64,75 @@ export class Core {
         call.resolve(data.result);
       }
     };
-    // The Worker itself failed (its script, its memory): every call waiting is answered.
     this.#worker.onerror = (event) => {
       event.preventDefault();
-      this.#stop(false);
+      onFailure(this);
     };
   }
 
-  // Ends the Worker and every call waiting on it, then starts a fresh one, so that the next
-  // file finds the tools working; the file the page holds must then be put again.
-  #stop(cancelled) {
+  // Ends the Worker, and every call waiting on it.
+  end(cancelled) {
     this.#worker.terminate();
     for (const call of this.#calls.values()) {
       call.reject(new Stopped(cancelled));
     }
     this.#calls.clear();
+  }
+
+  call(call, args, moved = []) {
+    const id = this.#next++;
+    return new Promise((resolve, reject) => {
+      this.#calls.set(id, { resolve, reject });
+      this.#worker.postMessage({ id, call, args }, moved);
+    });
+  }
+}
+
+// What a promise of work begun early settles to is asked for later, if at all: until then
+// its failure is no one's to report.
+function later(promise) {
+  promise.catch(() => {});
+  return promise;
+}
+
+export class Core {
+  #address = workerAddress();
+  #tools = null;
+  // The repair begun in a second Worker when a list is dropped, beside the check in the
+  // first: {tools, name, fixed, language, repair}, or null.
+  #early = null;
+  // Called with (bytes read, size) while a tool reads the file.
+  onProgress = () => {};
+
+  constructor() {
+    this.#start();
+  }
+
+  #make() {
+    const tools = new Tools(this.#address, (done, size) => {
+      if (tools === this.#tools) {
+        this.onProgress(done, size);
+      }
+    }, (failed) => {
+      if (failed === this.#tools) {
+        this.#stop(false);
+      } else if (failed === this.#early?.tools) {
+        this.#drop();
+      }
+    });
+    return tools;
+  }
+
+  #start() {
+    this.#tools = this.#make();
+  }
+
+  // Ends the Worker and every call waiting on it, then starts a fresh one, so that the next
+  // file finds the tools working; the file the page holds must then be put again. Work
+  // begun early ends too.
+  #stop(cancelled) {
+    this.#drop();
+    this.#tools.end(cancelled);
     this.#start();
   }
 
@@ -91,18 +141,64 @@ export class Core {
   }
 
   #call(call, args, moved = []) {
-    const id = this.#next++;
-    return new Promise((resolve, reject) => {
-      this.#calls.set(id, { resolve, reject });
-      this.#worker.postMessage({ id, call, args }, moved);
-    });
+    return this.#tools.call(call, args, moved);
   }
 
   // The file as the only one in the tools' folder, its buffer handed over without a copy:
   // {fixed: the name contract-check gives its repaired list, contracts: whether it begins as
-  // a contracts file does, office: whether as a workbook or a document}.
+  // a contracts file does, office: whether as a workbook or a document}. Work begun early
+  // on another file ends.
   put(name, bytes) {
+    this.#drop();
     return this.#call("put", [name, bytes.buffer], [bytes.buffer]);
+  }
+
+  // Begins contract-check --fix of the list put last, to fixed, in a second Worker of its
+  // own, which buffer, a promise of the list's bytes again, are put into: the repair the
+  // primary action would run on a list that is no sheet, while the first Worker checks it.
+  begin(name, fixed, language, buffer) {
+    this.#drop();
+    const tools = this.#make();
+    const early = { tools, name, fixed, language };
+    early.repair = later((async () => {
+      const bytes = await buffer.catch((failure) => {
+        if (this.#early === early) {
+          this.#drop();
+        }
+        throw failure;
+      });
+      if (this.#early !== early) {
+        throw new Stopped(true);
+      }
+      await tools.call("put", [name, bytes], [bytes]);
+      return this.#readRepair(await tools.call("repair", [name, fixed, false, language]));
+    })());
+    this.#early = early;
+  }
+
+  // Ends the work begun early.
+  drop() {
+    this.#drop();
+  }
+
+  #drop() {
+    this.#early?.tools.end(true);
+    this.#early = null;
+  }
+
+  // The repair begun early, when it is the one of name to fixed in language, without
+  // --columns; the Worker that runs it takes the first one's place, with the list and its
+  // repaired list in its folder. Null otherwise, and the work begun early ends.
+  adopt(name, fixed, columns, language) {
+    const early = this.#early;
+    if (!early || columns || early.name !== name || early.fixed !== fixed || early.language !== language) {
+      this.#drop();
+      return null;
+    }
+    this.#early = null;
+    this.#tools.end(true);
+    this.#tools = early.tools;
+    return early.repair;
   }
 
   // The words of each of texts, {form, parameters}, in language, as contract-check says them.
@@ -124,19 +220,27 @@ export class Core {
     return this.#call("lines", [name, Array.from(numbers)]);
   }
 
-  // contract-check --fix (--columns for a sheet): {status, trouble, bytes, changed, and the
-  // report on the repaired list with what --fix did}; bytes, a Blob, is null when nothing was
-  // written, changed the first most lines it changed.
-  async repair(name, fixed, columns, language, most) {
-    const { printed, ...result } = await this.#call("repair", [name, fixed, columns, language, most]);
+  #readRepair({ printed, ...result }) {
     return { ...result, ...readReport(result.trouble ? "" : printed) };
+  }
+
+  // contract-check --fix (--columns for a sheet): {status, trouble, bytes, and the report on
+  // the repaired list with what --fix did}; bytes, a Blob, is null when nothing was written.
+  async repair(name, fixed, columns, language) {
+    return this.#readRepair(await this.#call("repair", [name, fixed, columns, language]));
+  }
+
+  // The lines of the list name that --fix changed in fixed, {count, first}: the first most
+  // of them, {number, before, after}, and the count of all.
+  changed(name, fixed, most) {
+    return this.#call("changed", [name, fixed, most]);
   }
 
   // contract-encoder on a file: {status, head, more, bytes}; head is the start of its
   // transcript and more the count of lines after it; bytes is contracts.bin as a Blob, or
-  // null.
+  // null. Asked early, its answer is not awaited at once.
   encode(name) {
-    return this.#call("encode", [name]);
+    return later(this.#call("encode", [name]));
   }
 
   // contract-dump --info on the file, {status, out, err}, and its first most contracts.

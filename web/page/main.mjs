@@ -35,6 +35,12 @@ class Page {
   #verdict = null;
   // The tool's texts on the page, said again in another language.
   #texts = [];
+  // The work of the primary action begun before its press, each part where begun: {repair:
+  // the promise of the repair's result, language: the one its report is in, encode: {file,
+  // result: the promise of the encoder's}}; null when none is.
+  #early = null;
+  // Whether a run the status line tells of is under way.
+  #busy = false;
 
   constructor(state, core) {
     this.#state = state;
@@ -56,7 +62,8 @@ class Page {
 
   #showProgress(done, size) {
     const progress = $("#progress");
-    if (size <= largeFile) {
+    // Work begun early reads files too, unasked.
+    if (size <= largeFile || !this.#busy) {
       return;
     }
     progress.hidden = false;
@@ -71,6 +78,7 @@ class Page {
     this.#say(key, values);
     $("#primary").disabled = true;
     $("#cancel").disabled = false;
+    this.#busy = true;
     try {
       return await work();
     } catch (failure) {
@@ -84,6 +92,7 @@ class Page {
       $("#primary").disabled = false;
       return null;
     } finally {
+      this.#busy = false;
       $("#progress").hidden = true;
       $("#primary").disabled = false;
     }
@@ -111,6 +120,11 @@ class Page {
     this.#file = file;
     this.#repaired = null;
     this.#texts = [];
+    // What was begun for the file before ends, so that it keeps the tools from this one.
+    if (this.#early) {
+      this.#early = null;
+      this.#core.cancel();
+    }
     const { name } = file;
     let bytes;
     try {
@@ -126,9 +140,14 @@ class Page {
     this.#state.take({ name, fixed: put.fixed, size: file.size, office: put.office });
     if (put.contracts || /\.bin$/i.test(name)) {
       await this.#dump();
-    } else {
-      await this.#check();
+      return;
     }
+    // A large list is repaired beside its check, in a Worker of its own with the list read
+    // again, so that the press finds the repair done; most lists that are checked need it.
+    if (file.size > largeFile) {
+      this.#core.begin(name, put.fixed, this.#state.language, file.arrayBuffer());
+    }
+    await this.#check();
   }
 
   async #check() {
@@ -136,9 +155,11 @@ class Page {
     const report = await this.#working("checking", { name }, async () => {
       const checked = await this.#core.check(name, this.#state.language);
       const verdict = verdictOf(checked, this.#state.file.office);
+      this.#begin(verdict);
       // A sheet is split at once, so that its first lines are shown before and after.
       if (verdict.columns) {
-        const repaired = await this.#core.repair(name, fixed, true, this.#state.language, shownRows);
+        const repaired = await this.#core.repair(name, fixed, true, this.#state.language);
+        this.#encodeEarly(repaired, verdict);
         const before = await this.#core.lines(name, Array.from({ length: sheetLines.before }, (_, i) => i + 1));
         const after = repaired.bytes ? await this.#core.lines(fixed, Array.from({ length: sheetLines.after }, (_, i) => i + 1)) : new Map();
         // Lines past the end of a short list come back empty.
@@ -195,16 +216,61 @@ class Page {
     this.#announce(verdict.key, verdict.values, trouble !== "" && trouble !== undefined, sentence);
   }
 
+  // Whether the primary action on verdict begins with the encoder on the list as it is: a
+  // workbook or a document is encoded as the list --fix writes of it.
+  #encodesAsItIs(verdict) {
+    return verdict.action === "encode" && !this.#state.file.office;
+  }
+
+  // Begins the work the primary action on verdict runs, in the state it leaves the core in:
+  // the encoder on a clean list; the repair begun beside the check, which the core takes
+  // where the action runs the same one; work begun for another action ends.
+  #begin(verdict) {
+    const { name, fixed } = this.#state.file;
+    const { language } = this.#state;
+    this.#early = null;
+    if (this.#encodesAsItIs(verdict)) {
+      this.#core.drop();
+      this.#early = { encode: { file: name, result: this.#core.encode(name) } };
+      return;
+    }
+    const repair = verdict.action ? this.#core.adopt(name, fixed, verdict.columns, language) : this.#core.drop();
+    if (!repair) {
+      return;
+    }
+    const early = { language, repair };
+    this.#early = early;
+    repair.then((repaired) => {
+      if (this.#early === early) {
+        this.#encodeEarly(repaired, verdict);
+      }
+    }, () => {});
+  }
+
+  // Begins the encoder on the repaired list where the repair leaves nothing that stops it.
+  #encodeEarly(repaired, verdict) {
+    const { fixed } = this.#state.file;
+    if (repaired.bytes === null || (repaired.counts?.errors ?? 0) > 0 || verdict.blocking.length > 0) {
+      return;
+    }
+    this.#early = { ...this.#early, encode: { file: fixed, result: this.#core.encode(fixed) } };
+  }
+
   // The primary action: contracts.bin from a clean list at once; else the repair, then
   // contracts.bin from the repaired list when nothing that stops it is left.
   async act() {
     const { name, fixed } = this.#state.file;
-    // A workbook or a document is encoded as the list --fix writes of it.
-    if (this.#verdict.action === "encode" && !this.#state.file.office) {
+    if (this.#encodesAsItIs(this.#verdict)) {
       await this.#encode(name);
       return;
     }
-    const repaired = this.#repaired ?? await this.#working("repairing", {}, () => this.#core.repair(name, fixed, this.#verdict.columns, this.#state.language, shownRows));
+    // The repair begun early is the press's in the language of the page, which its report is
+    // in; a repair run now is not the one begun, nor is the encoder's run after it.
+    const repair = this.#repaired || this.#early?.language !== this.#state.language ? null : this.#early.repair;
+    if (!this.#repaired && !repair) {
+      this.#early = null;
+    }
+    const repaired = this.#repaired ?? await this.#working("repairing", {}, () => repair ?? this.#core.repair(name, fixed, this.#verdict.columns, this.#state.language));
     if (!repaired) {
       return;
     }
@@ -212,6 +278,10 @@ class Page {
     const left = await this.#showRepair(repaired, this.#verdict.blocking.length > 0);
     if (left === 0) {
       await this.#encode(fixed);
+    }
+    this.#early = null;
+    if (repaired.bytes !== null && !this.#verdict.columns) {
+      await this.#showChanges();
     }
   }
 
@@ -261,14 +331,12 @@ class Page {
     const left = repaired.findings.filter((found) => found.file === fixed || found.file === "./" + fixed);
     const leftLines = await this.#core.lines(fixed, new Set(left.map((found) => found.line))).catch(() => new Map());
     const errors = Math.max(repaired.counts?.errors ?? 0, blocked ? this.#verdict.blocking.length : 0);
-    const rows = (repaired.changed?.first ?? []).map((row) => ({ ...row, ...difference(Array.from(row.before), Array.from(row.after)) }));
-    const count = repaired.changed?.count ?? 0;
+    // The changed lines are drawn once contracts.bin is made.
+    $(".unchanged", view).hidden = true;
+    $(".changes", view).hidden = true;
+    $(".more", view).textContent = "";
     this.#state.draw(() => {
       outcome.textContent = errors ? this.#state.text("notMade", { count: errors }) : "";
-      drawChanges(this.#state, $(".changes", view), rows);
-      $(".unchanged", view).hidden = count > 0 || repaired.changed === null;
-      $(".changes", view).hidden = count === 0;
-      $(".more", view).textContent = count > shownRows ? this.#state.text("moreChanges", { shown: shownRows, all: count }) : "";
       drawKinds(this.#state, $(".left", view), kindsOf(left), leftLines, names, "leftCaption");
       $(".left", view).hidden = left.length === 0;
       $(".nothing-left", view).hidden = left.length > 0;
@@ -283,9 +351,36 @@ class Page {
     return errors;
   }
 
-  // Encodes a file of the tools' folder: the dropped list, or its repaired list.
+  // The lines --fix changed, beside what they became; a new file dropped meanwhile draws
+  // its own views.
+  async #showChanges() {
+    const file = this.#file;
+    const { name, fixed } = this.#state.file;
+    const changed = await this.#core.changed(name, fixed, shownRows).catch(async (failure) => {
+      if (failure.cancelled && file === this.#file) {
+        await this.#put().catch(() => {});
+      }
+      return null;
+    });
+    if (!changed || file !== this.#file) {
+      return;
+    }
+    const view = $("#repair-view");
+    const rows = changed.first.map((row) => ({ ...row, ...difference(Array.from(row.before), Array.from(row.after)) }));
+    this.#state.draw(() => {
+      drawChanges(this.#state, $(".changes", view), rows);
+      $(".unchanged", view).hidden = changed.count > 0;
+      $(".changes", view).hidden = changed.count === 0;
+      $(".more", view).textContent = changed.count > shownRows ? this.#state.text("moreChanges", { shown: shownRows, all: changed.count }) : "";
+    });
+  }
+
+  // Encodes a file of the tools' folder: the dropped list, or its repaired list; with what
+  // the encoder began on it early, when it did.
   async #encode(file) {
-    const result = await this.#working("encoding", {}, () => this.#core.encode(file));
+    const early = this.#early?.encode;
+    this.#early = null;
+    const result = await this.#working("encoding", {}, () => (early?.file === file ? early.result : this.#core.encode(file)));
     if (!result) {
       return;
     }
@@ -356,6 +451,7 @@ class Page {
   }
 
   cancel() {
+    this.#early = null;
     this.#core.cancel();
   }
 

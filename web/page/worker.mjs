@@ -89,9 +89,9 @@ export function serveTools(scope, createTools) {
       return tools.listLines(name, Array.from(numbers));
     },
 
-    // contract-check --fix, with --columns for a sheet: its report in JSON, the repaired
-    // list (null when none was written), the first most of the lines it changed.
-    repair(name, fixed, columns, language, most) {
+    // contract-check --fix, with --columns for a sheet: its report in JSON and the repaired
+    // list (null when none was written).
+    repair(name, fixed, columns, language) {
       if (tools.FS.analyzePath(fixed).exists) {
         tools.FS.unlink(fixed);
       }
@@ -99,9 +99,12 @@ export function serveTools(scope, createTools) {
       const result = run("contract-check", columns ? [...args, "--columns"] : args);
       const printed = text(result.out);
       const trouble = result.status === 2 ? text(result.err) : "";
-      const bytes = result.status === 2 ? null : fileBlob(fixed);
-      return { status: result.status, printed, trouble, bytes,
-               changed: bytes && !columns ? tools.repairedLines(name, fixed, most) : null };
+      return { status: result.status, printed, trouble, bytes: result.status === 2 ? null : fileBlob(fixed) };
+    },
+
+    // The lines of name that --fix changed in fixed: the first most of them, and the count.
+    changed(name, fixed, most) {
+      return tools.repairedLines(name, fixed, most);
     },
 
     // contract-encoder on the file: the head of its transcript, and contracts.bin or null.

@@ -191,6 +191,9 @@ function kindsIn(json) {
   return Array.from(kinds.values());
 }
 
+// The changed lines are drawn after contracts.bin is offered.
+const changesDrawn = (page) => page.waitForSelector("#repair-view .changes:not([hidden]), #repair-view .unchanged:not([hidden])");
+
 const shown = (page, selector) => page.$$eval(selector, (cells) => cells.map((cell) => cell.textContent));
 const severities = { error: "שגיאה", warning: "אזהרה", note: "הערה" };
 
@@ -273,7 +276,7 @@ test("a kind's row marks the character of its first place, and opens to every pl
 
   // The repair marks what changed in each line: before, what went; after, what came.
   await page.click("#primary");
-  await page.waitForSelector("#repair-view:not([hidden])");
+  await changesDrawn(page);
   const changed = await page.$$eval(".changes tbody tr", (trs) => trs.map((tr) =>
     ["before", "after"].map((side) => Array.from(tr.querySelectorAll(`.${side} mark`), (mark) => mark.textContent))));
   assert.deepEqual(changed, [[["U+200F"], []], [["\u2013", "\u05f4"], ["-", "\""]],
@@ -313,7 +316,7 @@ test("235 findings of a Windows-1255 list are a row for each kind, each opening 
 // Repairs the list shown; the rows of changed lines: the line's number, before and after.
 async function repairedRows(page) {
   await page.click("#primary");
-  await page.waitForSelector("#repair-view:not([hidden])");
+  await changesDrawn(page);
   return page.$$eval(".changes tbody tr", (trs) =>
     trs.map((tr) => [".number", ".before", ".after"].map((cell) => tr.querySelector(cell).textContent)));
 }
@@ -470,6 +473,105 @@ test("a list over 1 MB shows how much of it is read", async () => {
     assert.match(said, /^נקראו [\d.]+ מתוך 175\.5 מגה-בייט$/);
   }
   assert.equal(await page.isVisible("#progress"), false);
+  await context.close();
+});
+
+// A list over 1 MB in UTF-8 with an en dash in each contract's number, which the page
+// begins to repair beside its check as it is dropped.
+function largeList() {
+  const contracts = [];
+  for (let i = 0; i < 30000; ++i) {
+    contracts.push(`כהן משה\n4821\u2013${String(i).padStart(7, "0")}\n8104-0009981\n`);
+  }
+  return { name: "large.txt", bytes: Buffer.from(contracts.join(""), "utf8") };
+}
+
+test("a large list's repair, begun as it is dropped, gives what one press makes", async (t) => {
+  const list = largeList();
+  const expected = linux(list);
+  const other = lists[3];
+  const otherExpected = linux(other);
+  // The repair's lines as the page shows them when it is in English from the start.
+  let english = null;
+  const repairs = (page) => page.$$eval("#repair-view .repairs li", (items) => items.map((item) => [item.lang, item.textContent]));
+  for (const { about, first, then, last } of [
+    { about: "pressed once the findings are shown" },
+    { about: "in English from the start", first: async (page) => page.click("#language") },
+    { about: "the language switched before the press", then: async (page) => {
+      await page.click("#language");
+      await page.waitForFunction(() => document.querySelector("#list-view .summary").lang === "en");
+    } },
+    { about: "another list dropped while the first is begun", last: other },
+  ]) {
+    await t.test(about, async () => {
+      const { page, context, errors } = await openPage();
+      await first?.(page);
+      await drop(page, list.name, list.bytes);
+      if (last) {
+        await drop(page, last.name, last.bytes);
+      }
+      const dropped = last ?? list;
+      await page.waitForFunction((name) => !document.querySelector("#list-view").hidden &&
+                                           document.querySelector("#list-view .file-name").textContent === name, dropped.name);
+      await then?.(page);
+      const got = await downloaded(page, () => page.click("#primary"));
+      assert.deepEqual(got.bytes, (last ? otherExpected : expected).fixedBin);
+      const repaired = await downloaded(page, () => page.click("#download-repaired"));
+      assert.deepEqual(repaired.bytes, (last ? otherExpected : expected).repaired);
+      await changesDrawn(page);
+      if (!last) {
+        // Each contract's number changed: the en dash went, a hyphen came.
+        const marks = await page.$$eval(".changes tbody tr:first-child mark", (all) => all.map((mark) => mark.textContent));
+        assert.deepEqual(marks, ["\u2013", "-"]);
+      }
+      if (first) {
+        english = await repairs(page);
+      } else if (then) {
+        assert.deepEqual(await repairs(page), english);
+      }
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
+test("a cancel of a large list's check ends the repair begun beside it too", async () => {
+  // The Worker's script, made to report some progress on a check of the large list and then
+  // never end.
+  const { page, context } = await openPage(1366, 768,
+    "const served = self.onmessage;\nself.onmessage = (event) => {\n" +
+    "  if (event.data.call === \"check\" && event.data.args[0] === \"large.txt\") {\n" +
+    "    self.postMessage({ progress: 1 << 20, size: 4 << 20 });\n    for (;;) {}\n  }\n" +
+    "  return served(event);\n};\n");
+  // The Workers the page has started and not ended.
+  await context.addInitScript(() => {
+    window.workers = 0;
+    const Made = window.Worker;
+    window.Worker = class extends Made {
+      constructor(...args) {
+        super(...args);
+        ++window.workers;
+      }
+
+      terminate() {
+        --window.workers;
+        super.terminate();
+      }
+    };
+  });
+  await page.reload();
+  await page.waitForSelector("body[data-ready]");
+  const list = largeList();
+  await drop(page, list.name, list.bytes);
+  await page.waitForFunction(() => window.workers === 2);
+  await page.waitForSelector("#progress:not([hidden])");
+  await page.click("#cancel");
+  await page.waitForFunction(() => document.querySelector("#status").textContent === "הפעולה בוטלה. אפשר לבחור קובץ או להתחיל שוב.");
+  assert.equal(await page.evaluate(() => window.workers), 1);
+  const expected = linux(lists[1]);
+  await drop(page, lists[1].name, lists[1].bytes);
+  await page.waitForSelector("#list-view:not([hidden])");
+  assert.deepEqual((await downloaded(page, () => page.click("#primary"))).bytes, expected.fixedBin);
   await context.close();
 });
 
