@@ -208,6 +208,7 @@ bool ListFile::readOffice(const std::function<void(std::u32string_view)>& take) 
         if (streamed && streamed->problem == OfficeProblem::none) {
             office_ = lines.finish(streamed->document);
         }
+        stage.finish();
     }
     if (streamed && streamed->problem != OfficeProblem::none) {
         officeRefused_ = std::move(streamed);

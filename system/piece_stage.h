@@ -18,14 +18,16 @@ class BasicPieceStage {
     explicit BasicPieceStage(Take take);
     BasicPieceStage(const BasicPieceStage&) = delete;
     BasicPieceStage& operator=(const BasicPieceStage&) = delete;
-    // Waits until every piece handed is taken.
+    // Waits until every piece handed is taken, or left.
     ~BasicPieceStage();
 
     // Hands on what piece holds. piece is left empty, with the room of a piece taken before, so
-    // that the caller fills it again without growing it.
+    // that the caller fills it again without growing it. What take threw (no memory for a
+    // piece) is thrown here, or by finish, in the caller's thread; the pieces after it are
+    // not taken.
     void hand(std::basic_string<Char>& piece);
 
-    // Waits until every piece handed is taken.
+    // Waits until every piece handed is taken; throws what take threw.
     void finish();
 
   private:

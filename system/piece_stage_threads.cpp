@@ -1,5 +1,6 @@
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -24,9 +25,20 @@ struct BasicPieceStage<Char>::State {
             waiting.pop_front();
             taking = true;
             lock.unlock();
-            take(piece);
+            // After a throw, the pieces left are not taken: the caller is told at once.
+            if (!failed) {
+                try {
+                    take(piece);
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
+            }
             piece.clear();
             lock.lock();
+            if (thrown) {
+                failure = std::exchange(thrown, nullptr);
+                failed = true;
+            }
             rooms.push_back(std::move(piece));
             taking = false;
             changed.notify_all();
@@ -44,7 +56,10 @@ struct BasicPieceStage<Char>::State {
         rooms;  // pieces taken, emptied, for the caller to fill again
     bool taking = false;
     bool ended = false;
-    std::thread worker;  // last: it starts once the rest is ready
+    std::exception_ptr failure;  // what take threw, for the caller
+    std::exception_ptr thrown;   // the worker's own, until it is the caller's
+    bool failed = false;         // whether take threw: no piece is taken after
+    std::thread worker;          // last: it starts once the rest is ready
 };
 
 template <typename Char>
@@ -53,7 +68,10 @@ BasicPieceStage<Char>::BasicPieceStage(Take take)
 
 template <typename Char>
 BasicPieceStage<Char>::~BasicPieceStage() {
-    finish();
+    {
+        std::unique_lock lock(state_->mutex);
+        state_->changed.wait(lock, [this] { return state_->waiting.empty() && !state_->taking; });
+    }
     {
         const std::lock_guard lock(state_->mutex);
         state_->ended = true;
@@ -67,6 +85,9 @@ void BasicPieceStage<Char>::hand(std::basic_string<Char>& piece) {
     {
         std::unique_lock lock(state_->mutex);
         state_->changed.wait(lock, [this] { return state_->waiting.size() < State::mostWaiting; });
+        if (state_->failure) {
+            std::rethrow_exception(std::exchange(state_->failure, nullptr));
+        }
         state_->waiting.push_back(std::move(piece));
         piece.clear();
         if (!state_->rooms.empty()) {
@@ -81,6 +102,9 @@ template <typename Char>
 void BasicPieceStage<Char>::finish() {
     std::unique_lock lock(state_->mutex);
     state_->changed.wait(lock, [this] { return state_->waiting.empty() && !state_->taking; });
+    if (state_->failure) {
+        std::rethrow_exception(std::exchange(state_->failure, nullptr));
+    }
 }
 
 template class BasicPieceStage<char32_t>;

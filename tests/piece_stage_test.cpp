@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 namespace ce {
@@ -38,6 +39,37 @@ void takesEveryPieceInOrder() {
 TEST(PieceStage, TakesEveryPieceInOrder) {
     takesEveryPieceInOrder<char32_t>();
     takesEveryPieceInOrder<char>();
+}
+
+// What taking a piece throws reaches the caller, at a later hand or at finish, and the pieces
+// after it are not taken; a stage given up after a throw ends all the same.
+TEST(PieceStage, ThrowsWhatTakingAPieceThrewInTheCallersThread) {
+    for (const bool byFinish : {true, false}) {
+        SCOPED_TRACE(byFinish ? "finished" : "destroyed");
+        int taken = 0;
+        bool thrown = false;
+        {
+            PieceStage stage([&](std::u32string_view) {
+                if (++taken == 3) {
+                    throw std::bad_alloc();
+                }
+            });
+            std::u32string piece;
+            try {
+                for (int i = 0; i < 100; ++i) {
+                    piece.assign(1, U'a');
+                    stage.hand(piece);
+                }
+                if (byFinish) {
+                    stage.finish();
+                }
+            } catch (const std::bad_alloc&) {
+                thrown = true;
+            }
+        }
+        EXPECT_EQ(taken, 3);
+        EXPECT_TRUE(thrown || !byFinish);
+    }
 }
 
 }  // namespace
