@@ -381,15 +381,20 @@ XmlReader::Token XmlReader::next() {
     if (last_ == Token::done || last_ == Token::failed) {
         return last_;
     }
+    // The attributes of a start are gone with it: their names may be in text read over since.
     if (endPending_) {
         endPending_ = false;
         rootClosed_ = openLengths_.empty();
+        attributes_.clear();
         return last_ = Token::end;
     }
     for (;;) {
         const std::size_t at = at_;
         const Token token = nextToken();
         if (token != Token::failed || ended_) {
+            if (token != Token::start) {
+                attributes_.clear();
+            }
             return token;
         }
         // What the reader holds of the source ended inside the token: it is read again

@@ -51,7 +51,8 @@ class XmlReader {
     std::string_view name() const { return local_; }
 
     // Of a start: the value of the attribute whose name without its prefix is name, with its
-    // references resolved; nothing when the element has none. Valid until the next token.
+    // references resolved; nothing when the element has none, and of any other token. Valid
+    // until the next token.
     std::optional<std::string_view> attribute(std::string_view name) const;
 
     // Of a start: the attribute's value as a number of digits, at most most; otherwise when
