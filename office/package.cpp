@@ -259,24 +259,9 @@ void RowsBuilder::finish() {
     rows = std::move(merged);
 }
 
-bool RowStream::add(std::uint32_t row, std::uint32_t column, std::string_view text,
-                    Package& package) {
-    if (text.empty()) {
-        return true;
-    }
-    if (!count(package)) {
-        return false;
-    }
+void RowStream::add(std::uint32_t row, std::uint32_t column, std::string_view text) {
     if (cells_ > 0 && row != row_.number) {
-        if (row < row_.number) {
-            unordered_ = true;
-            return false;
-        }
         finish();
-    }
-    if (cells_ > 0 && column <= row_.cells[cells_ - 1].column) {
-        unordered_ = true;
-        return false;
     }
     row_.number = row;
     if (cells_ == row_.cells.size()) {
@@ -286,7 +271,6 @@ bool RowStream::add(std::uint32_t row, std::uint32_t column, std::string_view te
     cell.column = column;
     cell.text.clear();
     appendCharacters(text, cell.text);
-    return true;
 }
 
 void RowStream::finish() {
@@ -298,8 +282,8 @@ void RowStream::finish() {
     cells_ = 0;
 }
 
-CellsBeside::CellsBeside(RowStream& rows, Package& package)
-    : rows_(rows), package_(package), stage_([this](std::string_view piece) { take(piece); }) {}
+CellsBeside::CellsBeside(OfficeRows& rows)
+    : stream_(rows), stage_([this](std::string_view piece) { take(piece); }) {}
 
 namespace {
 
@@ -331,7 +315,7 @@ bool CellsBeside::add(std::uint32_t row, std::uint32_t column, std::string_view 
     if (!count(package)) {
         return false;
     }
-    // As the stream would find it: a row above the last, or a cell left of the last in its row.
+    // A row above the last, or a cell left of the last in its row.
     if (any_ && (row < row_ || (row == row_ && column <= column_))) {
         unordered_ = true;
         return false;
@@ -356,14 +340,13 @@ void CellsBeside::finish() {
         stage_.hand(piece_);
     }
     stage_.finish();
-    rows_.finish();
+    stream_.finish();
 }
 
 void CellsBeside::take(std::string_view piece) {
     for (std::size_t at = 0; at + 12 <= piece.size();) {
         const std::uint32_t length = numberAt(piece, at + 8);
-        rows_.add(numberAt(piece, at), numberAt(piece, at + 4), piece.substr(at + 12, length),
-                  package_);
+        stream_.add(numberAt(piece, at), numberAt(piece, at + 4), piece.substr(at + 12, length));
         at += 12 + length;
     }
 }

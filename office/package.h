@@ -177,37 +177,35 @@ class RowsBuilder : public CellTarget {
     bool ordered_ = true;
 };
 
-// The rows of cells a reader makes, handed on one by one as each ends: only one is held. A
-// cell out of order it cannot take, as the row it belongs to may be gone.
-class RowStream : public CellTarget {
+// The rows of a sheet's cells, which come in order, handed on one by one as each ends: only
+// one is held.
+class RowStream {
   public:
     explicit RowStream(OfficeRows& rows) : rows_(rows) {}
 
-    bool add(std::uint32_t row, std::uint32_t column, std::string_view text,
-             Package& package) override;
-    void finish() override;
-
-    // Whether a cell came out of order, which it took for the end of the reading.
-    bool unordered() const { return unordered_; }
+    // Adds a cell of text, in UTF-8, right of the last in its row or in a row below it, which
+    // ends the row before.
+    void add(std::uint32_t row, std::uint32_t column, std::string_view text);
+    // Hands on the last row.
+    void finish();
 
   private:
     OfficeRows& rows_;
     OfficeRow row_;          // the row read, whose cells keep their room from one row to the next
     std::size_t cells_ = 0;  // of row_ read so far
-    bool unordered_ = false;
 };
 
-// The cells of a sheet handed to a RowStream on a stage of its own, beside the reading of the
-// sheet's XML: each cell's text goes over as it is read, in UTF-8, and the stream makes rows of
-// them there. Whether the cells come in order, and within maxCells, is told at once.
+// The cells of a sheet handed to rows as they are read, made rows on a stage of their own,
+// beside the reading of the sheet's XML: each cell's text goes over in UTF-8. A cell out of
+// order it cannot take, as the row it belongs to may be gone; that, and the cells past
+// maxCells, it tells at once.
 class CellsBeside : public CellTarget {
   public:
-    CellsBeside(RowStream& rows, Package& package);
+    explicit CellsBeside(OfficeRows& rows);
 
     bool add(std::uint32_t row, std::uint32_t column, std::string_view text,
              Package& package) override;
-    // Hands the rest over, and waits until the stream has made rows of every cell and
-    // finished.
+    // Hands the rest over, and waits until every cell is made rows and the last is handed on.
     void finish() override;
 
     // Whether a cell came out of order, which it took for the end of the reading.
@@ -217,8 +215,7 @@ class CellsBeside : public CellTarget {
     // On the stage's thread: the cells of a piece, to the stream.
     void take(std::string_view piece);
 
-    RowStream& rows_;
-    Package& package_;  // the stream's, which counts no cell past the limit counted here
+    RowStream stream_;  // the stage's
     // The cells added since the last piece handed over, each its row, column and length in
     // four bytes each, and its text.
     std::string piece_;

@@ -565,12 +565,10 @@ std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& 
     document.sheet = sheet.name;
     RowsBuilder kept(document);
     // Rows handed on are made beside the reading of the sheet's XML.
-    std::optional<RowStream> streamed;
     std::optional<CellsBeside> beside;
     if (rows != nullptr) {
         rows->expect(sheetContent->size());
-        streamed.emplace(*rows);
-        beside.emplace(*streamed, package);
+        beside.emplace(*rows);
     }
     CellTarget& cells = beside ? static_cast<CellTarget&>(*beside) : kept;
     SheetReader reader(package, sheetPart->target, strings, formats, workbook->date1904, cells);
