@@ -287,21 +287,6 @@ CellsBeside::CellsBeside(OfficeRows& rows)
 
 namespace {
 
-// Puts number at to in four bytes, least significant first.
-void putNumber(std::uint32_t number, char* to) {
-    for (int k = 0; k < 4; ++k) {
-        to[k] = static_cast<char>((number >> (8 * k)) & 0xFF);
-    }
-}
-
-std::uint32_t numberAt(std::string_view bytes, std::size_t at) {
-    std::uint32_t number = 0;
-    for (std::size_t k = 4; k-- > 0;) {
-        number = (number << 8) | static_cast<unsigned char>(bytes[at + k]);
-    }
-    return number;
-}
-
 // The least of the cells handed over at a time, in bytes.
 constexpr std::size_t cellsPiece = std::size_t{64} << 10;
 
@@ -323,11 +308,9 @@ bool CellsBeside::add(std::uint32_t row, std::uint32_t column, std::string_view 
     any_ = true;
     row_ = row;
     column_ = column;
-    char head[12];
-    putNumber(row, head);
-    putNumber(column, head + 4);
-    putNumber(static_cast<std::uint32_t>(text.size()), head + 8);
-    piece_.append(head, sizeof head);
+    appendLittleEndian32(row, piece_);
+    appendLittleEndian32(column, piece_);
+    appendLittleEndian32(static_cast<std::uint32_t>(text.size()), piece_);
     piece_ += text;
     if (piece_.size() >= cellsPiece) {
         stage_.hand(piece_);
@@ -345,8 +328,9 @@ void CellsBeside::finish() {
 
 void CellsBeside::take(std::string_view piece) {
     for (std::size_t at = 0; at + 12 <= piece.size();) {
-        const std::uint32_t length = numberAt(piece, at + 8);
-        stream_.add(numberAt(piece, at), numberAt(piece, at + 4), piece.substr(at + 12, length));
+        const std::uint32_t length = littleEndian32(piece, at + 8);
+        stream_.add(littleEndian32(piece, at), littleEndian32(piece, at + 4),
+                    piece.substr(at + 12, length));
         at += 12 + length;
     }
 }

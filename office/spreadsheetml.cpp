@@ -233,10 +233,7 @@ class StringsBeside : public PartBeside, private XmlSource {
                     fail(part_ + ": " + xml_.failure());
                     return false;
                 }
-                const auto length = static_cast<std::uint32_t>(item_.size());
-                for (int shift = 0; shift < 32; shift += 8) {
-                    piece += static_cast<char>((length >> shift) & 0xFF);
-                }
+                appendLittleEndian32(static_cast<std::uint32_t>(item_.size()), piece);
                 piece += item_;
             }
         }
@@ -247,11 +244,7 @@ class StringsBeside : public PartBeside, private XmlSource {
         ended_ = !pieces_.next(taken_);
         const std::string_view piece = taken_;
         for (std::size_t at = 0; at + 4 <= piece.size();) {
-            std::uint32_t length = 0;
-            for (int k = 3; k >= 0; --k) {
-                length = (length << 8) |
-                         static_cast<unsigned char>(piece[at + static_cast<std::size_t>(k)]);
-            }
+            const std::uint32_t length = littleEndian32(piece, at);
             strings_.text.append(piece.substr(at + 4, length));
             strings_.ends.push_back(static_cast<std::uint32_t>(strings_.text.size()));
             at += 4 + length;

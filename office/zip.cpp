@@ -20,25 +20,16 @@ constexpr std::uint16_t encryptedFlag = 1;
 constexpr std::uint16_t stored = 0;
 constexpr std::uint16_t deflated = 8;
 
-// Little-endian integers at offsets of bytes, which the caller has checked hold them.
-std::uint64_t little(std::span<const unsigned char> bytes, std::size_t at, std::size_t size) {
-    std::uint64_t value = 0;
-    for (std::size_t i = size; i-- > 0;) {
-        value = (value << 8) | bytes[at + i];
-    }
-    return value;
-}
-
 std::uint16_t u16(std::span<const unsigned char> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(little(bytes, at, 2));
+    return static_cast<std::uint16_t>(littleEndian(bytes, at, 2));
 }
 
 std::uint32_t u32(std::span<const unsigned char> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(little(bytes, at, 4));
+    return static_cast<std::uint32_t>(littleEndian(bytes, at, 4));
 }
 
 std::uint64_t u64(std::span<const unsigned char> bytes, std::size_t at) {
-    return little(bytes, at, 8);
+    return littleEndian(bytes, at, 8);
 }
 
 char lower(char c) {
@@ -82,6 +73,26 @@ bool readZip64Extra(std::span<const unsigned char> extra, ZipMember& member, boo
 }
 
 }  // namespace
+
+std::uint64_t littleEndian(std::span<const unsigned char> bytes, std::size_t at, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t i = size; i-- > 0;) {
+        value = (value << 8) | bytes[at + i];
+    }
+    return value;
+}
+
+std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(
+        littleEndian({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, at, 4));
+}
+
+void appendLittleEndian32(std::uint32_t number, std::string& out) {
+    const char bytes[4] = {
+        static_cast<char>(number & 0xFF), static_cast<char>((number >> 8) & 0xFF),
+        static_cast<char>((number >> 16) & 0xFF), static_cast<char>((number >> 24) & 0xFF)};
+    out.append(bytes, sizeof bytes);
+}
 
 bool ZipArchive::fail(ZipProblem problem, std::string reason) {
     problem_ = problem;

@@ -31,6 +31,13 @@ struct ZipMember {
 
 enum class ZipProblem { none, damaged, encrypted, tooLarge };
 
+// Integers least significant byte first, as a zip writes them, and as the readers' stages
+// pass lengths to each other: the size bytes at at, which the caller has checked are there,
+// and a number of four bytes read or appended.
+std::uint64_t littleEndian(std::span<const unsigned char> bytes, std::size_t at, std::size_t size);
+std::uint32_t littleEndian32(std::string_view bytes, std::size_t at);
+void appendLittleEndian32(std::uint32_t number, std::string& out);
+
 class ZipArchive;
 
 // A member's bytes as they inflate, piece by piece, so that they need not all be held.
