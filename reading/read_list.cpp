@@ -210,9 +210,16 @@ bool ListFile::readOffice(const std::function<void(std::u32string_view)>& take) 
         }
         stage.finish();
     }
-    if (streamed && streamed->problem != OfficeProblem::none) {
-        officeRefused_ = std::move(streamed);
+    // A file that turns out not to be one that can be read has no encoding after all.
+    const auto refused = [&](OfficeReading& reading) {
+        if (reading.problem == OfficeProblem::none) {
+            return false;
+        }
+        officeRefused_ = std::move(reading);
         encoding_.reset();
+        return true;
+    };
+    if (streamed && refused(*streamed)) {
         return true;
     }
     if (streamed && !lines.handedAmiss()) {
@@ -222,9 +229,7 @@ bool ListFile::readOffice(const std::function<void(std::u32string_view)>& take) 
     // The rows of a sheet whose cells come out of order, or whose first row was taken for
     // what it is not, all read and made lines again.
     OfficeReading reading = readOfficeFile(file);
-    if (reading.problem != OfficeProblem::none) {
-        officeRefused_ = std::move(reading);
-        encoding_.reset();
+    if (refused(reading)) {
         return true;
     }
     office_ = officeList(reading.document);
