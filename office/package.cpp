@@ -308,9 +308,12 @@ bool CellsBeside::add(std::uint32_t row, std::uint32_t column, std::string_view 
     any_ = true;
     row_ = row;
     column_ = column;
-    appendLittleEndian32(row, piece_);
-    appendLittleEndian32(column, piece_);
-    appendLittleEndian32(static_cast<std::uint32_t>(text.size()), piece_);
+    // The three numbers at once, and the text after them.
+    std::string numbers;
+    for (const std::uint32_t number : {row, column, static_cast<std::uint32_t>(text.size())}) {
+        appendLittleEndian32(number, numbers);
+    }
+    piece_ += numbers;
     piece_ += text;
     if (piece_.size() >= cellsPiece) {
         stage_.hand(piece_);

@@ -195,6 +195,10 @@ class RowStream {
     std::size_t cells_ = 0;  // of row_ read so far
 };
 
+// The size of a line of the processor's cache, at least, by which what two threads write is
+// kept apart.
+inline constexpr std::size_t cacheLine = 64;
+
 // The cells of a sheet handed to rows as they are read, made rows on a stage of their own,
 // beside the reading of the sheet's XML: each cell's text goes over in UTF-8. A cell out of
 // order it cannot take, as the row it belongs to may be gone; that, and the cells past
@@ -215,15 +219,17 @@ class CellsBeside : public CellTarget {
     // On the stage's thread: the cells of a piece, to the stream.
     void take(std::string_view piece);
 
-    RowStream stream_;  // the stage's
+    // The stage's, apart from the reader's on a line of the cache of its own: a line
+    // written on one thread and read on another is fetched again at each write.
+    alignas(cacheLine) RowStream stream_;
     // The cells added since the last piece handed over, each its row, column and length in
     // four bytes each, and its text.
-    std::string piece_;
+    alignas(cacheLine) std::string piece_;
     std::uint32_t row_ = 0;  // of the last cell
     std::uint32_t column_ = 0;
     bool any_ = false;
     bool unordered_ = false;
-    BytePieceStage stage_;  // last: it starts once the rest is ready
+    alignas(cacheLine) BytePieceStage stage_;  // last: it starts once the rest is ready
 };
 
 // The rows of a document: each paragraph one row of one cell, and each row of a table one

@@ -6,6 +6,7 @@
 
 #include "office/formats.h"
 #include "office/number_format.h"
+#include "office/spreadsheet_xml.h"
 #include "system/read_ahead.h"
 
 namespace ce {
@@ -52,80 +53,6 @@ std::optional<Workbook> readWorkbookPart(Package& package, const std::string& pa
     }
     workbook.active = activeTab && *activeTab < workbook.sheets.size() ? *activeTab : 0;
     return workbook;
-}
-
-// Appends text to out with ST_Xstring's escapes resolved, which Excel writes for characters
-// XML cannot hold: _x000D_ is a carriage return, and _x005F_ an underscore.
-void appendUnescaped(std::string_view text, std::string& out) {
-    for (std::size_t at = 0;;) {
-        const std::size_t escape = text.find("_x", at);
-        const auto isHex = [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        };
-        if (escape == std::string_view::npos || escape + 7 > text.size()) {
-            out.append(text.substr(at));
-            return;
-        }
-        const std::string_view hex = text.substr(escape + 2, 4);
-        if (text[escape + 6] != '_' || !std::all_of(hex.begin(), hex.end(), isHex)) {
-            out.append(text.substr(at, escape + 1 - at));
-            at = escape + 1;
-            continue;
-        }
-        out.append(text.substr(at, escape - at));
-        const auto c = static_cast<char32_t>(std::strtoul(std::string(hex).c_str(), nullptr, 16));
-        // Half a surrogate pair is no character of its own.
-        appendUtf8(c >= 0xD800 && c <= 0xDFFF ? U'\uFFFD' : c, out);
-        at = escape + 7;
-    }
-}
-
-// Appends to out the text of a string item, <si> or <is>, as the reader stands on its start,
-// in UTF-8: its <t>s, of rich text its runs' <t>s joined, without the phonetic guides of
-// <rPh>; false when its XML is broken. text and piece are room to work in, kept from one
-// item to the next.
-bool readStringItem(XmlReader& xml, std::string& out, std::string& text, std::string& piece) {
-    text.clear();
-    std::size_t depth = 1;
-    std::size_t guide = 0;  // inside <rPh>
-    bool inText = false;
-    bool keepSpaces = false;
-    for (;;) {
-        // Most items are one <t> of plain text, read at once.
-        if (guide == 0 && !inText) {
-            if (const std::optional<std::string_view> plain = xml.plainElement("t")) {
-                text += trimmedXmlSpace(*plain);
-                continue;
-            }
-        }
-        const Token token = xml.next();
-        if (token == Token::failed || token == Token::done) {
-            return false;
-        }
-        if (token == Token::start) {
-            ++depth;
-            if (xml.name() == "rPh") {
-                ++guide;
-            } else if (xml.name() == "t" && guide == 0) {
-                inText = true;
-                keepSpaces = xml.attribute("space") == "preserve";
-                piece.clear();
-            }
-        } else if (token == Token::end) {
-            if (--depth == 0) {
-                appendUnescaped(text, out);
-                return true;
-            }
-            if (xml.name() == "rPh") {
-                --guide;
-            } else if (xml.name() == "t" && inText) {
-                inText = false;
-                text += keepSpaces ? std::string_view(piece) : trimmedXmlSpace(piece);
-            }
-        } else if (inText) {
-            piece += xml.text();
-        }
-    }
 }
 
 // The shared strings, in UTF-8, one after another in one buffer: so many cells' text takes
@@ -219,6 +146,9 @@ class StringsBeside : public PartBeside, private XmlSource {
     // On the thread beside: the items of the next piece; false after the last.
     bool makePiece(std::string& piece) {
         while (piece.size() < XmlReader::pieceSize) {
+            if (itemsNext_) {
+                readPlainItems(piece);
+            }
             const Token token = xml_.next();
             if (token == Token::failed) {
                 fail(part_ + ": " + xml_.failure());
@@ -227,17 +157,36 @@ class StringsBeside : public PartBeside, private XmlSource {
             if (token == Token::done) {
                 return false;
             }
+            itemsNext_ = token == Token::start && xml_.name() == "sst";
             if (token == Token::start && xml_.name() == "si") {
                 item_.clear();
                 if (!readStringItem(xml_, item_, text_, piece_)) {
                     fail(part_ + ": " + xml_.failure());
                     return false;
                 }
-                appendLittleEndian32(static_cast<std::uint32_t>(item_.size()), piece);
-                piece += item_;
+                addItem(piece);
+                itemsNext_ = true;
             }
         }
         return true;
+    }
+
+    // The items that follow, as far as each is written plainly and held whole, to piece.
+    void readPlainItems(std::string& piece) {
+        while (piece.size() < XmlReader::pieceSize) {
+            item_.clear();
+            const std::size_t length = readPlainItem(xml_.held(), item_, text_);
+            if (length == 0) {
+                return;
+            }
+            addItem(piece);
+            xml_.pass(length);
+        }
+    }
+
+    void addItem(std::string& piece) {
+        appendLittleEndian32(static_cast<std::uint32_t>(item_.size()), piece);
+        piece += item_;
     }
 
     void takePiece() {
@@ -254,20 +203,21 @@ class StringsBeside : public PartBeside, private XmlSource {
     Package& package_;
     const std::string part_;
     // The thread beside's: the part, the failure, room for an item, and the reader, which
-    // begins to read as it is made.
-    std::optional<ZipStream> stream_;
+    // begins to read as it is made. Each thread's on lines of the cache of their own.
+    alignas(cacheLine) std::optional<ZipStream> stream_;
     std::unique_ptr<InflateAhead> inflated_;  // of stream_, on a thread of its own
     OfficeProblem problem_ = OfficeProblem::none;
     std::string detail_;
     std::string item_;
     std::string text_;
     std::string piece_;
+    bool itemsNext_ = false;  // where items may follow, to be read by hand
     XmlReader xml_;
     // The caller's: the items taken, and the piece taken last.
-    SharedStrings strings_;
+    alignas(cacheLine) SharedStrings strings_;
     std::string taken_;
     bool ended_ = false;
-    ReadAhead pieces_;  // last: it begins to read once the rest is ready
+    alignas(cacheLine) ReadAhead pieces_;  // last: it begins to read once the rest is ready
 };
 
 // The number format of each cell style, by its index, as its code.
@@ -318,30 +268,37 @@ struct Reference {
 };
 
 std::optional<Reference> referenceOf(std::string_view text) {
-    std::uint64_t column = 0;
-    std::size_t at = 0;
-    for (; at < text.size() &&
-           ((text[at] >= 'A' && text[at] <= 'Z') || (text[at] >= 'a' && text[at] <= 'z'));
-         ++at) {
-        column = column * 26 + static_cast<std::uint64_t>((text[at] & 0x1F));
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    std::uint32_t column = 0;
+    for (; at < end; ++at) {
+        // A letter of either case, A as 0: a cell of each row has one.
+        const auto letter = static_cast<unsigned char>((*at | 0x20) - 'a');
+        if (letter >= 26) {
+            break;
+        }
+        column = column * 26 + letter + 1;
         if (column > maxSheetColumns) {
             return std::nullopt;
         }
     }
-    std::uint64_t row = 0;
-    for (std::size_t k = at; k < text.size(); ++k) {
-        if (text[k] < '0' || text[k] > '9') {
+    const bool letters = at > text.data();
+    const bool digits = at < end;
+    std::uint32_t row = 0;
+    for (; at < end; ++at) {
+        const auto digit = static_cast<unsigned char>(*at - '0');
+        if (digit > 9) {
             return std::nullopt;
         }
-        row = row * 10 + static_cast<std::uint64_t>(text[k] - '0');
+        row = row * 10 + digit;
         if (row > maxSheetRows) {
             return std::nullopt;
         }
     }
-    if (at == 0 || (at < text.size() && row == 0)) {
+    if (!letters || (digits && row == 0)) {
         return std::nullopt;
     }
-    return Reference{static_cast<std::uint32_t>(column - 1), static_cast<std::uint32_t>(row)};
+    return Reference{column - 1, row};
 }
 
 // A number as a cell's <v> holds it, "1200.5" or "1.2E-3"; nothing for other text.
@@ -372,9 +329,34 @@ std::optional<double> numberOf(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
+// What a cell's attribute t says its <v> holds.
+enum class CellType {
+    number,        // n, the default, and any type unknown: a number, or else the text itself
+    shared,        // s: the index of a shared string
+    inlineString,  // inlineStr: none, the text is in <is>
+    text,          // str, e and d: a formula's text, an error, a date as ISO writes it
+    boolean,       // b
+};
+
+CellType cellTypeOf(std::optional<std::string_view> type) {
+    if (!type) {
+        return CellType::number;
+    }
+    if (*type == "s") {
+        return CellType::shared;
+    }
+    if (*type == "inlineStr") {
+        return CellType::inlineString;
+    }
+    if (*type == "str" || *type == "e" || *type == "d") {
+        return CellType::text;
+    }
+    return *type == "b" ? CellType::boolean : CellType::number;
+}
+
 struct Cell {
     std::optional<Reference> place;
-    std::string type;
+    CellType type = CellType::number;
     std::uint64_t style = 0;
     std::string value;       // of <v>
     std::string inlineText;  // of <is>, in UTF-8
@@ -393,42 +375,41 @@ class SheetReader {
 
     bool read(XmlReader& xml) {
         bool inValue = false;
-        for (Token token = xml.next(); token != Token::done; token = xml.next()) {
+        // Where rows may follow, those written plainly are read by hand.
+        bool rowsNext = false;
+        for (;;) {
+            if (rowsNext && !readPlainRows(xml)) {
+                return false;
+            }
+            const Token token = xml.next();
+            if (token == Token::done) {
+                break;
+            }
             if (token == Token::failed) {
                 return package_.damaged(part_, xml), false;
             }
             const std::string_view name = xml.name();
+            // Spaces between rows keep the place.
+            rowsNext = token == Token::text  ? rowsNext
+                       : token == Token::end ? name == "row"
+                                             : name == "sheetData";
             if (token == Token::text) {
                 if (inValue) {
                     cell_.value += xml.text();
                 }
             } else if (token == Token::end) {
                 inValue = false;
-                if (name == "c" && !addCell()) {
+                if (name == "c" && !addCell(cell_.value)) {
                     return false;
                 }
             } else if (name == "row") {
-                const std::optional<std::string_view> number = xml.attribute("r");
-                row_ = number ? static_cast<std::uint32_t>(
-                                    XmlReader::numberOf(*number, 0, maxSheetRows + 1))
-                              : row_ + 1;
-                column_ = 0;
-                if (row_ == 0 || row_ > maxSheetRows) {
-                    return fail("a row numbered " + std::string(number.value_or(""))), false;
+                if (!startRow(xml.attribute("r"))) {
+                    return false;
                 }
             } else if (name == "c") {
-                // The cell's strings keep their room from one cell to the next.
-                cell_.place.reset();
-                cell_.value.clear();
-                cell_.inlineText.clear();
-                if (const auto reference = xml.attribute("r")) {
-                    cell_.place = referenceOf(*reference);
-                    if (!cell_.place || cell_.place->row == 0) {
-                        return fail("a cell at " + std::string(*reference)), false;
-                    }
+                if (!startCell(xml.attribute("r"), xml.attribute("t"), xml.attribute("s"))) {
+                    return false;
                 }
-                cell_.type = xml.attribute("t").value_or("n");
-                cell_.style = xml.number("s", 0);
                 if (const std::optional<std::string_view> value = xml.plainElement("v")) {
                     cell_.value = *value;
                 }
@@ -451,7 +432,57 @@ class SheetReader {
         return false;
     }
 
-    bool addCell() {
+    // The rows that follow, as far as each is written plainly and held whole.
+    bool readPlainRows(XmlReader& xml) {
+        for (;;) {
+            const std::size_t length = readPlainRow(xml.held(), plain_);
+            if (length == 0) {
+                return true;
+            }
+            if (!startRow(plain_.number)) {
+                return false;
+            }
+            for (const PlainCell& cell : plain_.cells()) {
+                if (!startCell(cell.reference, cell.type, cell.style) || !addCell(cell.value)) {
+                    return false;
+                }
+            }
+            xml.pass(length);
+        }
+    }
+
+    // Of a <row>, its attribute r.
+    bool startRow(std::optional<std::string_view> number) {
+        row_ = number
+                   ? static_cast<std::uint32_t>(XmlReader::numberOf(*number, 0, maxSheetRows + 1))
+                   : row_ + 1;
+        column_ = 0;
+        if (row_ == 0 || row_ > maxSheetRows) {
+            return fail("a row numbered " + std::string(number.value_or("")));
+        }
+        return true;
+    }
+
+    // Of a <c>, its attributes r, t and s.
+    bool startCell(std::optional<std::string_view> reference, std::optional<std::string_view> type,
+                   std::optional<std::string_view> style) {
+        // The cell's strings keep their room from one cell to the next.
+        cell_.place.reset();
+        cell_.value.clear();
+        cell_.inlineText.clear();
+        if (reference) {
+            cell_.place = referenceOf(*reference);
+            if (!cell_.place || cell_.place->row == 0) {
+                return fail("a cell at " + std::string(*reference));
+            }
+        }
+        cell_.type = cellTypeOf(type);
+        cell_.style = style ? XmlReader::numberOf(*style, 0) : 0;
+        return true;
+    }
+
+    // Of a cell's end, the text of its <v>.
+    bool addCell(std::string_view value) {
         const std::uint32_t row = cell_.place ? cell_.place->row : std::max<std::uint32_t>(row_, 1);
         const std::uint32_t column = cell_.place ? cell_.place->column : column_;
         if (column >= maxSheetColumns) {
@@ -459,36 +490,44 @@ class SheetReader {
         }
         column_ = column + 1;
         row_ = row;
-        const std::string& type = cell_.type;
-        if (type == "s") {
-            std::size_t index = 0;
-            const bool digits = !cell_.value.empty() && cell_.value.size() < 10 &&
-                                std::all_of(cell_.value.begin(), cell_.value.end(),
-                                            [](char c) { return c >= '0' && c <= '9'; });
-            for (std::size_t k = 0; digits && k < cell_.value.size(); ++k) {
-                index = index * 10 + static_cast<std::size_t>(cell_.value[k] - '0');
-            }
-            const std::optional<std::string_view> text = digits ? strings_.at(index) : std::nullopt;
-            if (!text) {
-                return fail("a cell of shared string " + cell_.value + ", which is not there");
-            }
-            return rows_.add(row, column, *text, package_);
-        }
-        if (type == "inlineStr") {
-            return rows_.add(row, column, cell_.inlineText, package_);
-        }
         std::string& text = text_;
         text.clear();
-        if (type == "str" || type == "e" || type == "d") {
-            appendUnescaped(cell_.value, text);
-        } else if (type == "b") {
-            text = cell_.value.empty() ? "" : cell_.value == "0" ? "FALSE" : "TRUE";
-        } else if (const std::optional<double> number = numberOf(cell_.value)) {
-            const std::string_view code =
-                cell_.style < formats_.size() ? std::string_view(formats_[cell_.style]) : "General";
-            text = formatNumber(*number, code, date1904_);
-        } else {
-            text = cell_.value;
+        switch (cell_.type) {
+            case CellType::shared: {
+                std::size_t index = 0;
+                const bool digits = !value.empty() && value.size() < 10 &&
+                                    std::all_of(value.begin(), value.end(),
+                                                [](char c) { return c >= '0' && c <= '9'; });
+                for (std::size_t k = 0; digits && k < value.size(); ++k) {
+                    index = index * 10 + static_cast<std::size_t>(value[k] - '0');
+                }
+                const std::optional<std::string_view> shared =
+                    digits ? strings_.at(index) : std::nullopt;
+                if (!shared) {
+                    return fail("a cell of shared string " + std::string(value) +
+                                ", which is not there");
+                }
+                return rows_.add(row, column, *shared, package_);
+            }
+            case CellType::inlineString:
+                return rows_.add(row, column, cell_.inlineText, package_);
+            case CellType::text:
+                appendUnescaped(value, text);
+                break;
+            case CellType::boolean:
+                text = value.empty() ? "" : value == "0" ? "FALSE" : "TRUE";
+                break;
+            case CellType::number:
+                number_.assign(value);
+                if (const std::optional<double> number = numberOf(number_)) {
+                    const std::string_view code = cell_.style < formats_.size()
+                                                      ? std::string_view(formats_[cell_.style])
+                                                      : "General";
+                    text = formatNumber(*number, code, date1904_);
+                } else {
+                    text = value;
+                }
+                break;
         }
         return rows_.add(row, column, text, package_);
     }
@@ -502,7 +541,9 @@ class SheetReader {
     std::uint32_t row_ = 0;     // the row read
     std::uint32_t column_ = 0;  // the column of the next cell without a reference
     Cell cell_;
-    std::string text_;  // room for the string items of inline strings, and a cell's text
+    PlainRow plain_;      // room for the rows read by hand
+    std::string text_;    // room for the string items of inline strings, and a cell's text
+    std::string number_;  // room for a number's text, which strtod reads to its end
     std::string piece_;
 };
 

@@ -190,57 +190,76 @@ bool decodeXmlText(std::string_view text, bool attributeValue, std::string& out)
     }
 }
 
+namespace {
+
+// Whether the character of three or four bytes, or of two cut short, at i is valid UTF-8: then
+// i is moved past it.
+bool isLongerCharacter(const unsigned char* bytes, std::size_t size, std::size_t& i) {
+    const unsigned char lead = bytes[i];
+    std::size_t length;
+    char32_t c;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        return false;
+    }
+    if (size - i < length) {
+        return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((bytes[i + k] & 0xC0) != 0x80) {
+            return false;
+        }
+        c = (c << 6) | (bytes[i + k] & 0x3F);
+    }
+    const char32_t least = length == 3 ? 0x800 : 0x10000;
+    if ((length > 2 && c < least) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return false;
+    }
+    i += length;
+    return true;
+}
+
+}  // namespace
+
 bool isUtf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size;) {
-        // Markup is ASCII: eight bytes at a time while no high bit is set.
-        if (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                i += 8;
+        // Markup is ASCII: sixteen bytes at a time while no high bit is set.
+        if (i + 16 <= size) {
+            std::uint64_t words[2];
+            std::memcpy(words, bytes + i, 16);
+            if (((words[0] | words[1]) & 0x8080808080808080ull) == 0) {
+                i += 16;
                 continue;
             }
         }
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        // Two bytes, as Hebrew letters are: from C2 on, never overlong nor past the range.
-        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
-            i += 2;
-            continue;
-        }
-        std::size_t length;
-        char32_t c;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (size - i < length) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) {
+        // Else the next sixteen bytes or so one character at a time: text in Hebrew is mostly
+        // letters of two bytes, with spaces and digits among them.
+        const std::size_t stop = std::min(size, i + 16);
+        while (i < stop) {
+            const unsigned char lead = bytes[i];
+            if (lead < 0x80) {
+                ++i;
+                continue;
+            }
+            // Two bytes, as Hebrew letters are: from C2 on, never overlong nor past the range.
+            if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
+                i += 2;
+                continue;
+            }
+            if (!isLongerCharacter(bytes, size, i)) {
                 return false;
             }
-            c = (c << 6) | (bytes[i + k] & 0x3F);
         }
-        const char32_t least = length == 3 ? 0x800 : 0x10000;
-        if ((length > 2 && c < least) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
     }
     return true;
 }
@@ -475,7 +494,8 @@ constexpr std::array<bool, 256> textStops = [] {
     return table;
 }();
 
-// The first place at or after at where text holds <, & or a carriage return, or its size.
+}  // namespace
+
 std::size_t findTextStop(std::string_view text, std::size_t at) {
     const char* const data = text.data();
     const std::size_t size = text.size();
@@ -484,8 +504,6 @@ std::size_t findTextStop(std::string_view text, std::size_t at) {
     }
     return at;
 }
-
-}  // namespace
 
 XmlReader::Token XmlReader::readText() {
     constexpr std::string_view cdataOpen = "<![CDATA[";
@@ -622,6 +640,23 @@ std::optional<std::string_view> XmlReader::plainElement(std::string_view local) 
     at_ = end + 1;
     last_ = Token::end;
     return text_;
+}
+
+std::string_view XmlReader::held() const {
+    if (last_ == Token::done || last_ == Token::failed || endPending_ || openLengths_.empty() ||
+        sourceFailed_ || notUtf8_) {
+        return {};
+    }
+    return view(document_, at_, document_.size());
+}
+
+void XmlReader::pass(std::size_t bytes) {
+    at_ += bytes;
+    name_ = {};
+    local_ = {};
+    attributes_.clear();
+    text_ = {};
+    last_ = Token::end;
 }
 
 namespace {

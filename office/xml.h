@@ -74,6 +74,15 @@ class XmlReader {
     // tokens.
     std::optional<std::string_view> plainElement(std::string_view local);
 
+    // Inside an element, between two tokens: the rest of the document as far as the reader
+    // holds it, for a caller that reads a run of elements it knows faster by hand; empty when
+    // the reader has ended or failed, or is yet to tell the end of an empty element or a
+    // failure. What the caller reads so, it passes with pass(bytes): only whole elements,
+    // each closed, that read token by token would neither fail nor leave anything open.
+    std::string_view held() const;
+    // Passes the first bytes of held(), standing then as on the end of the last element.
+    void pass(std::size_t bytes);
+
     // Of failed: what is wrong, for a message ("an element not closed").
     const std::string& failure() const { return failure_; }
 
@@ -134,6 +143,10 @@ class XmlReader {
 // when one is not one of the five names or a character's number. An attribute's value has
 // its tabs and line ends made spaces, as XML reads them.
 bool decodeXmlText(std::string_view text, bool attributeValue, std::string& out);
+
+// The first place at or after at where text holds <, & or a carriage return, or its size:
+// where a run of text as it is written ends, or needs resolving.
+std::size_t findTextStop(std::string_view text, std::size_t at);
 
 // Whether text is valid UTF-8: no stray byte, overlong form, surrogate or code past U+10FFFF.
 bool isUtf8(std::string_view text);
