@@ -422,6 +422,11 @@ TEST(ListFile, HandsOnAnOfficeFileReadAsItIsReadAsItWouldWhole) {
             ASSERT_TRUE(asRead.office());
             EXPECT_EQ(asRead.office()->lineStarts, whole.office()->lineStarts);
             EXPECT_EQ(text, expected);
+            // And read so again, from the start.
+            ASSERT_TRUE(asRead.canBeReadAgain());
+            text.clear();
+            ASSERT_TRUE(asRead.read(take));
+            EXPECT_EQ(text, expected);
         } else {
             EXPECT_EQ(asRead.officeRefused()->detail, whole.officeRefused()->detail);
         }
