@@ -56,6 +56,10 @@ class Package {
   public:
     explicit Package(ZipArchive& zip) : zip_(zip) {}
 
+    // A package of the same zip with nothing noted and nothing read beside or as it inflates:
+    // where a stage beside the reading notes its problem, for the reading to tell.
+    Package apart() const { return Package(zip_); }
+
     // The part's bytes; nothing when the zip has no such part (problem() stays none) or it
     // cannot be read (problem() says why).
     std::optional<std::string> part(std::string_view name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "office/package.h"
 
@@ -100,18 +101,20 @@ constexpr std::array<bool, 256> valueBytes = [] {
     return table;
 }();
 
-// Whether text, from at, which is within it, goes on with what: a few bytes, compared by a
-// plain loop.
-bool goesOn(std::string_view text, std::size_t at, std::string_view what) {
-    if (text.size() - at < what.size()) {
+// Whether text, from at, which is within it, goes on with the bytes of what, a literal of at
+// most eight: compared as one word.
+template <std::size_t size>
+bool goesOn(std::string_view text, std::size_t at, const char (&what)[size]) {
+    constexpr std::size_t length = size - 1;
+    static_assert(length <= 8);
+    if (text.size() - at < length) {
         return false;
     }
-    for (std::size_t i = 0; i < what.size(); ++i) {
-        if (text[at + i] != what[i]) {
-            return false;
-        }
-    }
-    return true;
+    std::uint64_t bytes = 0;
+    std::uint64_t wanted = 0;
+    std::memcpy(&bytes, text.data() + at, length);
+    std::memcpy(&wanted, what, length);
+    return bytes == wanted;
 }
 
 // Reads from at the attributes of a tag written plainly, each one space, its name, = and its
@@ -229,7 +232,6 @@ std::size_t readPlainRow(std::string_view text, PlainRow& row) {
 std::size_t readPlainItem(std::string_view text, std::string& out, std::string& room) {
     constexpr std::string_view plain = "<si><t>";
     constexpr std::string_view keepingSpaces = "<si><t xml:space=\"preserve\">";
-    constexpr std::string_view end = "</t></si>";
     const bool keep = text.starts_with(keepingSpaces);
     if (!keep && !text.starts_with(plain)) {
         return 0;
@@ -240,7 +242,7 @@ std::size_t readPlainItem(std::string_view text, std::string& out, std::string& 
     while (stop < text.size() && text[stop] != '<') {
         ++stop;
     }
-    if (!goesOn(text, stop, end)) {
+    if (!goesOn(text, stop, "</t>") || !goesOn(text, stop + 4, "</si>")) {
         return 0;
     }
     std::string_view content = text.substr(begin, stop - begin);
@@ -252,7 +254,7 @@ std::size_t readPlainItem(std::string_view text, std::string& out, std::string& 
         content = room;
     }
     appendUnescaped(keep ? content : trimmedXmlSpace(content), out);
-    return stop + end.size();
+    return stop + 9;
 }
 
 }  // namespace ce

@@ -1,7 +1,10 @@
 // Excel's workbooks, .xlsx and .xlsm: the workbook part names the sheets and the active one,
 // shared strings hold the text of most cells, and styles give each cell its number format.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "office/formats.h"
@@ -358,28 +361,277 @@ struct Cell {
     std::optional<Reference> place;
     CellType type = CellType::number;
     std::uint64_t style = 0;
-    std::string value;       // of <v>
-    std::string inlineText;  // of <is>, in UTF-8
 };
 
+// The cells of a sheet, as its XML gives them, made text on a stage of their own, beside the
+// reading of the XML: the shared strings looked up, the numbers formatted, and the text
+// handed to the target. What is wrong with a cell is noted where the stage stops, and told
+// once the stage is finished, before what the reading met further on. While it is there, it
+// is the package's part read beside: the stage is finished before the strings are settled.
+class SheetCells : public PartBeside {
+  public:
+    SheetCells(Package& package, const std::string& part, StringsBeside& strings,
+               const std::vector<std::string>& formats, bool date1904, CellTarget& rows)
+        : package_(package),
+          strings_(strings),
+          maker_(package.apart(), part, strings, formats, date1904, rows),
+          stage_([this](std::string_view piece) { take(piece); }) {
+        package_.readBeside(this);
+    }
+    ~SheetCells() override {
+        if (package_.readsBeside(this)) {
+            package_.readBeside(&strings_);
+        }
+    }
+    SheetCells(const SheetCells&) = delete;
+    SheetCells& operator=(const SheetCells&) = delete;
+
+    // On the reading's thread, in the order of the XML: a row begins, with its attribute r;
+    // a cell, with its attributes r, t and s, the text of its <v> and of its <is>.
+    void startRow(std::optional<std::string_view> number) {
+        char* out = room(1 + fieldSize(number));
+        *out++ = 'r';
+        putField(out, number);
+    }
+    void addCell(std::optional<std::string_view> reference, std::optional<std::string_view> type,
+                 std::optional<std::string_view> style, std::string_view value,
+                 std::string_view inlineText) {
+        char* out = room(1 + fieldSize(reference) + fieldSize(type) + fieldSize(style) +
+                         fieldSize(value) + fieldSize(inlineText));
+        *out++ = 'c';
+        putField(out, reference);
+        putField(out, type);
+        putField(out, style);
+        putField(out, value);
+        putField(out, inlineText);
+        if (piece_.size() >= XmlReader::pieceSize) {
+            stage_.hand(piece_);
+        }
+    }
+
+    // Whether a cell has stopped the stage: the reading may stop too.
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+
+    // After the last cell, or a stop: false when a cell stopped the stage, with what was wrong
+    // with it noted, if anything was (a cell out of order, which the target tells of itself,
+    // is not).
+    bool finish() {
+        finishStage();
+        const Package& made = maker_.package();
+        if (made.problem() != OfficeProblem::none) {
+            package_.fail(made.problem(), made.detail());
+            return false;
+        }
+        if (stopped()) {
+            return false;
+        }
+        maker_.finish();
+        return true;
+    }
+
+    std::optional<std::pair<OfficeProblem, std::string>> settle() override {
+        finishStage();
+        return strings_.settle();
+    }
+
+  private:
+    // Each field a byte that says whether it is there, its length in four bytes and its bytes,
+    // written in room made for the whole record at once: a cell is many fields, most short.
+    static std::size_t fieldSize(std::optional<std::string_view> field) {
+        return 5 + (field ? field->size() : 0);
+    }
+    char* room(std::size_t size) {
+        const std::size_t at = piece_.size();
+        piece_.resize(at + size);
+        return piece_.data() + at;
+    }
+    static void putField(char*& out, std::optional<std::string_view> field) {
+        const std::string_view bytes = field.value_or("");
+        *out++ = field ? '1' : '0';
+        for (unsigned shift = 0; shift < 32; shift += 8) {
+            *out++ = static_cast<char>((bytes.size() >> shift) & 0xFF);
+        }
+        std::memcpy(out, bytes.data(), bytes.size());
+        out += bytes.size();
+    }
+    static std::optional<std::string_view> fieldAt(std::string_view piece, std::size_t& at) {
+        const bool there = piece[at] == '1';
+        const std::uint32_t length = littleEndian32(piece, at + 1);
+        const std::string_view field = piece.substr(at + 5, length);
+        at += 5 + length;
+        return there ? std::optional(field) : std::nullopt;
+    }
+
+    void finishStage() {
+        if (!piece_.empty()) {
+            stage_.hand(piece_);
+        }
+        stage_.finish();
+    }
+
+    // On the stage's thread.
+    void take(std::string_view piece) {
+        for (std::size_t at = 0; at < piece.size() && !stopped();) {
+            const char kind = piece[at++];
+            bool made = true;
+            if (kind == 'r') {
+                made = maker_.startRow(fieldAt(piece, at));
+            } else {
+                const auto reference = fieldAt(piece, at);
+                const auto type = fieldAt(piece, at);
+                const auto style = fieldAt(piece, at);
+                const auto value = fieldAt(piece, at);
+                const auto inlineText = fieldAt(piece, at);
+                made = maker_.startCell(reference, type, style) &&
+                       maker_.addCell(value.value_or(""), inlineText.value_or(""));
+            }
+            if (!made) {
+                stopped_.store(true, std::memory_order_relaxed);
+            }
+        }
+    }
+
+    // What makes the cells text, on the stage, noting what is wrong in a package of its own.
+    class CellMaker {
+      public:
+        CellMaker(Package&& package, const std::string& part, StringsBeside& strings,
+                  const std::vector<std::string>& formats, bool date1904, CellTarget& rows)
+            : package_(std::move(package)),
+              part_(part),
+              strings_(strings),
+              formats_(formats),
+              date1904_(date1904),
+              rows_(rows) {}
+
+        const Package& package() const { return package_; }
+        void finish() { rows_.finish(); }
+
+        // Of a <row>, its attribute r.
+        bool startRow(std::optional<std::string_view> number) {
+            row_ =
+                number
+                    ? static_cast<std::uint32_t>(XmlReader::numberOf(*number, 0, maxSheetRows + 1))
+                    : row_ + 1;
+            column_ = 0;
+            if (row_ == 0 || row_ > maxSheetRows) {
+                return fail("a row numbered " + std::string(number.value_or("")));
+            }
+            return true;
+        }
+
+        // Of a <c>, its attributes r, t and s.
+        bool startCell(std::optional<std::string_view> reference,
+                       std::optional<std::string_view> type,
+                       std::optional<std::string_view> style) {
+            cell_.place.reset();
+            if (reference) {
+                cell_.place = referenceOf(*reference);
+                if (!cell_.place || cell_.place->row == 0) {
+                    return fail("a cell at " + std::string(*reference));
+                }
+            }
+            cell_.type = cellTypeOf(type);
+            cell_.style = style ? XmlReader::numberOf(*style, 0) : 0;
+            return true;
+        }
+
+        // Of a cell's end, the text of its <v> and of its <is>.
+        bool addCell(std::string_view value, std::string_view inlineText) {
+            const std::uint32_t row =
+                cell_.place ? cell_.place->row : std::max<std::uint32_t>(row_, 1);
+            const std::uint32_t column = cell_.place ? cell_.place->column : column_;
+            if (column >= maxSheetColumns) {
+                return fail("a cell past the last column");
+            }
+            column_ = column + 1;
+            row_ = row;
+            std::string& text = text_;
+            text.clear();
+            switch (cell_.type) {
+                case CellType::shared: {
+                    std::size_t index = 0;
+                    const bool digits = !value.empty() && value.size() < 10 &&
+                                        std::all_of(value.begin(), value.end(),
+                                                    [](char c) { return c >= '0' && c <= '9'; });
+                    for (std::size_t k = 0; digits && k < value.size(); ++k) {
+                        index = index * 10 + static_cast<std::size_t>(value[k] - '0');
+                    }
+                    const std::optional<std::string_view> shared =
+                        digits ? strings_.at(index) : std::nullopt;
+                    if (!shared) {
+                        return fail("a cell of shared string " + std::string(value) +
+                                    ", which is not there");
+                    }
+                    return rows_.add(row, column, *shared, package_);
+                }
+                case CellType::inlineString:
+                    return rows_.add(row, column, inlineText, package_);
+                case CellType::text:
+                    appendUnescaped(value, text);
+                    break;
+                case CellType::boolean:
+                    text = value.empty() ? "" : value == "0" ? "FALSE" : "TRUE";
+                    break;
+                case CellType::number:
+                    number_.assign(value);
+                    if (const std::optional<double> number = numberOf(number_)) {
+                        const std::string_view code = cell_.style < formats_.size()
+                                                          ? std::string_view(formats_[cell_.style])
+                                                          : "General";
+                        text = formatNumber(*number, code, date1904_);
+                    } else {
+                        text = value;
+                    }
+                    break;
+            }
+            return rows_.add(row, column, text, package_);
+        }
+
+      private:
+        bool fail(const std::string& what) {
+            package_.fail(OfficeProblem::damaged, part_ + ": " + what);
+            return false;
+        }
+
+        Package package_;
+        const std::string& part_;
+        StringsBeside& strings_;
+        const std::vector<std::string>& formats_;
+        bool date1904_;
+        CellTarget& rows_;
+        std::uint32_t row_ = 0;     // the row read
+        std::uint32_t column_ = 0;  // the column of the next cell without a reference
+        Cell cell_;
+        std::string text_;    // room for a cell's text
+        std::string number_;  // room for a number's text, which strtod reads to its end
+    };
+
+    Package& package_;
+    StringsBeside& strings_;
+    // The stage's, apart from the reading's on lines of the cache of their own.
+    alignas(cacheLine) CellMaker maker_;
+    std::atomic<bool> stopped_ = false;
+    // The cells read since the last piece handed over.
+    alignas(cacheLine) std::string piece_;
+    alignas(cacheLine) BytePieceStage stage_;  // last: it starts once the rest is ready
+};
+
+// The XML of a sheet, its cells handed to cells.
 class SheetReader {
   public:
-    SheetReader(Package& package, const std::string& part, StringsBeside& strings,
-                const std::vector<std::string>& formats, bool date1904, CellTarget& cells)
-        : package_(package),
-          part_(part),
-          strings_(strings),
-          formats_(formats),
-          date1904_(date1904),
-          rows_(cells) {}
+    SheetReader(Package& package, const std::string& part, SheetCells& cells)
+        : package_(package), part_(part), cells_(cells) {}
 
     bool read(XmlReader& xml) {
         bool inValue = false;
         // Where rows may follow, those written plainly are read by hand.
         bool rowsNext = false;
         for (;;) {
-            if (rowsNext && !readPlainRows(xml)) {
-                return false;
+            if (rowsNext) {
+                readPlainRows(xml);
+            }
+            if (cells_.stopped()) {
+                return cells_.finish();
             }
             const Token token = xml.next();
             if (token == Token::done) {
@@ -395,155 +647,66 @@ class SheetReader {
                                              : name == "sheetData";
             if (token == Token::text) {
                 if (inValue) {
-                    cell_.value += xml.text();
+                    value_ += xml.text();
                 }
             } else if (token == Token::end) {
                 inValue = false;
-                if (name == "c" && !addCell(cell_.value)) {
-                    return false;
+                if (name == "c") {
+                    cells_.addCell(attribute(0), attribute(1), attribute(2), value_, inlineText_);
                 }
             } else if (name == "row") {
-                if (!startRow(xml.attribute("r"))) {
-                    return false;
-                }
+                cells_.startRow(xml.attribute("r"));
             } else if (name == "c") {
-                if (!startCell(xml.attribute("r"), xml.attribute("t"), xml.attribute("s"))) {
-                    return false;
+                // Kept until the cell ends, in room kept from one cell to the next.
+                for (std::size_t i = 0; i < 3; ++i) {
+                    const std::optional<std::string_view> value =
+                        xml.attribute(std::array{"r", "t", "s"}[i]);
+                    attributes_[i].first = value.has_value();
+                    attributes_[i].second = value.value_or("");
                 }
+                value_.clear();
+                inlineText_.clear();
                 if (const std::optional<std::string_view> value = xml.plainElement("v")) {
-                    cell_.value = *value;
+                    value_ = *value;
                 }
             } else if (name == "v") {
                 inValue = true;
             } else if (name == "is") {
-                cell_.inlineText.clear();
-                if (!readStringItem(xml, cell_.inlineText, text_, piece_)) {
+                inlineText_.clear();
+                if (!readStringItem(xml, inlineText_, text_, piece_)) {
                     return package_.damaged(part_, xml), false;
                 }
             }
         }
-        rows_.finish();
-        return true;
+        return cells_.finish();
     }
 
   private:
-    bool fail(const std::string& what) {
-        package_.fail(OfficeProblem::damaged, part_ + ": " + what);
-        return false;
-    }
-
     // The rows that follow, as far as each is written plainly and held whole.
-    bool readPlainRows(XmlReader& xml) {
-        for (;;) {
-            const std::size_t length = readPlainRow(xml.held(), plain_);
-            if (length == 0) {
-                return true;
-            }
-            if (!startRow(plain_.number)) {
-                return false;
-            }
+    void readPlainRows(XmlReader& xml) {
+        for (std::size_t length; (length = readPlainRow(xml.held(), plain_)) > 0;) {
+            cells_.startRow(plain_.number);
             for (const PlainCell& cell : plain_.cells()) {
-                if (!startCell(cell.reference, cell.type, cell.style) || !addCell(cell.value)) {
-                    return false;
-                }
+                cells_.addCell(cell.reference, cell.type, cell.style, cell.value, {});
             }
             xml.pass(length);
         }
     }
 
-    // Of a <row>, its attribute r.
-    bool startRow(std::optional<std::string_view> number) {
-        row_ = number
-                   ? static_cast<std::uint32_t>(XmlReader::numberOf(*number, 0, maxSheetRows + 1))
-                   : row_ + 1;
-        column_ = 0;
-        if (row_ == 0 || row_ > maxSheetRows) {
-            return fail("a row numbered " + std::string(number.value_or("")));
-        }
-        return true;
-    }
-
-    // Of a <c>, its attributes r, t and s.
-    bool startCell(std::optional<std::string_view> reference, std::optional<std::string_view> type,
-                   std::optional<std::string_view> style) {
-        // The cell's strings keep their room from one cell to the next.
-        cell_.place.reset();
-        cell_.value.clear();
-        cell_.inlineText.clear();
-        if (reference) {
-            cell_.place = referenceOf(*reference);
-            if (!cell_.place || cell_.place->row == 0) {
-                return fail("a cell at " + std::string(*reference));
-            }
-        }
-        cell_.type = cellTypeOf(type);
-        cell_.style = style ? XmlReader::numberOf(*style, 0) : 0;
-        return true;
-    }
-
-    // Of a cell's end, the text of its <v>.
-    bool addCell(std::string_view value) {
-        const std::uint32_t row = cell_.place ? cell_.place->row : std::max<std::uint32_t>(row_, 1);
-        const std::uint32_t column = cell_.place ? cell_.place->column : column_;
-        if (column >= maxSheetColumns) {
-            return fail("a cell past the last column");
-        }
-        column_ = column + 1;
-        row_ = row;
-        std::string& text = text_;
-        text.clear();
-        switch (cell_.type) {
-            case CellType::shared: {
-                std::size_t index = 0;
-                const bool digits = !value.empty() && value.size() < 10 &&
-                                    std::all_of(value.begin(), value.end(),
-                                                [](char c) { return c >= '0' && c <= '9'; });
-                for (std::size_t k = 0; digits && k < value.size(); ++k) {
-                    index = index * 10 + static_cast<std::size_t>(value[k] - '0');
-                }
-                const std::optional<std::string_view> shared =
-                    digits ? strings_.at(index) : std::nullopt;
-                if (!shared) {
-                    return fail("a cell of shared string " + std::string(value) +
-                                ", which is not there");
-                }
-                return rows_.add(row, column, *shared, package_);
-            }
-            case CellType::inlineString:
-                return rows_.add(row, column, cell_.inlineText, package_);
-            case CellType::text:
-                appendUnescaped(value, text);
-                break;
-            case CellType::boolean:
-                text = value.empty() ? "" : value == "0" ? "FALSE" : "TRUE";
-                break;
-            case CellType::number:
-                number_.assign(value);
-                if (const std::optional<double> number = numberOf(number_)) {
-                    const std::string_view code = cell_.style < formats_.size()
-                                                      ? std::string_view(formats_[cell_.style])
-                                                      : "General";
-                    text = formatNumber(*number, code, date1904_);
-                } else {
-                    text = value;
-                }
-                break;
-        }
-        return rows_.add(row, column, text, package_);
+    // The attribute r, t or s of the cell read token by token, as it began.
+    std::optional<std::string_view> attribute(std::size_t i) const {
+        return attributes_[i].first ? std::optional<std::string_view>(attributes_[i].second)
+                                    : std::nullopt;
     }
 
     Package& package_;
     const std::string& part_;
-    StringsBeside& strings_;
-    const std::vector<std::string>& formats_;
-    bool date1904_;
-    CellTarget& rows_;
-    std::uint32_t row_ = 0;     // the row read
-    std::uint32_t column_ = 0;  // the column of the next cell without a reference
-    Cell cell_;
-    PlainRow plain_;      // room for the rows read by hand
-    std::string text_;    // room for the string items of inline strings, and a cell's text
-    std::string number_;  // room for a number's text, which strtod reads to its end
+    SheetCells& cells_;
+    std::array<std::pair<bool, std::string>, 3> attributes_;  // whether there, and its value
+    std::string value_;                                       // of the cell's <v>
+    std::string inlineText_;                                  // of the cell's <is>, in UTF-8
+    PlainRow plain_;                                          // room for the rows read by hand
+    std::string text_;  // room for the string items of inline strings
     std::string piece_;
 };
 
@@ -605,7 +768,8 @@ std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& 
         beside.emplace(*rows);
     }
     CellTarget& cells = beside ? static_cast<CellTarget&>(*beside) : kept;
-    SheetReader reader(package, sheetPart->target, strings, formats, workbook->date1904, cells);
+    SheetCells sheetCells(package, sheetPart->target, strings, formats, workbook->date1904, cells);
+    SheetReader reader(package, sheetPart->target, sheetCells);
     if (!reader.read(sheetContent->xml())) {
         if (beside && beside->unordered()) {
             package.markUnordered();

@@ -483,28 +483,6 @@ bool XmlReader::skipMarkup() {
     return true;
 }
 
-namespace {
-
-// The bytes that end a run of text as it is written: a tag, a reference, a carriage return.
-constexpr std::array<bool, 256> textStops = [] {
-    std::array<bool, 256> table{};
-    for (const char c : {'<', '&', '\r'}) {
-        table[static_cast<unsigned char>(c)] = true;
-    }
-    return table;
-}();
-
-}  // namespace
-
-std::size_t findTextStop(std::string_view text, std::size_t at) {
-    const char* const data = text.data();
-    const std::size_t size = text.size();
-    while (at < size && !textStops[static_cast<unsigned char>(data[at])]) {
-        ++at;
-    }
-    return at;
-}
-
 XmlReader::Token XmlReader::readText() {
     constexpr std::string_view cdataOpen = "<![CDATA[";
     const std::string_view document = document_;

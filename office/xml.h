@@ -3,6 +3,7 @@
 // A document type declaration, and with it any other entity, is refused.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -144,9 +145,26 @@ class XmlReader {
 // its tabs and line ends made spaces, as XML reads them.
 bool decodeXmlText(std::string_view text, bool attributeValue, std::string& out);
 
+// The bytes that end a run of text as it is written: a tag, a reference, a carriage return.
+inline constexpr std::array<bool, 256> xmlTextStops = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {'<', '&', '\r'}) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
 // The first place at or after at where text holds <, & or a carriage return, or its size:
-// where a run of text as it is written ends, or needs resolving.
-std::size_t findTextStop(std::string_view text, std::size_t at);
+// where a run of text as it is written ends, or needs resolving. Inline, as the readers by
+// hand look for it in every cell and item.
+inline std::size_t findTextStop(std::string_view text, std::size_t at) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    while (at < size && !xmlTextStops[static_cast<unsigned char>(data[at])]) {
+        ++at;
+    }
+    return at;
+}
 
 // Whether text is valid UTF-8: no stray byte, overlong form, surrogate or code past U+10FFFF.
 bool isUtf8(std::string_view text);
