@@ -2,6 +2,7 @@
 // met, and the rows of cells they make.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,11 +34,19 @@ class InflateAhead {
 
     // As XmlSource::read: failed once the stream has failed, with its failure() saying why.
     XmlSource::Piece read(std::string& text, std::size_t room);
+    // As XmlSource::checkedUtf8: each piece is checked as it is made.
+    bool checkedUtf8() const { return taken_ < firstNotUtf8_.load(std::memory_order_relaxed); }
 
   private:
     ZipStream& stream_;
-    ZipStream::Piece last_ = ZipStream::Piece::more;  // of the last piece made
-    std::string piece_;                               // made, of which used_ bytes are read
+    // The inflating's: the last piece's outcome, the check of its bytes, and the count of the
+    // first piece not UTF-8, which is set before that piece is handed over.
+    ZipStream::Piece last_ = ZipStream::Piece::more;
+    Utf8PieceCheck utf8_;
+    std::size_t made_ = 0;
+    std::atomic<std::size_t> firstNotUtf8_ = SIZE_MAX;
+    std::size_t taken_ = 0;  // the reader's: the pieces taken
+    std::string piece_;      // made, of which used_ bytes are read
     std::size_t used_ = 0;
     bool lastPiece_ = false;
     ReadAhead pieces_;  // last: it starts once the rest is ready
@@ -120,6 +129,7 @@ class PartXml : private XmlSource {
 
   private:
     Piece read(std::string& text, std::size_t room) override;
+    std::optional<bool> checkedUtf8() const override { return inflated_.checkedUtf8(); }
 
     Package& package_;
     std::string name_;
@@ -198,6 +208,10 @@ class RowStream {
     OfficeRow row_;          // the row read, whose cells keep their room from one row to the next
     std::size_t cells_ = 0;  // of row_ read so far
 };
+
+// The pieces that wait at most at each of a sheet's stages: its pieces are small, and the
+// stages many, each one now and then slower than the one before it.
+inline constexpr std::size_t sheetPiecesWaiting = 4;
 
 // The size of a line of the processor's cache, at least, by which what two threads write is
 // kept apart.

@@ -127,14 +127,18 @@ bool readPlainAttributes(std::string_view text, std::size_t& at, Take take) {
     while (at < text.size() && text[at] == ' ') {
         const std::size_t nameBegin = at + 1;
         std::size_t localBegin = nameBegin;
-        std::size_t i = nameBegin;
-        for (; i < text.size() && nameBytes[byte(i)]; ++i) {
-            if (text[i] == ':' && localBegin == nameBegin) {
-                localBegin = i + 1;
+        std::size_t i = nameBegin + 1;
+        // Most names are of one letter, as r, t and s are: then no loop.
+        if (!(text.size() - at >= 4 && text[at + 2] == '=' && text[at + 3] == '"' &&
+              nameBytes[byte(at + 1)] && text[at + 1] != ':')) {
+            for (i = nameBegin; i < text.size() && nameBytes[byte(i)]; ++i) {
+                if (text[i] == ':' && localBegin == nameBegin) {
+                    localBegin = i + 1;
+                }
             }
-        }
-        if (i == nameBegin || !goesOn(text, i, "=\"")) {
-            return false;
+            if (i == nameBegin || !goesOn(text, i, "=\"")) {
+                return false;
+            }
         }
         const std::size_t valueBegin = i + 2;
         std::size_t close = valueBegin;

@@ -139,6 +139,10 @@ class StringsBeside : public PartBeside, private XmlSource {
         return piece;
     }
 
+    std::optional<bool> checkedUtf8() const override {
+        return stream_ ? std::optional(inflated_->checkedUtf8()) : std::nullopt;
+    }
+
     void fail(std::string detail) {
         if (problem_ == OfficeProblem::none) {
             problem_ = OfficeProblem::damaged;
@@ -375,7 +379,7 @@ class SheetCells : public PartBeside {
         : package_(package),
           strings_(strings),
           maker_(package.apart(), part, strings, formats, date1904, rows),
-          stage_([this](std::string_view piece) { take(piece); }) {
+          stage_([this](std::string_view piece) { take(piece); }, sheetPiecesWaiting) {
         package_.readBeside(this);
     }
     ~SheetCells() override {
@@ -451,8 +455,11 @@ class SheetCells : public PartBeside {
         for (unsigned shift = 0; shift < 32; shift += 8) {
             *out++ = static_cast<char>((bytes.size() >> shift) & 0xFF);
         }
-        std::memcpy(out, bytes.data(), bytes.size());
-        out += bytes.size();
+        // An empty view may have no bytes to point at, which memcpy may not be given.
+        if (!bytes.empty()) {
+            std::memcpy(out, bytes.data(), bytes.size());
+            out += bytes.size();
+        }
     }
     static std::optional<std::string_view> fieldAt(std::string_view piece, std::size_t& at) {
         const bool there = piece[at] == '1';

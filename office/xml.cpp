@@ -365,7 +365,34 @@ void XmlReader::refill() {
     document_ = held_;
 }
 
+bool Utf8PieceCheck::add(std::string_view piece, bool last) {
+    if (!valid_) {
+        return false;
+    }
+    if (!cut_.empty()) {
+        const auto lead = static_cast<unsigned char>(cut_[0]);
+        const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t taken = std::min(piece.size(), length - cut_.size());
+        cut_.append(piece.substr(0, taken));
+        piece.remove_prefix(taken);
+        if (cut_.size() < length && !last) {
+            return true;
+        }
+        valid_ = isUtf8(cut_);
+        cut_.clear();
+    }
+    const std::size_t tail = last ? 0 : cutCharacter(piece);
+    valid_ = valid_ && isUtf8(piece.substr(0, piece.size() - tail));
+    cut_.assign(piece.substr(piece.size() - tail));
+    return valid_;
+}
+
 void XmlReader::checkUtf8() {
+    if (const std::optional<bool> checked = source_->checkedUtf8()) {
+        notUtf8_ = notUtf8_ || !*checked;
+        checked_ = held_.size();
+        return;
+    }
     std::string_view fresh = std::string_view(held_).substr(checked_);
     if (!ended_) {
         fresh.remove_suffix(cutCharacter(fresh));

@@ -23,6 +23,22 @@ class XmlSource {
     // Appends at most room more bytes of the document to text: more while some remain, end
     // after the last, failed when the rest cannot be read (which the source tells of itself).
     virtual Piece read(std::string& text, std::size_t room) = 0;
+
+    // Of a source that checks its bytes as UTF-8 as it makes them, on a thread of its own:
+    // false once a piece it has handed on, all of it or some, is not; else true. Of one that
+    // does not, nothing, and the reader checks them.
+    virtual std::optional<bool> checkedUtf8() const { return std::nullopt; }
+};
+
+// Checks as UTF-8 a text that comes piece by piece, a character cut between two pieces too.
+class Utf8PieceCheck {
+  public:
+    // Adds the next piece, the last one where last; false once a byte so far is not UTF-8.
+    bool add(std::string_view piece, bool last);
+
+  private:
+    std::string cut_;  // the bytes of a character cut at the end of the piece before
+    bool valid_ = true;
 };
 
 class XmlReader {

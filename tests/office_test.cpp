@@ -709,6 +709,25 @@ TEST(XmlReader, ChecksUtf8AsTheListReaderDoes) {
     }
 }
 
+// A text checked piece by piece, cut anywhere, a character too, is UTF-8 as it is whole.
+TEST(XmlReader, ChecksUtf8PieceByPieceAsWhole) {
+    for (const std::string text : {"a\xD7\x90\xE2\x82\xAC\xF0\x9F\x98\x80z", "\xD7", "a\xE2\x82",
+                                   "\xF0\x9F\x98", "\xED\xA0\x80z", "\xE0\x9F\xBFz", "\xC1\xBFz",
+                                   "\xBFz", "\xD7\x90\xFF", "\xF4\x90\x80\x80"}) {
+        for (std::size_t first = 0; first <= text.size(); ++first) {
+            for (std::size_t second = first; second <= text.size(); ++second) {
+                SCOPED_TRACE(testing::PrintToString(text) + " cut at " + std::to_string(first) +
+                             " and " + std::to_string(second));
+                Utf8PieceCheck check;
+                bool valid = check.add(text.substr(0, first), false);
+                valid = check.add(text.substr(first, second - first), false) && valid;
+                valid = check.add(text.substr(second), true) && valid;
+                EXPECT_EQ(valid, isUtf8(std::string_view(text)));
+            }
+        }
+    }
+}
+
 // Rows and string items written plainly are read by hand, and what is read so is what the
 // reader reads of them; anything else is left to the reader.
 TEST(SpreadsheetXml, ReadsPlainRowsAndItemsAsTheReaderDoes) {
