@@ -275,8 +275,7 @@ void RowStream::add(std::uint32_t row, std::uint32_t column, std::string_view te
     }
     OfficeCell& cell = row_.cells[cells_++];
     cell.column = column;
-    cell.text.clear();
-    appendCharacters(text, cell.text);
+    assignCharacters(text, cell.text);
 }
 
 void RowStream::finish() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "office/package.h"
 
@@ -101,20 +102,20 @@ constexpr std::array<bool, 256> valueBytes = [] {
     return table;
 }();
 
-// Whether text, from at, which is within it, goes on with the bytes of what, a literal of at
-// most eight: compared as one word.
+// Whether text, from at, which is within it, goes on with the bytes of what, a literal: of a
+// size known as it is compiled, compared byte by byte with no loop. (Loaded as one word, the
+// bytes of the text wait for the stores of the literal's halves.)
 template <std::size_t size>
 bool goesOn(std::string_view text, std::size_t at, const char (&what)[size]) {
     constexpr std::size_t length = size - 1;
-    static_assert(length <= 8);
     if (text.size() - at < length) {
         return false;
     }
-    std::uint64_t bytes = 0;
-    std::uint64_t wanted = 0;
-    std::memcpy(&bytes, text.data() + at, length);
-    std::memcpy(&wanted, what, length);
-    return bytes == wanted;
+    const char* const bytes = text.data() + at;
+    return [&]<std::size_t... i>(std::index_sequence<i...>) {
+        return ((bytes[i] == what[i]) && ...);
+    }
+    (std::make_index_sequence<length>());
 }
 
 // Reads from at the attributes of a tag written plainly, each one space, its name, = and its
@@ -246,7 +247,7 @@ std::size_t readPlainItem(std::string_view text, std::string& out, std::string& 
     while (stop < text.size() && text[stop] != '<') {
         ++stop;
     }
-    if (!goesOn(text, stop, "</t>") || !goesOn(text, stop + 4, "</si>")) {
+    if (!goesOn(text, stop, "</t></si>")) {
         return 0;
     }
     std::string_view content = text.substr(begin, stop - begin);

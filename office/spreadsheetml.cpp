@@ -408,8 +408,8 @@ class SheetCells : public PartBeside {
         putField(out, style);
         putField(out, value);
         putField(out, inlineText);
-        if (piece_.size() >= XmlReader::pieceSize) {
-            stage_.hand(piece_);
+        if (used_ >= XmlReader::pieceSize) {
+            handPiece();
         }
     }
 
@@ -445,9 +445,19 @@ class SheetCells : public PartBeside {
         return 5 + (field ? field->size() : 0);
     }
     char* room(std::size_t size) {
-        const std::size_t at = piece_.size();
-        piece_.resize(at + size);
-        return piece_.data() + at;
+        // The piece is kept as large as its room, and used_ says how much of it is written:
+        // a cell is too short to clear its room first.
+        if (used_ + size > piece_.size()) {
+            piece_.resize(std::max(piece_.capacity(), used_ + size));
+        }
+        char* const out = piece_.data() + used_;
+        used_ += size;
+        return out;
+    }
+    void handPiece() {
+        piece_.resize(used_);
+        stage_.hand(piece_);
+        used_ = 0;
     }
     static void putField(char*& out, std::optional<std::string_view> field) {
         const std::string_view bytes = field.value_or("");
@@ -470,8 +480,8 @@ class SheetCells : public PartBeside {
     }
 
     void finishStage() {
-        if (!piece_.empty()) {
-            stage_.hand(piece_);
+        if (used_ > 0) {
+            handPiece();
         }
         stage_.finish();
     }
@@ -618,8 +628,9 @@ class SheetCells : public PartBeside {
     // The stage's, apart from the reading's on lines of the cache of their own.
     alignas(cacheLine) CellMaker maker_;
     std::atomic<bool> stopped_ = false;
-    // The cells read since the last piece handed over.
+    // The cells read since the last piece handed over, in its first used_ bytes.
     alignas(cacheLine) std::string piece_;
+    std::size_t used_ = 0;
     alignas(cacheLine) BytePieceStage stage_;  // last: it starts once the rest is ready
 };
 

@@ -278,14 +278,13 @@ std::u32string charactersOf(std::string_view utf8) {
     return text;
 }
 
-void appendCharacters(std::string_view utf8, std::u32string& out) {
+namespace {
+
+// Writes the characters of utf8, which must be valid UTF-8, from to on: as many as there are
+// bytes at most. Returns where they end.
+char32_t* decodeCharacters(std::string_view utf8, char32_t* to) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
-    // Written in place, in room for as many characters as there are bytes, and then cut to
-    // what they came to.
-    const std::size_t begin = out.size();
-    out.resize(begin + size);
-    char32_t* to = out.data() + begin;
     for (std::size_t i = 0; i < size;) {
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
@@ -304,7 +303,23 @@ void appendCharacters(std::string_view utf8, std::u32string& out) {
             i += length;
         }
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return to;
+}
+
+}  // namespace
+
+void appendCharacters(std::string_view utf8, std::u32string& out) {
+    // Written in place, in room for as many characters as there are bytes, and then cut to
+    // what they came to.
+    const std::size_t begin = out.size();
+    out.resize(begin + utf8.size());
+    out.resize(static_cast<std::size_t>(decodeCharacters(utf8, out.data() + begin) - out.data()));
+}
+
+void assignCharacters(std::string_view utf8, std::u32string& out) {
+    // Room that text had is written over: only what it grows by is cleared first.
+    out.resize(utf8.size());
+    out.resize(static_cast<std::size_t>(decodeCharacters(utf8, out.data()) - out.data()));
 }
 
 namespace {

@@ -193,5 +193,7 @@ std::u32string charactersOf(std::string_view utf8);
 
 // Appends the characters of utf8, which must be valid UTF-8, to out.
 void appendCharacters(std::string_view utf8, std::u32string& out);
+// Makes text the characters of utf8, which must be valid UTF-8, in the room text has.
+void assignCharacters(std::string_view utf8, std::u32string& text);
 
 }  // namespace ce
