@@ -8,7 +8,7 @@ import path from "node:path";
 import vm from "node:vm";
 import { createRequire } from "node:module";
 import { readReport } from "../page/core.mjs";
-import { translate, words } from "../page/texts.mjs";
+import { grouped, translate, words } from "../page/texts.mjs";
 import { kindsOf, verdictOf } from "../page/verdict.mjs";
 
 const require = createRequire(import.meta.url);
@@ -90,6 +90,16 @@ test("a count in the page's words: one of a thing, or the number", () => {
     assert.equal(translate(language, "moreLines", { count }), text);
   }
   assert.equal(translate("he", "checking", { name: "רשימה.txt" }), "בודק את רשימה.txt…");
+});
+
+test("a count with its thousands grouped, as each language writes it", () => {
+  for (const [count, text] of [[0, "0"], [7, "7"], [999, "999"], [1000, "1,000"], [12345, "12,345"], [100000, "100,000"],
+                               [2700000, "2,700,000"], [1234567890, "1,234,567,890"]]) {
+    assert.equal(grouped(count), text, String(count));
+    for (const language of ["he", "en"]) {
+      assert.equal(grouped(count), count.toLocaleString(language), `${count} in ${language}`);
+    }
+  }
 });
 
 // Writes the modules, each name: text, into a new folder; the path of the first.
