@@ -153,8 +153,7 @@ export class Core {
     return this.#call("put", [name, file]);
   }
 
-  // Begins contract-check --fix of the list put last, file, in a second Worker of its own,
-  // which reads the list as the repair does, holding no copy of it beside the first one's:
+  // Begins contract-check --fix of the list put last, file, in a second Worker of its own:
   // the repair the primary action would run on a list that is no sheet, while the first
   // Worker checks it.
   begin(name, language, file) {
@@ -163,7 +162,7 @@ export class Core {
     this.#early = {
       tools, name, language,
       repair: later((async () => {
-        const { fixed } = await tools.call("put", [name, file, true]);
+        const { fixed } = await tools.call("put", [name, file]);
         return this.#readRepair(await tools.call("repair", [name, fixed, false, language]));
       })()),
     };

@@ -67,10 +67,15 @@ export function serveTools(scope, createTools, windowedReader) {
   // How much of a file read as it is read is held at once.
   const windowSize = 16 << 20;
 
+  // The File put last, the list.
+  let list = null;
+
   // Makes name a file of the tools' folder whose bytes are read from file as a tool reads
   // them, a window at a time: the Worker then holds no copy of the list of its own. A list
-  // of 100 MB, read whole, took 150 ms; a window at a time, 185 ms.
+  // of 100 MB, read whole, took 150 ms; a window at a time, 185 ms, and more beside another
+  // Worker's work.
   function readAsRead(name, file) {
+    tools.FS.unlink(name);
     tools.FS.writeFile(name, new Uint8Array(0));
     const { node } = tools.FS.lookupPath(name);
     node.usedBytes = file.size;
@@ -92,24 +97,21 @@ export function serveTools(scope, createTools, windowedReader) {
   }
 
   const calls = {
-    // The list as the only file of the tools' folder: file, a File, read whole into it, or
-    // with asRead as a tool reads it. {unreadable: true} when the browser cannot read it.
-    put(name, file, asRead) {
+    // The list, file, a File, read whole as the only file of the tools' folder; {unreadable:
+    // true} when the browser cannot read it.
+    put(name, file) {
       for (const entry of entries()) {
         tools.FS.unlink(entry);
       }
-      if (asRead) {
-        readAsRead(name, file);
-      } else {
-        let bytes;
-        try {
-          bytes = new FileReaderSync().readAsArrayBuffer(file);
-        } catch {
-          return { unreadable: true };
-        }
-        // The file system keeps the bytes themselves, without a copy.
-        tools.FS.writeFile(name, new Uint8Array(bytes), { canOwn: true });
+      let bytes;
+      try {
+        bytes = new FileReaderSync().readAsArrayBuffer(file);
+      } catch {
+        return { unreadable: true };
       }
+      list = file;
+      // The file system keeps the bytes themselves, without a copy.
+      tools.FS.writeFile(name, new Uint8Array(bytes), { canOwn: true });
       return { fixed: tools.fixedName(name), contracts: tools.startsAsContracts(name), office: tools.startsAsOfficeFile(name) };
     },
 
@@ -131,7 +133,8 @@ export function serveTools(scope, createTools, windowedReader) {
     },
 
     // contract-check --fix, with --columns for a sheet: its report in JSON and the repaired
-    // list (null when none was written).
+    // list (null when none was written). The list is read as it is read from then on: what
+    // is made next, contracts.bin, is made from the repaired list, which the Worker holds.
     repair(name, fixed, columns, language) {
       if (tools.FS.analyzePath(fixed).exists) {
         tools.FS.unlink(fixed);
@@ -140,6 +143,7 @@ export function serveTools(scope, createTools, windowedReader) {
       const result = run("contract-check", columns ? [...args, "--columns"] : args);
       const printed = text(result.out);
       const trouble = result.status === 2 ? text(result.err) : "";
+      readAsRead(name, list);
       return { status: result.status, printed, trouble, bytes: result.status === 2 ? null : fileBlob(fixed) };
     },
 
@@ -227,13 +231,14 @@ export function serveTools(scope, createTools, windowedReader) {
     };
   }
 
-  // The memory the files of the tools' folder take, outside the WebAssembly memory: what
-  // their buffers hold, used or not.
+  // The memory the files of the tools' folder take, outside the WebAssembly memory: the
+  // bytes of each, or of the window held of one read as it is read. A buffer's room beyond
+  // its file's bytes was never written, and takes no memory of the machine.
   function filesMemory() {
     let bytes = 0;
     for (const entry of entries()) {
       const { node } = tools.FS.lookupPath(`${folder}/${entry}`);
-      bytes += node.contents?.byteLength ?? node.reader?.held() ?? 0;
+      bytes += node.reader ? node.reader.held() : node.usedBytes;
     }
     return bytes;
   }
