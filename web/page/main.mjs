@@ -104,11 +104,14 @@ class Page {
 
   // Ends a run: the sentence said in the live region, and focus on where it is shown.
   // A result that is not trouble is said where it is shown, so the live region says it
-  // unseen.
+  // unseen. Focus moves in the next frame: a focus lays the page out, and at once it did so
+  // in the task that drew the result, which made one long task of the two.
   #announce(key, values, trouble, focus) {
     this.#say(key, values, trouble);
     $("#status").classList.toggle("echo", !trouble && Boolean(focus));
-    focus?.focus();
+    if (focus) {
+      requestAnimationFrame(() => focus.focus());
+    }
   }
 
   async take(file) {

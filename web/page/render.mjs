@@ -257,17 +257,16 @@ export function drawKinds(state, table, kinds, lines, names, captionKey) {
   const body = element("tbody");
   body.append(...kinds.slice(0, rowsAtOnce).map(rowOf));
   table.replaceChildren(...headOf(state, table, captionKey, ["severity", "count", "message", "places"]), body);
-  // A table drawn again meanwhile, in another language, draws its own rows.
+  // From the second frame on, past the one that lays out the first rows and takes the
+  // focus; a table drawn again meanwhile, in another language, draws its own rows.
   const drawFrom = (from) => requestAnimationFrame(() => {
-    if (body.parentNode === table) {
+    if (body.parentNode === table && from < kinds.length) {
       body.append(...kinds.slice(from, from + rowsAtOnce).map(rowOf));
-      if (from + rowsAtOnce < kinds.length) {
-        drawFrom(from + rowsAtOnce);
-      }
+      drawFrom(from + rowsAtOnce);
     }
   });
   if (kinds.length > rowsAtOnce) {
-    drawFrom(rowsAtOnce);
+    requestAnimationFrame(() => drawFrom(rowsAtOnce));
   }
 }
 
