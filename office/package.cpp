@@ -109,6 +109,11 @@ std::nullopt_t Package::damaged(std::string_view part, const XmlReader& reader) 
 InflateAhead::InflateAhead(ZipStream& stream)
     : stream_(stream), pieces_([this](std::string& piece) {
           last_ = stream_.read(piece, XmlReader::pieceSize);
+          ++made_;
+          // Checked here, beside the reading, which then checks nothing again.
+          if (!utf8_.add(piece, last_ != ZipStream::Piece::more) && firstNotUtf8_ == SIZE_MAX) {
+              firstNotUtf8_.store(made_, std::memory_order_relaxed);
+          }
           return last_ == ZipStream::Piece::more;
       }) {}
 
@@ -116,6 +121,7 @@ XmlSource::Piece InflateAhead::read(std::string& text, std::size_t room) {
     if (used_ == piece_.size() && !lastPiece_) {
         lastPiece_ = !pieces_.next(piece_);
         used_ = 0;
+        ++taken_;
     }
     const std::size_t taken = std::min(room, piece_.size() - used_);
     text.append(piece_, used_, taken);
@@ -269,8 +275,7 @@ void RowStream::add(std::uint32_t row, std::uint32_t column, std::string_view te
     }
     OfficeCell& cell = row_.cells[cells_++];
     cell.column = column;
-    cell.text.clear();
-    appendCharacters(text, cell.text);
+    assignCharacters(text, cell.text);
 }
 
 void RowStream::finish() {
@@ -283,7 +288,7 @@ void RowStream::finish() {
 }
 
 CellsBeside::CellsBeside(OfficeRows& rows)
-    : stream_(rows), stage_([this](std::string_view piece) { take(piece); }) {}
+    : stream_(rows), stage_([this](std::string_view piece) { take(piece); }, sheetPiecesWaiting) {}
 
 namespace {
 
@@ -308,9 +313,12 @@ bool CellsBeside::add(std::uint32_t row, std::uint32_t column, std::string_view 
     any_ = true;
     row_ = row;
     column_ = column;
-    appendLittleEndian32(row, piece_);
-    appendLittleEndian32(column, piece_);
-    appendLittleEndian32(static_cast<std::uint32_t>(text.size()), piece_);
+    // The three numbers at once, and the text after them.
+    std::string numbers;
+    for (const std::uint32_t number : {row, column, static_cast<std::uint32_t>(text.size())}) {
+        appendLittleEndian32(number, numbers);
+    }
+    piece_ += numbers;
     piece_ += text;
     if (piece_.size() >= cellsPiece) {
         stage_.hand(piece_);

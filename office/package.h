@@ -2,6 +2,7 @@
 // met, and the rows of cells they make.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,11 +34,19 @@ class InflateAhead {
 
     // As XmlSource::read: failed once the stream has failed, with its failure() saying why.
     XmlSource::Piece read(std::string& text, std::size_t room);
+    // As XmlSource::checkedUtf8: each piece is checked as it is made.
+    bool checkedUtf8() const { return taken_ < firstNotUtf8_.load(std::memory_order_relaxed); }
 
   private:
     ZipStream& stream_;
-    ZipStream::Piece last_ = ZipStream::Piece::more;  // of the last piece made
-    std::string piece_;                               // made, of which used_ bytes are read
+    // The inflating's: the last piece's outcome, the check of its bytes, and the count of the
+    // first piece not UTF-8, which is set before that piece is handed over.
+    ZipStream::Piece last_ = ZipStream::Piece::more;
+    Utf8PieceCheck utf8_;
+    std::size_t made_ = 0;
+    std::atomic<std::size_t> firstNotUtf8_ = SIZE_MAX;
+    std::size_t taken_ = 0;  // the reader's: the pieces taken
+    std::string piece_;      // made, of which used_ bytes are read
     std::size_t used_ = 0;
     bool lastPiece_ = false;
     ReadAhead pieces_;  // last: it starts once the rest is ready
@@ -55,6 +64,10 @@ class PartBeside {
 class Package {
   public:
     explicit Package(ZipArchive& zip) : zip_(zip) {}
+
+    // A package of the same zip with nothing noted and nothing read beside or as it inflates:
+    // where a stage beside the reading notes its problem, for the reading to tell.
+    Package apart() const { return Package(zip_); }
 
     // The part's bytes; nothing when the zip has no such part (problem() stays none) or it
     // cannot be read (problem() says why).
@@ -116,6 +129,7 @@ class PartXml : private XmlSource {
 
   private:
     Piece read(std::string& text, std::size_t room) override;
+    std::optional<bool> checkedUtf8() const override { return inflated_.checkedUtf8(); }
 
     Package& package_;
     std::string name_;
@@ -195,6 +209,14 @@ class RowStream {
     std::size_t cells_ = 0;  // of row_ read so far
 };
 
+// The pieces that wait at most at each of a sheet's stages: its pieces are small, and the
+// stages many, each one now and then slower than the one before it.
+inline constexpr std::size_t sheetPiecesWaiting = 4;
+
+// The size of a line of the processor's cache, at least, by which what two threads write is
+// kept apart.
+inline constexpr std::size_t cacheLine = 64;
+
 // The cells of a sheet handed to rows as they are read, made rows on a stage of their own,
 // beside the reading of the sheet's XML: each cell's text goes over in UTF-8. A cell out of
 // order it cannot take, as the row it belongs to may be gone; that, and the cells past
@@ -215,15 +237,17 @@ class CellsBeside : public CellTarget {
     // On the stage's thread: the cells of a piece, to the stream.
     void take(std::string_view piece);
 
-    RowStream stream_;  // the stage's
+    // The stage's, apart from the reader's on a line of the cache of its own: a line
+    // written on one thread and read on another is fetched again at each write.
+    alignas(cacheLine) RowStream stream_;
     // The cells added since the last piece handed over, each its row, column and length in
     // four bytes each, and its text.
-    std::string piece_;
+    alignas(cacheLine) std::string piece_;
     std::uint32_t row_ = 0;  // of the last cell
     std::uint32_t column_ = 0;
     bool any_ = false;
     bool unordered_ = false;
-    BytePieceStage stage_;  // last: it starts once the rest is ready
+    alignas(cacheLine) BytePieceStage stage_;  // last: it starts once the rest is ready
 };
 
 // The rows of a document: each paragraph one row of one cell, and each row of a table one

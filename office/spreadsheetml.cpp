@@ -1,11 +1,15 @@
 // Excel's workbooks, .xlsx and .xlsm: the workbook part names the sheets and the active one,
 // shared strings hold the text of most cells, and styles give each cell its number format.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "office/formats.h"
 #include "office/number_format.h"
+#include "office/spreadsheet_xml.h"
 #include "system/read_ahead.h"
 
 namespace ce {
@@ -52,80 +56,6 @@ std::optional<Workbook> readWorkbookPart(Package& package, const std::string& pa
     }
     workbook.active = activeTab && *activeTab < workbook.sheets.size() ? *activeTab : 0;
     return workbook;
-}
-
-// Appends text to out with ST_Xstring's escapes resolved, which Excel writes for characters
-// XML cannot hold: _x000D_ is a carriage return, and _x005F_ an underscore.
-void appendUnescaped(std::string_view text, std::string& out) {
-    for (std::size_t at = 0;;) {
-        const std::size_t escape = text.find("_x", at);
-        const auto isHex = [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        };
-        if (escape == std::string_view::npos || escape + 7 > text.size()) {
-            out.append(text.substr(at));
-            return;
-        }
-        const std::string_view hex = text.substr(escape + 2, 4);
-        if (text[escape + 6] != '_' || !std::all_of(hex.begin(), hex.end(), isHex)) {
-            out.append(text.substr(at, escape + 1 - at));
-            at = escape + 1;
-            continue;
-        }
-        out.append(text.substr(at, escape - at));
-        const auto c = static_cast<char32_t>(std::strtoul(std::string(hex).c_str(), nullptr, 16));
-        // Half a surrogate pair is no character of its own.
-        appendUtf8(c >= 0xD800 && c <= 0xDFFF ? U'\uFFFD' : c, out);
-        at = escape + 7;
-    }
-}
-
-// Appends to out the text of a string item, <si> or <is>, as the reader stands on its start,
-// in UTF-8: its <t>s, of rich text its runs' <t>s joined, without the phonetic guides of
-// <rPh>; false when its XML is broken. text and piece are room to work in, kept from one
-// item to the next.
-bool readStringItem(XmlReader& xml, std::string& out, std::string& text, std::string& piece) {
-    text.clear();
-    std::size_t depth = 1;
-    std::size_t guide = 0;  // inside <rPh>
-    bool inText = false;
-    bool keepSpaces = false;
-    for (;;) {
-        // Most items are one <t> of plain text, read at once.
-        if (guide == 0 && !inText) {
-            if (const std::optional<std::string_view> plain = xml.plainElement("t")) {
-                text += trimmedXmlSpace(*plain);
-                continue;
-            }
-        }
-        const Token token = xml.next();
-        if (token == Token::failed || token == Token::done) {
-            return false;
-        }
-        if (token == Token::start) {
-            ++depth;
-            if (xml.name() == "rPh") {
-                ++guide;
-            } else if (xml.name() == "t" && guide == 0) {
-                inText = true;
-                keepSpaces = xml.attribute("space") == "preserve";
-                piece.clear();
-            }
-        } else if (token == Token::end) {
-            if (--depth == 0) {
-                appendUnescaped(text, out);
-                return true;
-            }
-            if (xml.name() == "rPh") {
-                --guide;
-            } else if (xml.name() == "t" && inText) {
-                inText = false;
-                text += keepSpaces ? std::string_view(piece) : trimmedXmlSpace(piece);
-            }
-        } else if (inText) {
-            piece += xml.text();
-        }
-    }
 }
 
 // The shared strings, in UTF-8, one after another in one buffer: so many cells' text takes
@@ -209,6 +139,10 @@ class StringsBeside : public PartBeside, private XmlSource {
         return piece;
     }
 
+    std::optional<bool> checkedUtf8() const override {
+        return stream_ ? std::optional(inflated_->checkedUtf8()) : std::nullopt;
+    }
+
     void fail(std::string detail) {
         if (problem_ == OfficeProblem::none) {
             problem_ = OfficeProblem::damaged;
@@ -219,6 +153,9 @@ class StringsBeside : public PartBeside, private XmlSource {
     // On the thread beside: the items of the next piece; false after the last.
     bool makePiece(std::string& piece) {
         while (piece.size() < XmlReader::pieceSize) {
+            if (itemsNext_) {
+                readPlainItems(piece);
+            }
             const Token token = xml_.next();
             if (token == Token::failed) {
                 fail(part_ + ": " + xml_.failure());
@@ -227,17 +164,36 @@ class StringsBeside : public PartBeside, private XmlSource {
             if (token == Token::done) {
                 return false;
             }
+            itemsNext_ = token == Token::start && xml_.name() == "sst";
             if (token == Token::start && xml_.name() == "si") {
                 item_.clear();
                 if (!readStringItem(xml_, item_, text_, piece_)) {
                     fail(part_ + ": " + xml_.failure());
                     return false;
                 }
-                appendLittleEndian32(static_cast<std::uint32_t>(item_.size()), piece);
-                piece += item_;
+                addItem(piece);
+                itemsNext_ = true;
             }
         }
         return true;
+    }
+
+    // The items that follow, as far as each is written plainly and held whole, to piece.
+    void readPlainItems(std::string& piece) {
+        while (piece.size() < XmlReader::pieceSize) {
+            item_.clear();
+            const std::size_t length = readPlainItem(xml_.held(), item_, text_);
+            if (length == 0) {
+                return;
+            }
+            addItem(piece);
+            xml_.pass(length);
+        }
+    }
+
+    void addItem(std::string& piece) {
+        appendLittleEndian32(static_cast<std::uint32_t>(item_.size()), piece);
+        piece += item_;
     }
 
     void takePiece() {
@@ -254,20 +210,21 @@ class StringsBeside : public PartBeside, private XmlSource {
     Package& package_;
     const std::string part_;
     // The thread beside's: the part, the failure, room for an item, and the reader, which
-    // begins to read as it is made.
-    std::optional<ZipStream> stream_;
+    // begins to read as it is made. Each thread's on lines of the cache of their own.
+    alignas(cacheLine) std::optional<ZipStream> stream_;
     std::unique_ptr<InflateAhead> inflated_;  // of stream_, on a thread of its own
     OfficeProblem problem_ = OfficeProblem::none;
     std::string detail_;
     std::string item_;
     std::string text_;
     std::string piece_;
+    bool itemsNext_ = false;  // where items may follow, to be read by hand
     XmlReader xml_;
     // The caller's: the items taken, and the piece taken last.
-    SharedStrings strings_;
+    alignas(cacheLine) SharedStrings strings_;
     std::string taken_;
     bool ended_ = false;
-    ReadAhead pieces_;  // last: it begins to read once the rest is ready
+    alignas(cacheLine) ReadAhead pieces_;  // last: it begins to read once the rest is ready
 };
 
 // The number format of each cell style, by its index, as its code.
@@ -318,30 +275,37 @@ struct Reference {
 };
 
 std::optional<Reference> referenceOf(std::string_view text) {
-    std::uint64_t column = 0;
-    std::size_t at = 0;
-    for (; at < text.size() &&
-           ((text[at] >= 'A' && text[at] <= 'Z') || (text[at] >= 'a' && text[at] <= 'z'));
-         ++at) {
-        column = column * 26 + static_cast<std::uint64_t>((text[at] & 0x1F));
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    std::uint32_t column = 0;
+    for (; at < end; ++at) {
+        // A letter of either case, A as 0: a cell of each row has one.
+        const auto letter = static_cast<unsigned char>((*at | 0x20) - 'a');
+        if (letter >= 26) {
+            break;
+        }
+        column = column * 26 + letter + 1;
         if (column > maxSheetColumns) {
             return std::nullopt;
         }
     }
-    std::uint64_t row = 0;
-    for (std::size_t k = at; k < text.size(); ++k) {
-        if (text[k] < '0' || text[k] > '9') {
+    const bool letters = at > text.data();
+    const bool digits = at < end;
+    std::uint32_t row = 0;
+    for (; at < end; ++at) {
+        const auto digit = static_cast<unsigned char>(*at - '0');
+        if (digit > 9) {
             return std::nullopt;
         }
-        row = row * 10 + static_cast<std::uint64_t>(text[k] - '0');
+        row = row * 10 + digit;
         if (row > maxSheetRows) {
             return std::nullopt;
         }
     }
-    if (at == 0 || (at < text.size() && row == 0)) {
+    if (!letters || (digits && row == 0)) {
         return std::nullopt;
     }
-    return Reference{static_cast<std::uint32_t>(column - 1), static_cast<std::uint32_t>(row)};
+    return Reference{column - 1, row};
 }
 
 // A number as a cell's <v> holds it, "1200.5" or "1.2E-3"; nothing for other text.
@@ -372,137 +336,395 @@ std::optional<double> numberOf(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-struct Cell {
-    std::optional<Reference> place;
-    std::string type;
-    std::uint64_t style = 0;
-    std::string value;       // of <v>
-    std::string inlineText;  // of <is>, in UTF-8
+// What a cell's attribute t says its <v> holds.
+enum class CellType {
+    number,        // n, the default, and any type unknown: a number, or else the text itself
+    shared,        // s: the index of a shared string
+    inlineString,  // inlineStr: none, the text is in <is>
+    text,          // str, e and d: a formula's text, an error, a date as ISO writes it
+    boolean,       // b
 };
 
+CellType cellTypeOf(std::optional<std::string_view> type) {
+    if (!type) {
+        return CellType::number;
+    }
+    if (*type == "s") {
+        return CellType::shared;
+    }
+    if (*type == "inlineStr") {
+        return CellType::inlineString;
+    }
+    if (*type == "str" || *type == "e" || *type == "d") {
+        return CellType::text;
+    }
+    return *type == "b" ? CellType::boolean : CellType::number;
+}
+
+struct Cell {
+    std::optional<Reference> place;
+    CellType type = CellType::number;
+    std::uint64_t style = 0;
+};
+
+// The cells of a sheet, as its XML gives them, made text on a stage of their own, beside the
+// reading of the XML: the shared strings looked up, the numbers formatted, and the text
+// handed to the target. What is wrong with a cell is noted where the stage stops, and told
+// once the stage is finished, before what the reading met further on. While it is there, it
+// is the package's part read beside: the stage is finished before the strings are settled.
+class SheetCells : public PartBeside {
+  public:
+    SheetCells(Package& package, const std::string& part, StringsBeside& strings,
+               const std::vector<std::string>& formats, bool date1904, CellTarget& rows)
+        : package_(package),
+          strings_(strings),
+          maker_(package.apart(), part, strings, formats, date1904, rows),
+          stage_([this](std::string_view piece) { take(piece); }, sheetPiecesWaiting) {
+        package_.readBeside(this);
+    }
+    ~SheetCells() override {
+        if (package_.readsBeside(this)) {
+            package_.readBeside(&strings_);
+        }
+    }
+    SheetCells(const SheetCells&) = delete;
+    SheetCells& operator=(const SheetCells&) = delete;
+
+    // On the reading's thread, in the order of the XML: a row begins, with its attribute r;
+    // a cell, with its attributes r, t and s, the text of its <v> and of its <is>.
+    void startRow(std::optional<std::string_view> number) {
+        char* out = room(1 + fieldSize(number));
+        *out++ = 'r';
+        putField(out, number);
+    }
+    void addCell(std::optional<std::string_view> reference, std::optional<std::string_view> type,
+                 std::optional<std::string_view> style, std::string_view value,
+                 std::string_view inlineText) {
+        char* out = room(1 + fieldSize(reference) + fieldSize(type) + fieldSize(style) +
+                         fieldSize(value) + fieldSize(inlineText));
+        *out++ = 'c';
+        putField(out, reference);
+        putField(out, type);
+        putField(out, style);
+        putField(out, value);
+        putField(out, inlineText);
+        if (used_ >= XmlReader::pieceSize) {
+            handPiece();
+        }
+    }
+
+    // Whether a cell has stopped the stage: the reading may stop too.
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+
+    // After the last cell, or a stop: false when a cell stopped the stage, with what was wrong
+    // with it noted, if anything was (a cell out of order, which the target tells of itself,
+    // is not).
+    bool finish() {
+        finishStage();
+        const Package& made = maker_.package();
+        if (made.problem() != OfficeProblem::none) {
+            package_.fail(made.problem(), made.detail());
+            return false;
+        }
+        if (stopped()) {
+            return false;
+        }
+        maker_.finish();
+        return true;
+    }
+
+    std::optional<std::pair<OfficeProblem, std::string>> settle() override {
+        finishStage();
+        return strings_.settle();
+    }
+
+  private:
+    // Each field a byte that says whether it is there, its length in four bytes and its bytes,
+    // written in room made for the whole record at once: a cell is many fields, most short.
+    static std::size_t fieldSize(std::optional<std::string_view> field) {
+        return 5 + (field ? field->size() : 0);
+    }
+    char* room(std::size_t size) {
+        // The piece is kept as large as its room, and used_ says how much of it is written:
+        // a cell is too short to clear its room first.
+        if (used_ + size > piece_.size()) {
+            piece_.resize(std::max(piece_.capacity(), used_ + size));
+        }
+        char* const out = piece_.data() + used_;
+        used_ += size;
+        return out;
+    }
+    void handPiece() {
+        piece_.resize(used_);
+        stage_.hand(piece_);
+        used_ = 0;
+    }
+    static void putField(char*& out, std::optional<std::string_view> field) {
+        const std::string_view bytes = field.value_or("");
+        *out++ = field ? '1' : '0';
+        for (unsigned shift = 0; shift < 32; shift += 8) {
+            *out++ = static_cast<char>((bytes.size() >> shift) & 0xFF);
+        }
+        // An empty view may have no bytes to point at, which memcpy may not be given.
+        if (!bytes.empty()) {
+            std::memcpy(out, bytes.data(), bytes.size());
+            out += bytes.size();
+        }
+    }
+    static std::optional<std::string_view> fieldAt(std::string_view piece, std::size_t& at) {
+        const bool there = piece[at] == '1';
+        const std::uint32_t length = littleEndian32(piece, at + 1);
+        const std::string_view field = piece.substr(at + 5, length);
+        at += 5 + length;
+        return there ? std::optional(field) : std::nullopt;
+    }
+
+    void finishStage() {
+        if (used_ > 0) {
+            handPiece();
+        }
+        stage_.finish();
+    }
+
+    // On the stage's thread.
+    void take(std::string_view piece) {
+        for (std::size_t at = 0; at < piece.size() && !stopped();) {
+            const char kind = piece[at++];
+            bool made = true;
+            if (kind == 'r') {
+                made = maker_.startRow(fieldAt(piece, at));
+            } else {
+                const auto reference = fieldAt(piece, at);
+                const auto type = fieldAt(piece, at);
+                const auto style = fieldAt(piece, at);
+                const auto value = fieldAt(piece, at);
+                const auto inlineText = fieldAt(piece, at);
+                made = maker_.startCell(reference, type, style) &&
+                       maker_.addCell(value.value_or(""), inlineText.value_or(""));
+            }
+            if (!made) {
+                stopped_.store(true, std::memory_order_relaxed);
+            }
+        }
+    }
+
+    // What makes the cells text, on the stage, noting what is wrong in a package of its own.
+    class CellMaker {
+      public:
+        CellMaker(Package&& package, const std::string& part, StringsBeside& strings,
+                  const std::vector<std::string>& formats, bool date1904, CellTarget& rows)
+            : package_(std::move(package)),
+              part_(part),
+              strings_(strings),
+              formats_(formats),
+              date1904_(date1904),
+              rows_(rows) {}
+
+        const Package& package() const { return package_; }
+        void finish() { rows_.finish(); }
+
+        // Of a <row>, its attribute r.
+        bool startRow(std::optional<std::string_view> number) {
+            row_ =
+                number
+                    ? static_cast<std::uint32_t>(XmlReader::numberOf(*number, 0, maxSheetRows + 1))
+                    : row_ + 1;
+            column_ = 0;
+            if (row_ == 0 || row_ > maxSheetRows) {
+                return fail("a row numbered " + std::string(number.value_or("")));
+            }
+            return true;
+        }
+
+        // Of a <c>, its attributes r, t and s.
+        bool startCell(std::optional<std::string_view> reference,
+                       std::optional<std::string_view> type,
+                       std::optional<std::string_view> style) {
+            cell_.place.reset();
+            if (reference) {
+                cell_.place = referenceOf(*reference);
+                if (!cell_.place || cell_.place->row == 0) {
+                    return fail("a cell at " + std::string(*reference));
+                }
+            }
+            cell_.type = cellTypeOf(type);
+            cell_.style = style ? XmlReader::numberOf(*style, 0) : 0;
+            return true;
+        }
+
+        // Of a cell's end, the text of its <v> and of its <is>.
+        bool addCell(std::string_view value, std::string_view inlineText) {
+            const std::uint32_t row =
+                cell_.place ? cell_.place->row : std::max<std::uint32_t>(row_, 1);
+            const std::uint32_t column = cell_.place ? cell_.place->column : column_;
+            if (column >= maxSheetColumns) {
+                return fail("a cell past the last column");
+            }
+            column_ = column + 1;
+            row_ = row;
+            std::string& text = text_;
+            text.clear();
+            switch (cell_.type) {
+                case CellType::shared: {
+                    std::size_t index = 0;
+                    const bool digits = !value.empty() && value.size() < 10 &&
+                                        std::all_of(value.begin(), value.end(),
+                                                    [](char c) { return c >= '0' && c <= '9'; });
+                    for (std::size_t k = 0; digits && k < value.size(); ++k) {
+                        index = index * 10 + static_cast<std::size_t>(value[k] - '0');
+                    }
+                    const std::optional<std::string_view> shared =
+                        digits ? strings_.at(index) : std::nullopt;
+                    if (!shared) {
+                        return fail("a cell of shared string " + std::string(value) +
+                                    ", which is not there");
+                    }
+                    return rows_.add(row, column, *shared, package_);
+                }
+                case CellType::inlineString:
+                    return rows_.add(row, column, inlineText, package_);
+                case CellType::text:
+                    appendUnescaped(value, text);
+                    break;
+                case CellType::boolean:
+                    text = value.empty() ? "" : value == "0" ? "FALSE" : "TRUE";
+                    break;
+                case CellType::number:
+                    number_.assign(value);
+                    if (const std::optional<double> number = numberOf(number_)) {
+                        const std::string_view code = cell_.style < formats_.size()
+                                                          ? std::string_view(formats_[cell_.style])
+                                                          : "General";
+                        text = formatNumber(*number, code, date1904_);
+                    } else {
+                        text = value;
+                    }
+                    break;
+            }
+            return rows_.add(row, column, text, package_);
+        }
+
+      private:
+        bool fail(const std::string& what) {
+            package_.fail(OfficeProblem::damaged, part_ + ": " + what);
+            return false;
+        }
+
+        Package package_;
+        const std::string& part_;
+        StringsBeside& strings_;
+        const std::vector<std::string>& formats_;
+        bool date1904_;
+        CellTarget& rows_;
+        std::uint32_t row_ = 0;     // the row read
+        std::uint32_t column_ = 0;  // the column of the next cell without a reference
+        Cell cell_;
+        std::string text_;    // room for a cell's text
+        std::string number_;  // room for a number's text, which strtod reads to its end
+    };
+
+    Package& package_;
+    StringsBeside& strings_;
+    // The stage's, apart from the reading's on lines of the cache of their own.
+    alignas(cacheLine) CellMaker maker_;
+    std::atomic<bool> stopped_ = false;
+    // The cells read since the last piece handed over, in its first used_ bytes.
+    alignas(cacheLine) std::string piece_;
+    std::size_t used_ = 0;
+    alignas(cacheLine) BytePieceStage stage_;  // last: it starts once the rest is ready
+};
+
+// The XML of a sheet, its cells handed to cells.
 class SheetReader {
   public:
-    SheetReader(Package& package, const std::string& part, StringsBeside& strings,
-                const std::vector<std::string>& formats, bool date1904, CellTarget& cells)
-        : package_(package),
-          part_(part),
-          strings_(strings),
-          formats_(formats),
-          date1904_(date1904),
-          rows_(cells) {}
+    SheetReader(Package& package, const std::string& part, SheetCells& cells)
+        : package_(package), part_(part), cells_(cells) {}
 
     bool read(XmlReader& xml) {
         bool inValue = false;
-        for (Token token = xml.next(); token != Token::done; token = xml.next()) {
+        // Where rows may follow, those written plainly are read by hand.
+        bool rowsNext = false;
+        for (;;) {
+            if (rowsNext) {
+                readPlainRows(xml);
+            }
+            if (cells_.stopped()) {
+                return cells_.finish();
+            }
+            const Token token = xml.next();
+            if (token == Token::done) {
+                break;
+            }
             if (token == Token::failed) {
                 return package_.damaged(part_, xml), false;
             }
             const std::string_view name = xml.name();
+            // Spaces between rows keep the place.
+            rowsNext = token == Token::text  ? rowsNext
+                       : token == Token::end ? name == "row"
+                                             : name == "sheetData";
             if (token == Token::text) {
                 if (inValue) {
-                    cell_.value += xml.text();
+                    value_ += xml.text();
                 }
             } else if (token == Token::end) {
                 inValue = false;
-                if (name == "c" && !addCell()) {
-                    return false;
+                if (name == "c") {
+                    cells_.addCell(attribute(0), attribute(1), attribute(2), value_, inlineText_);
                 }
             } else if (name == "row") {
-                const std::optional<std::string_view> number = xml.attribute("r");
-                row_ = number ? static_cast<std::uint32_t>(
-                                    XmlReader::numberOf(*number, 0, maxSheetRows + 1))
-                              : row_ + 1;
-                column_ = 0;
-                if (row_ == 0 || row_ > maxSheetRows) {
-                    return fail("a row numbered " + std::string(number.value_or(""))), false;
-                }
+                cells_.startRow(xml.attribute("r"));
             } else if (name == "c") {
-                // The cell's strings keep their room from one cell to the next.
-                cell_.place.reset();
-                cell_.value.clear();
-                cell_.inlineText.clear();
-                if (const auto reference = xml.attribute("r")) {
-                    cell_.place = referenceOf(*reference);
-                    if (!cell_.place || cell_.place->row == 0) {
-                        return fail("a cell at " + std::string(*reference)), false;
-                    }
+                // Kept until the cell ends, in room kept from one cell to the next.
+                for (std::size_t i = 0; i < 3; ++i) {
+                    const std::optional<std::string_view> value =
+                        xml.attribute(std::array{"r", "t", "s"}[i]);
+                    attributes_[i].first = value.has_value();
+                    attributes_[i].second = value.value_or("");
                 }
-                cell_.type = xml.attribute("t").value_or("n");
-                cell_.style = xml.number("s", 0);
+                value_.clear();
+                inlineText_.clear();
                 if (const std::optional<std::string_view> value = xml.plainElement("v")) {
-                    cell_.value = *value;
+                    value_ = *value;
                 }
             } else if (name == "v") {
                 inValue = true;
             } else if (name == "is") {
-                cell_.inlineText.clear();
-                if (!readStringItem(xml, cell_.inlineText, text_, piece_)) {
+                inlineText_.clear();
+                if (!readStringItem(xml, inlineText_, text_, piece_)) {
                     return package_.damaged(part_, xml), false;
                 }
             }
         }
-        rows_.finish();
-        return true;
+        return cells_.finish();
     }
 
   private:
-    bool fail(const std::string& what) {
-        package_.fail(OfficeProblem::damaged, part_ + ": " + what);
-        return false;
+    // The rows that follow, as far as each is written plainly and held whole.
+    void readPlainRows(XmlReader& xml) {
+        for (std::size_t length; (length = readPlainRow(xml.held(), plain_)) > 0;) {
+            cells_.startRow(plain_.number);
+            for (const PlainCell& cell : plain_.cells()) {
+                cells_.addCell(cell.reference, cell.type, cell.style, cell.value, {});
+            }
+            xml.pass(length);
+        }
     }
 
-    bool addCell() {
-        const std::uint32_t row = cell_.place ? cell_.place->row : std::max<std::uint32_t>(row_, 1);
-        const std::uint32_t column = cell_.place ? cell_.place->column : column_;
-        if (column >= maxSheetColumns) {
-            return fail("a cell past the last column");
-        }
-        column_ = column + 1;
-        row_ = row;
-        const std::string& type = cell_.type;
-        if (type == "s") {
-            std::size_t index = 0;
-            const bool digits = !cell_.value.empty() && cell_.value.size() < 10 &&
-                                std::all_of(cell_.value.begin(), cell_.value.end(),
-                                            [](char c) { return c >= '0' && c <= '9'; });
-            for (std::size_t k = 0; digits && k < cell_.value.size(); ++k) {
-                index = index * 10 + static_cast<std::size_t>(cell_.value[k] - '0');
-            }
-            const std::optional<std::string_view> text = digits ? strings_.at(index) : std::nullopt;
-            if (!text) {
-                return fail("a cell of shared string " + cell_.value + ", which is not there");
-            }
-            return rows_.add(row, column, *text, package_);
-        }
-        if (type == "inlineStr") {
-            return rows_.add(row, column, cell_.inlineText, package_);
-        }
-        std::string& text = text_;
-        text.clear();
-        if (type == "str" || type == "e" || type == "d") {
-            appendUnescaped(cell_.value, text);
-        } else if (type == "b") {
-            text = cell_.value.empty() ? "" : cell_.value == "0" ? "FALSE" : "TRUE";
-        } else if (const std::optional<double> number = numberOf(cell_.value)) {
-            const std::string_view code =
-                cell_.style < formats_.size() ? std::string_view(formats_[cell_.style]) : "General";
-            text = formatNumber(*number, code, date1904_);
-        } else {
-            text = cell_.value;
-        }
-        return rows_.add(row, column, text, package_);
+    // The attribute r, t or s of the cell read token by token, as it began.
+    std::optional<std::string_view> attribute(std::size_t i) const {
+        return attributes_[i].first ? std::optional<std::string_view>(attributes_[i].second)
+                                    : std::nullopt;
     }
 
     Package& package_;
     const std::string& part_;
-    StringsBeside& strings_;
-    const std::vector<std::string>& formats_;
-    bool date1904_;
-    CellTarget& rows_;
-    std::uint32_t row_ = 0;     // the row read
-    std::uint32_t column_ = 0;  // the column of the next cell without a reference
-    Cell cell_;
-    std::string text_;  // room for the string items of inline strings, and a cell's text
+    SheetCells& cells_;
+    std::array<std::pair<bool, std::string>, 3> attributes_;  // whether there, and its value
+    std::string value_;                                       // of the cell's <v>
+    std::string inlineText_;                                  // of the cell's <is>, in UTF-8
+    PlainRow plain_;                                          // room for the rows read by hand
+    std::string text_;  // room for the string items of inline strings
     std::string piece_;
 };
 
@@ -564,7 +786,8 @@ std::optional<OfficeDocument> readWorkbook(Package& package, const std::string& 
         beside.emplace(*rows);
     }
     CellTarget& cells = beside ? static_cast<CellTarget&>(*beside) : kept;
-    SheetReader reader(package, sheetPart->target, strings, formats, workbook->date1904, cells);
+    SheetCells sheetCells(package, sheetPart->target, strings, formats, workbook->date1904, cells);
+    SheetReader reader(package, sheetPart->target, sheetCells);
     if (!reader.read(sheetContent->xml())) {
         if (beside && beside->unordered()) {
             package.markUnordered();

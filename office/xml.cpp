@@ -190,57 +190,76 @@ bool decodeXmlText(std::string_view text, bool attributeValue, std::string& out)
     }
 }
 
+namespace {
+
+// Whether the character of three or four bytes, or of two cut short, at i is valid UTF-8: then
+// i is moved past it.
+bool isLongerCharacter(const unsigned char* bytes, std::size_t size, std::size_t& i) {
+    const unsigned char lead = bytes[i];
+    std::size_t length;
+    char32_t c;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        return false;
+    }
+    if (size - i < length) {
+        return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((bytes[i + k] & 0xC0) != 0x80) {
+            return false;
+        }
+        c = (c << 6) | (bytes[i + k] & 0x3F);
+    }
+    const char32_t least = length == 3 ? 0x800 : 0x10000;
+    if ((length > 2 && c < least) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return false;
+    }
+    i += length;
+    return true;
+}
+
+}  // namespace
+
 bool isUtf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size;) {
-        // Markup is ASCII: eight bytes at a time while no high bit is set.
-        if (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                i += 8;
+        // Markup is ASCII: sixteen bytes at a time while no high bit is set.
+        if (i + 16 <= size) {
+            std::uint64_t words[2];
+            std::memcpy(words, bytes + i, 16);
+            if (((words[0] | words[1]) & 0x8080808080808080ull) == 0) {
+                i += 16;
                 continue;
             }
         }
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        // Two bytes, as Hebrew letters are: from C2 on, never overlong nor past the range.
-        if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
-            i += 2;
-            continue;
-        }
-        std::size_t length;
-        char32_t c;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (size - i < length) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) {
+        // Else the next sixteen bytes or so one character at a time: text in Hebrew is mostly
+        // letters of two bytes, with spaces and digits among them.
+        const std::size_t stop = std::min(size, i + 16);
+        while (i < stop) {
+            const unsigned char lead = bytes[i];
+            if (lead < 0x80) {
+                ++i;
+                continue;
+            }
+            // Two bytes, as Hebrew letters are: from C2 on, never overlong nor past the range.
+            if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
+                i += 2;
+                continue;
+            }
+            if (!isLongerCharacter(bytes, size, i)) {
                 return false;
             }
-            c = (c << 6) | (bytes[i + k] & 0x3F);
         }
-        const char32_t least = length == 3 ? 0x800 : 0x10000;
-        if ((length > 2 && c < least) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
     }
     return true;
 }
@@ -259,14 +278,13 @@ std::u32string charactersOf(std::string_view utf8) {
     return text;
 }
 
-void appendCharacters(std::string_view utf8, std::u32string& out) {
+namespace {
+
+// Writes the characters of utf8, which must be valid UTF-8, from to on: as many as there are
+// bytes at most. Returns where they end.
+char32_t* decodeCharacters(std::string_view utf8, char32_t* to) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
-    // Written in place, in room for as many characters as there are bytes, and then cut to
-    // what they came to.
-    const std::size_t begin = out.size();
-    out.resize(begin + size);
-    char32_t* to = out.data() + begin;
     for (std::size_t i = 0; i < size;) {
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
@@ -285,7 +303,23 @@ void appendCharacters(std::string_view utf8, std::u32string& out) {
             i += length;
         }
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return to;
+}
+
+}  // namespace
+
+void appendCharacters(std::string_view utf8, std::u32string& out) {
+    // Written in place, in room for as many characters as there are bytes, and then cut to
+    // what they came to.
+    const std::size_t begin = out.size();
+    out.resize(begin + utf8.size());
+    out.resize(static_cast<std::size_t>(decodeCharacters(utf8, out.data() + begin) - out.data()));
+}
+
+void assignCharacters(std::string_view utf8, std::u32string& out) {
+    // Room that text had is written over: only what it grows by is cleared first.
+    out.resize(utf8.size());
+    out.resize(static_cast<std::size_t>(decodeCharacters(utf8, out.data()) - out.data()));
 }
 
 namespace {
@@ -346,7 +380,34 @@ void XmlReader::refill() {
     document_ = held_;
 }
 
+bool Utf8PieceCheck::add(std::string_view piece, bool last) {
+    if (!valid_) {
+        return false;
+    }
+    if (!cut_.empty()) {
+        const auto lead = static_cast<unsigned char>(cut_[0]);
+        const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t taken = std::min(piece.size(), length - cut_.size());
+        cut_.append(piece.substr(0, taken));
+        piece.remove_prefix(taken);
+        if (cut_.size() < length && !last) {
+            return true;
+        }
+        valid_ = isUtf8(cut_);
+        cut_.clear();
+    }
+    const std::size_t tail = last ? 0 : cutCharacter(piece);
+    valid_ = valid_ && isUtf8(piece.substr(0, piece.size() - tail));
+    cut_.assign(piece.substr(piece.size() - tail));
+    return valid_;
+}
+
 void XmlReader::checkUtf8() {
+    if (const std::optional<bool> checked = source_->checkedUtf8()) {
+        notUtf8_ = notUtf8_ || !*checked;
+        checked_ = held_.size();
+        return;
+    }
     std::string_view fresh = std::string_view(held_).substr(checked_);
     if (!ended_) {
         fresh.remove_suffix(cutCharacter(fresh));
@@ -463,29 +524,6 @@ bool XmlReader::skipMarkup() {
     at_ += stop + close.size();
     return true;
 }
-
-namespace {
-
-// The bytes that end a run of text as it is written: a tag, a reference, a carriage return.
-constexpr std::array<bool, 256> textStops = [] {
-    std::array<bool, 256> table{};
-    for (const char c : {'<', '&', '\r'}) {
-        table[static_cast<unsigned char>(c)] = true;
-    }
-    return table;
-}();
-
-// The first place at or after at where text holds <, & or a carriage return, or its size.
-std::size_t findTextStop(std::string_view text, std::size_t at) {
-    const char* const data = text.data();
-    const std::size_t size = text.size();
-    while (at < size && !textStops[static_cast<unsigned char>(data[at])]) {
-        ++at;
-    }
-    return at;
-}
-
-}  // namespace
 
 XmlReader::Token XmlReader::readText() {
     constexpr std::string_view cdataOpen = "<![CDATA[";
@@ -622,6 +660,23 @@ std::optional<std::string_view> XmlReader::plainElement(std::string_view local) 
     at_ = end + 1;
     last_ = Token::end;
     return text_;
+}
+
+std::string_view XmlReader::held() const {
+    if (last_ == Token::done || last_ == Token::failed || endPending_ || openLengths_.empty() ||
+        sourceFailed_ || notUtf8_) {
+        return {};
+    }
+    return view(document_, at_, document_.size());
+}
+
+void XmlReader::pass(std::size_t bytes) {
+    at_ += bytes;
+    name_ = {};
+    local_ = {};
+    attributes_.clear();
+    text_ = {};
+    last_ = Token::end;
 }
 
 namespace {

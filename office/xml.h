@@ -3,6 +3,7 @@
 // A document type declaration, and with it any other entity, is refused.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,22 @@ class XmlSource {
     // Appends at most room more bytes of the document to text: more while some remain, end
     // after the last, failed when the rest cannot be read (which the source tells of itself).
     virtual Piece read(std::string& text, std::size_t room) = 0;
+
+    // Of a source that checks its bytes as UTF-8 as it makes them, on a thread of its own:
+    // false once a piece it has handed on, all of it or some, is not; else true. Of one that
+    // does not, nothing, and the reader checks them.
+    virtual std::optional<bool> checkedUtf8() const { return std::nullopt; }
+};
+
+// Checks as UTF-8 a text that comes piece by piece, a character cut between two pieces too.
+class Utf8PieceCheck {
+  public:
+    // Adds the next piece, the last one where last; false once a byte so far is not UTF-8.
+    bool add(std::string_view piece, bool last);
+
+  private:
+    std::string cut_;  // the bytes of a character cut at the end of the piece before
+    bool valid_ = true;
 };
 
 class XmlReader {
@@ -73,6 +90,15 @@ class XmlReader {
     // moved. Most of a sheet's elements are such, and this way costs a fraction of three
     // tokens.
     std::optional<std::string_view> plainElement(std::string_view local);
+
+    // Inside an element, between two tokens: the rest of the document as far as the reader
+    // holds it, for a caller that reads a run of elements it knows faster by hand; empty when
+    // the reader has ended or failed, or is yet to tell the end of an empty element or a
+    // failure. What the caller reads so, it passes with pass(bytes): only whole elements,
+    // each closed, that read token by token would neither fail nor leave anything open.
+    std::string_view held() const;
+    // Passes the first bytes of held(), standing then as on the end of the last element.
+    void pass(std::size_t bytes);
 
     // Of failed: what is wrong, for a message ("an element not closed").
     const std::string& failure() const { return failure_; }
@@ -135,6 +161,27 @@ class XmlReader {
 // its tabs and line ends made spaces, as XML reads them.
 bool decodeXmlText(std::string_view text, bool attributeValue, std::string& out);
 
+// The bytes that end a run of text as it is written: a tag, a reference, a carriage return.
+inline constexpr std::array<bool, 256> xmlTextStops = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {'<', '&', '\r'}) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
+// The first place at or after at where text holds <, & or a carriage return, or its size:
+// where a run of text as it is written ends, or needs resolving. Inline, as the readers by
+// hand look for it in every cell and item.
+inline std::size_t findTextStop(std::string_view text, std::size_t at) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    while (at < size && !xmlTextStops[static_cast<unsigned char>(data[at])]) {
+        ++at;
+    }
+    return at;
+}
+
 // Whether text is valid UTF-8: no stray byte, overlong form, surrogate or code past U+10FFFF.
 bool isUtf8(std::string_view text);
 
@@ -146,5 +193,7 @@ std::u32string charactersOf(std::string_view utf8);
 
 // Appends the characters of utf8, which must be valid UTF-8, to out.
 void appendCharacters(std::string_view utf8, std::u32string& out);
+// Makes text the characters of utf8, which must be valid UTF-8, in the room text has.
+void assignCharacters(std::string_view utf8, std::u32string& text);
 
 }  // namespace ce

@@ -82,18 +82,6 @@ std::uint64_t littleEndian(std::span<const unsigned char> bytes, std::size_t at,
     return value;
 }
 
-std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(
-        littleEndian({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, at, 4));
-}
-
-void appendLittleEndian32(std::uint32_t number, std::string& out) {
-    const char bytes[4] = {
-        static_cast<char>(number & 0xFF), static_cast<char>((number >> 8) & 0xFF),
-        static_cast<char>((number >> 16) & 0xFF), static_cast<char>((number >> 24) & 0xFF)};
-    out.append(bytes, sizeof bytes);
-}
-
 bool ZipArchive::fail(ZipProblem problem, std::string reason) {
     problem_ = problem;
     failure_ = std::move(reason);

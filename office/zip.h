@@ -35,8 +35,19 @@ enum class ZipProblem { none, damaged, encrypted, tooLarge };
 // pass lengths to each other: the size bytes at at, which the caller has checked are there,
 // and a number of four bytes read or appended.
 std::uint64_t littleEndian(std::span<const unsigned char> bytes, std::size_t at, std::size_t size);
-std::uint32_t littleEndian32(std::string_view bytes, std::size_t at);
-void appendLittleEndian32(std::uint32_t number, std::string& out);
+// The stages pass a length or two with each cell and item: these two are inline.
+inline std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+    };
+    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+inline void appendLittleEndian32(std::uint32_t number, std::string& out) {
+    const char bytes[4] = {
+        static_cast<char>(number & 0xFF), static_cast<char>((number >> 8) & 0xFF),
+        static_cast<char>((number >> 16) & 0xFF), static_cast<char>((number >> 24) & 0xFF)};
+    out.append(bytes, sizeof bytes);
+}
 
 class ZipArchive;
 

@@ -192,13 +192,14 @@ bool ListFile::readBlock() {
 
 bool ListFile::readOffice(const std::function<void(std::u32string_view)>& take) {
     officePending_ = false;
-    const std::string bytes = std::move(officeBytes_);
-    const std::span<const unsigned char> file = bytesOf(bytes);
+    // The bytes are kept, that the file may be read again so.
+    const std::span<const unsigned char> file = bytesOf(officeBytes_);
     OfficeLines lines;
     std::optional<OfficeReading> streamed;
     {
-        // The lines are checked beside the reading of the rows that make them.
-        PieceStage stage(take);
+        // The lines are checked beside the reading of the rows that make them; their pieces
+        // are small, and a few wait, as at each stage of the reading before.
+        PieceStage stage(take, 4);
         std::u32string piece;
         lines.handOn([&](std::u16string_view units) {
             appendFromUtf16(units, piece);
@@ -217,6 +218,7 @@ bool ListFile::readOffice(const std::function<void(std::u32string_view)>& take) 
         }
         officeRefused_ = std::move(reading);
         encoding_.reset();
+        officeBytes_ = std::string();
         return true;
     };
     if (streamed && refused(*streamed)) {
@@ -233,17 +235,16 @@ bool ListFile::readOffice(const std::function<void(std::u32string_view)>& take) 
         return true;
     }
     office_ = officeList(reading.document);
+    officeLetGo_ = false;
+    officeBytes_ = std::string();
     readsAgain_ = true;
     return false;
 }
 
 bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
     readsAgain_ = false;
-    if (officePending_) {
+    if (officePending_ || officeLetGo_) {
         return readOffice(take);
-    }
-    if (officeLetGo_) {
-        return fail("read once, as it was read");
     }
     if (!encoding_) {
         return true;

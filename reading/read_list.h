@@ -51,11 +51,9 @@ class ListFile {
     bool read(const std::function<void(std::u32string_view)>& take);
 
     // Whether read may be called for the text from its start, before the first read or
-    // after one: a file's, or the text of an Office file read whole; not a pipe's, nor an
-    // Office file's read as it is read.
-    bool canBeReadAgain() const {
-        return (seekable_ || office_) && !officePending_ && !officeLetGo_;
-    }
+    // after one: a file's, or an Office file's; not a pipe's. An Office file read as it is
+    // read is read so again.
+    bool canBeReadAgain() const { return seekable_ || office_ || !officeBytes_.empty(); }
 
     // After a read that returned false with no failure: the text handed on was not the
     // list's (an Office file read as it is read whose rows came out of order, or whose first
@@ -109,7 +107,9 @@ class ListFile {
     std::optional<OfficeReading> officeRefused_;
     std::string officeBytes_;  // of an Office file to be read as it is read
     bool officePending_ = false;
-    bool officeLetGo_ = false;  // whether its text was handed on as it was read, and let go
+    // Whether its text was handed on as it was read, and let go: it is read again from its
+    // bytes.
+    bool officeLetGo_ = false;
     bool readsAgain_ = false;
 };
 

@@ -3,6 +3,7 @@
 // build has no threads (the browser page's), take runs at once, in the caller's.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +16,10 @@ class BasicPieceStage {
   public:
     using Take = std::function<void(std::basic_string_view<Char> piece)>;
 
-    explicit BasicPieceStage(Take take);
+    // At most waiting pieces wait to be taken while one is; hand waits for room. One keeps
+    // both sides busy in the memory of three pieces; a few more ride out the moments when one
+    // side or the other is slower, where pieces are small.
+    explicit BasicPieceStage(Take take, std::size_t waiting = 1);
     BasicPieceStage(const BasicPieceStage&) = delete;
     BasicPieceStage& operator=(const BasicPieceStage&) = delete;
     // Waits until every piece handed is taken, or left.

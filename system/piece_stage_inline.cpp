@@ -10,7 +10,7 @@ struct BasicPieceStage<Char>::State {
 };
 
 template <typename Char>
-BasicPieceStage<Char>::BasicPieceStage(Take take)
+BasicPieceStage<Char>::BasicPieceStage(Take take, std::size_t)
     : state_(std::make_unique<State>(State{std::move(take)})) {}
 
 template <typename Char>

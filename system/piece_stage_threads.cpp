@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -12,7 +13,8 @@ namespace ce {
 
 template <typename Char>
 struct BasicPieceStage<Char>::State {
-    explicit State(Take t) : take(std::move(t)), worker([this] { run(); }) {}
+    State(Take t, std::size_t waiting)
+        : take(std::move(t)), mostWaiting(waiting), worker([this] { run(); }) {}
 
     void run() {
         std::unique_lock lock(mutex);
@@ -45,10 +47,8 @@ struct BasicPieceStage<Char>::State {
         }
     }
 
-    // One piece waiting while one is taken keeps both sides busy, in the memory of three.
-    static constexpr std::size_t mostWaiting = 1;
-
     Take take;
+    const std::size_t mostWaiting;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::basic_string<Char>> waiting;  // handed, not yet taken
@@ -63,8 +63,8 @@ struct BasicPieceStage<Char>::State {
 };
 
 template <typename Char>
-BasicPieceStage<Char>::BasicPieceStage(Take take)
-    : state_(std::make_unique<State>(std::move(take))) {}
+BasicPieceStage<Char>::BasicPieceStage(Take take, std::size_t waiting)
+    : state_(std::make_unique<State>(std::move(take), std::max<std::size_t>(waiting, 1))) {}
 
 template <typename Char>
 BasicPieceStage<Char>::~BasicPieceStage() {
@@ -84,7 +84,7 @@ template <typename Char>
 void BasicPieceStage<Char>::hand(std::basic_string<Char>& piece) {
     {
         std::unique_lock lock(state_->mutex);
-        state_->changed.wait(lock, [this] { return state_->waiting.size() < State::mostWaiting; });
+        state_->changed.wait(lock, [this] { return state_->waiting.size() < state_->mostWaiting; });
         if (state_->failure) {
             std::rethrow_exception(std::exchange(state_->failure, nullptr));
         }

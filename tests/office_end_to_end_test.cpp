@@ -195,6 +195,30 @@ TEST_F(OfficeEndToEnd, ASheetOfMoreContractsThanFitIsTheUsualError) {
                                  "65535 fit\" [too-many-contracts]"}));
 }
 
+// A finding whose repair puts in a line break where that makes the list too large: a
+// workbook, read once as it is checked, is read again for the size of its repair.
+TEST_F(OfficeEndToEnd, ALineBreakThatWouldNotFitIsLeftInAWorkbookToo) {
+    std::string rows;
+    for (int row = 1; row <= 65535; ++row) {
+        const std::string number = std::to_string(row);
+        rows += "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"inlineStr\"><is><t>" +
+                (row == 7 ? "א\u2028ב" : "א") + "</t></is></c><c r=\"B" + number +
+                "\"><v>1</v></c></row>";
+    }
+    test::writeFile(dir / "full.xlsx",
+                    test::zipOf(test::workbookEntries("<worksheet><sheetData>" + rows +
+                                                      "</sheetData></worksheet>")));
+    const test::ProcessResult checked = run(encoderUnderTest().check, {"full.xlsx"});
+    EXPECT_EQ(checked.exitStatus, 1);
+    EXPECT_EQ(checked.out,
+              text({"full.xlsx:גיליון!A7: warning: U+2028 line separator is not in the table: "
+                    "editors may show a line break here, contract-encoder does not; --fix leaves "
+                    "it: with the line breaks it would put in, the list would have 65536 "
+                    "contracts, and at most 65535 fit [line-separator]",
+                    "full.xlsx: 65535 contracts, 65535 data lines, 0 errors, 1 warning"}));
+    EXPECT_EQ(test::listDirectory(dir.path()), "full.xlsx");
+}
+
 // Dropped on the .exe, a workbook is offered as the text contract-encoder reads, written beside
 // it as NAME.fixed.txt on Enter; elsewhere no window of its own offers anything.
 TEST_F(OfficeEndToEnd, DroppedOnTheExeAWorkbookIsWrittenBesideItAsText) {

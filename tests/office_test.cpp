@@ -7,8 +7,10 @@
 
 #include "office/number_format.h"
 #include "office/office_file.h"
+#include "office/spreadsheet_xml.h"
 #include "office/xml.h"
 #include "office/zip.h"
+#include "reading/list_guess.h"
 #include "reading/office_list.h"
 #include "reading/read_list.h"
 #include "support/files.h"
@@ -420,6 +422,11 @@ TEST(ListFile, HandsOnAnOfficeFileReadAsItIsReadAsItWouldWhole) {
             ASSERT_TRUE(asRead.office());
             EXPECT_EQ(asRead.office()->lineStarts, whole.office()->lineStarts);
             EXPECT_EQ(text, expected);
+            // And read so again, from the start.
+            ASSERT_TRUE(asRead.canBeReadAgain());
+            text.clear();
+            ASSERT_TRUE(asRead.read(take));
+            EXPECT_EQ(text, expected);
         } else {
             EXPECT_EQ(asRead.officeRefused()->detail, whole.officeRefused()->detail);
         }
@@ -667,6 +674,162 @@ TEST(XmlReader, ReadsADocumentAsItComesAsItReadsItWhole) {
         SCOPED_TRACE(document);
         EXPECT_EQ(test::checkXmlPieces(document), std::nullopt);
     }
+}
+
+// The reader's check of UTF-8, sixteen bytes of ASCII at a time and then a character at a
+// time, against the list reader's: every two bytes at each place around a step, and the
+// bytes where the rules draw their lines after Hebrew letters.
+TEST(XmlReader, ChecksUtf8AsTheListReaderDoes) {
+    const auto same = [](const std::string& bytes) {
+        const std::span<const unsigned char> span = bytesOf(bytes);
+        return isUtf8(std::string_view(bytes)) == isUtf8(span);
+    };
+    for (unsigned first = 0x80; first < 256; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            const std::string two = {static_cast<char>(first), static_cast<char>(second)};
+            for (const std::size_t before : {0, 1, 14, 15, 16, 17, 31}) {
+                const std::string bytes = std::string(before, '1') + two + "abcdefghijklmnopq";
+                if (!same(bytes) || !same(std::string(before, '1') + two)) {
+                    FAIL() << testing::PrintToString(bytes);
+                }
+            }
+        }
+    }
+    for (const std::string tail :
+         {"×", "â", "â¬", "ð", "í ", "à¿", "ô", "Á¿", "¿", "ÿ"}) {
+        for (std::size_t letters = 0; letters < 12; ++letters) {
+            std::string bytes;
+            for (std::size_t i = 0; i < letters; ++i) {
+                bytes += i % 3 == 2 ? " " : "×";
+            }
+            SCOPED_TRACE(testing::PrintToString(bytes + tail));
+            EXPECT_TRUE(same(bytes + tail));
+            EXPECT_TRUE(same(bytes + tail + "× 1"));
+        }
+    }
+}
+
+// A text checked piece by piece, cut anywhere, a character too, is UTF-8 as it is whole.
+TEST(XmlReader, ChecksUtf8PieceByPieceAsWhole) {
+    for (const std::string text : {"a\xD7\x90\xE2\x82\xAC\xF0\x9F\x98\x80z", "\xD7", "a\xE2\x82",
+                                   "\xF0\x9F\x98", "\xED\xA0\x80z", "\xE0\x9F\xBFz", "\xC1\xBFz",
+                                   "\xBFz", "\xD7\x90\xFF", "\xF4\x90\x80\x80"}) {
+        for (std::size_t first = 0; first <= text.size(); ++first) {
+            for (std::size_t second = first; second <= text.size(); ++second) {
+                SCOPED_TRACE(testing::PrintToString(text) + " cut at " + std::to_string(first) +
+                             " and " + std::to_string(second));
+                Utf8PieceCheck check;
+                bool valid = check.add(text.substr(0, first), false);
+                valid = check.add(text.substr(first, second - first), false) && valid;
+                valid = check.add(text.substr(second), true) && valid;
+                EXPECT_EQ(valid, isUtf8(std::string_view(text)));
+            }
+        }
+    }
+}
+
+// Rows and string items written plainly are read by hand, and what is read so is what the
+// reader reads of them; anything else is left to the reader.
+TEST(SpreadsheetXml, ReadsPlainRowsAndItemsAsTheReaderDoes) {
+    const struct {
+        std::string text;
+        bool byHand;
+    } rows[] = {
+        {R"(<row r="1" spans="1:2" x14ac:dyDescent="0.25"><c r="A1" t="s"><v>0</v></c>)"
+         R"(<c r="B1" s="3"/></row>)",
+         true},
+        {R"(<row/>)", true},
+        {R"(<row r="2"></row><row r="3"/>)", true},
+        {R"(<row r="3"><c r="A3" t="str"><v>a b'c ק</v></c><c><v></v></c></row>)", true},
+        {R"(<row r="4"><c x:r="Z9" r="B4" t="n" t="s"><v>1</v></c></row>)", true},
+        {R"(<row r="1" >)", false},
+        {R"(<row  r="1"></row>)", false},
+        {R"(<row r='1'></row>)", false},
+        {R"(<row r="&#49;"></row>)", false},
+        {"<row r=\"1\t\"></row>", false},
+        {R"(<row r="1"><c r="A1"><f>1+1</f><v>2</v></c></row>)", false},
+        {R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></is></c></row>)", false},
+        {R"(<row r="1"><c r="A1"><v>1&amp;2</v></c></row>)", false},
+        {"<row r=\"1\"><c r=\"A1\"><v>1\r</v></c></row>", false},
+        {R"(<row r="1"><c r="A1"><v><![CDATA[1]]></v></c></row>)", false},
+        {R"(<row r="1"><c r="A1"><v>1</v><v>2</v></c></row>)", false},
+        {R"(<row r="1"> <c r="A1"/></row>)", false},
+        {R"(<row r="1"><!-- --><c r="A1"/></row>)", false},
+        {R"(<row r="1"><col/></row>)", false},
+        {R"(<row r="1"><c r="A1"><v>1</v></c>)", false},
+        {R"(<row r="1"><c r="A1"><v>1</v></x:c></row>)", false},
+        {R"(<rows r="1"></rows>)", false},
+        {R"(<x:row r="1"></x:row>)", false},
+        {R"(<row r=""1"></row>)", false},
+        {R"(<row ="1"></row>)", false},
+    };
+    for (const auto& c : rows) {
+        SCOPED_TRACE(c.text);
+        PlainRow row;
+        EXPECT_EQ(readPlainRow(c.text, row) > 0, c.byHand);
+        EXPECT_EQ(test::checkPlainReading(c.text), std::nullopt);
+    }
+    const struct {
+        std::string text;
+        std::optional<std::string> byHand;
+    } items[] = {
+        {"<si><t>\xD7\x90 &amp; &quot;&#x5D1;&quot;</t></si>", "\xD7\x90 & \"\xD7\x91\""},
+        {"<si><t xml:space=\"preserve\"> a </t></si>", " a "},
+        {"<si><t>  a_x000D_b_x005F_  </t></si>", "a\rb_"},
+        {"<si><t></t></si>", ""},
+        {"<si><t>a\r\nb\r</t></si>", "a\nb"},
+        {"<si><r><t>a</t></r></si>", std::nullopt},
+        {"<si><t>&bad;</t></si>", std::nullopt},
+        {"<si><t><![CDATA[a]]></t></si>", std::nullopt},
+        {"<si> <t>a</t></si>", std::nullopt},
+        {"<si><t>a</t> </si>", std::nullopt},
+        {"<si><t xml:space='preserve'>a</t></si>", std::nullopt},
+        {"<si><t xml:space=\"default\">a</t></si>", std::nullopt},
+        {"<si><t>a</t><rPh><t>b</t></rPh></si>", std::nullopt},
+        {"<si><t>a</t>", std::nullopt},
+        {"<si><t>a</x:t></si>", std::nullopt},
+    };
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.text);
+        std::string text;
+        std::string room;
+        const std::size_t length = readPlainItem(c.text, text, room);
+        EXPECT_EQ(length > 0 ? std::optional(text) : std::nullopt, c.byHand);
+        EXPECT_EQ(test::checkPlainReading(c.text), std::nullopt);
+    }
+}
+
+// A sheet of more rows than the reader holds at once, rows written plainly among others that
+// are not: each is read the same, whether by hand or by the reader, wherever a piece of the
+// sheet ends.
+TEST(OfficeFile, ExcelRowsReadByHandAmongOthers) {
+    std::string sheet = "<worksheet><sheetData>";
+    std::string strings = "<sst>";
+    std::string expected;
+    const std::string plainly = R"(<c r="A$" t="s"><v>#</v></c><c r="B$"><v>$</v></c>)";
+    const std::string otherwise[] = {
+        R"(<c r="A$" t="s"><v>#</v></c> <c r="B$"><f>1</f><v>$</v></c>)",
+        R"(<c r='A$' t='s'><v>#</v></c><c r="B$"><v>&#x3$;</v></c>)",
+    };
+    for (int row = 1; row <= 6000; ++row) {
+        const std::string number = std::to_string(row);
+        std::string cells = row % 7 == 0 ? otherwise[row % 2] : plainly;
+        for (std::size_t at; (at = cells.find('$')) != std::string::npos;) {
+            cells.replace(at, 1, row % 7 == 0 && row % 2 == 1 && at > 40 ? "0" : number);
+        }
+        cells.replace(cells.find('#'), 1, std::to_string(row - 1));
+        sheet += (row % 5 == 0 ? "<row r=\"" + number + "\" >" : "<row r=\"" + number + "\">") +
+                 cells + "</row>";
+        strings += row % 3 == 0 ? "<si><t>&quot;" + number + "&quot;</t></si>"
+                                : "<si><r><t>" + number + "</t></r></si>";
+        expected += "גיליון!A" + number + " " + (row % 3 == 0 ? "\"" + number + "\"" : number) +
+                    "\nגיליון!B" + number + " " + (row % 7 == 0 && row % 2 == 1 ? "0" : number) +
+                    "\n";
+    }
+    sheet += "</sheetData></worksheet>";
+    strings += "</sst>";
+    ASSERT_GT(sheet.size(), 3 * XmlReader::pieceSize);
+    EXPECT_EQ(shown(test::zipOf(test::workbookEntries(sheet, strings))), expected);
 }
 
 TEST(ZipArchive, ReadsZip64SizesAndStoredMembers) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "office/office_file.h"
+#include "office/spreadsheet_xml.h"
 #include "office/xml.h"
 #include "reading/office_list.h"
 #include "support/zip_writer.h"
@@ -208,6 +209,104 @@ std::optional<std::string> checkXmlPieces(std::string_view document) {
     return std::nullopt;
 }
 
+namespace {
+
+// Whether the reader's next token is a start or an end of name, a start with those values of
+// the attributes r, t and s.
+bool nextIs(XmlReader& xml, XmlReader::Token token, std::string_view name,
+            std::optional<std::string_view> r = std::nullopt,
+            std::optional<std::string_view> t = std::nullopt,
+            std::optional<std::string_view> s = std::nullopt) {
+    return xml.next() == token && xml.name() == name && xml.attribute("r") == r &&
+           xml.attribute("t") == t && xml.attribute("s") == s;
+}
+
+// The row read by hand at the start of text against the reader's tokens of the same bytes.
+std::optional<std::string> checkPlainRow(std::string_view text) {
+    PlainRow row;
+    const std::size_t length = readPlainRow(text, row);
+    // The reader hands nothing to read by hand of what is not UTF-8.
+    if (length == 0 || !isUtf8(text.substr(0, length))) {
+        return std::nullopt;
+    }
+    const std::string document = "<x>" + std::string(text.substr(0, length)) + "</x>";
+    XmlReader xml(document);
+    using Token = XmlReader::Token;
+    if (!nextIs(xml, Token::start, "x") || !nextIs(xml, Token::start, "row", row.number)) {
+        return "a row read by hand, another start";
+    }
+    for (const PlainCell& cell : row.cells()) {
+        if (!nextIs(xml, Token::start, "c", cell.reference, cell.type, cell.style)) {
+            return "a cell read by hand, another start";
+        }
+        XmlReader::Token token = xml.next();
+        if (token == Token::start) {
+            if (xml.name() != "v") {
+                return "a cell read by hand, another element in it";
+            }
+            std::string value;
+            while ((token = xml.next()) == Token::text) {
+                value += xml.text();
+            }
+            if (value != cell.value || token != Token::end) {
+                return "a cell's value read by hand, another";
+            }
+            token = xml.next();
+        }
+        if (token != Token::end || xml.name() != "c") {
+            return "a cell read by hand, another end";
+        }
+    }
+    if (!nextIs(xml, Token::end, "row") || !nextIs(xml, Token::end, "x") ||
+        xml.next() != Token::done) {
+        return "a row read by hand, another end";
+    }
+    return std::nullopt;
+}
+
+// The string item read by hand at the start of text against the reader's reading of it.
+std::optional<std::string> checkPlainItem(std::string_view text) {
+    std::string item = "kept";
+    std::string room;
+    const std::size_t length = readPlainItem(text, item, room);
+    if (length == 0) {
+        return item == "kept" ? std::nullopt : std::optional<std::string>("a text left");
+    }
+    if (!isUtf8(text.substr(0, length))) {
+        return std::nullopt;
+    }
+    const std::string document = "<x>" + std::string(text.substr(0, length)) + "</x>";
+    XmlReader xml(document);
+    std::string read = "kept";
+    std::string piece;
+    using Token = XmlReader::Token;
+    if (!nextIs(xml, Token::start, "x") || !nextIs(xml, Token::start, "si") ||
+        !readStringItem(xml, read, room, piece) || !nextIs(xml, Token::end, "x") ||
+        xml.next() != Token::done) {
+        return "an item read by hand, other tokens";
+    }
+    if (read != item) {
+        return "an item read by hand, another text";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> checkPlainReading(std::string_view document) {
+    for (std::size_t at = document.find('<'); at != std::string_view::npos;
+         at = document.find('<', at + 1)) {
+        const std::string_view text = document.substr(at);
+        if (auto broken = checkPlainRow(text)) {
+            return broken;
+        }
+        if (auto broken = checkPlainItem(text)) {
+            return broken;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> checkOfficeReading(std::string_view input) {
     if (auto broken = checkReading(std::string(input))) {
         return "as a file: " + *broken;
@@ -232,6 +331,9 @@ std::optional<std::string> checkOfficeReading(std::string_view input) {
     }
     if (auto broken = checkXmlPieces(input)) {
         return "as XML: " + *broken;
+    }
+    if (auto broken = checkPlainReading(input)) {
+        return "as XML read by hand: " + *broken;
     }
     // The XML reader alone: its ends match its starts, and it ends.
     XmlReader xml(input);

@@ -19,4 +19,9 @@ std::optional<std::string> checkOfficeReading(std::string_view input);
 // are the same, or both find it is not UTF-8; else what differs.
 std::optional<std::string> checkXmlPieces(std::string_view document);
 
+// Reads by hand each row and each string item that begins somewhere in document, and what is
+// read so against what the XML reader reads of the same bytes: nothing when every one read by
+// hand is read the same by the reader; else what differs.
+std::optional<std::string> checkPlainReading(std::string_view document);
+
 }  // namespace ce::test
