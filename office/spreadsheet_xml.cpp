@@ -170,7 +170,7 @@ std::size_t readPlainRow(std::string_view text, PlainRow& row) {
     std::size_t at = 4;
     if (!text.starts_with("<row") ||
         !readPlainAttributes(text, at, [&](std::string_view name, std::string_view value) {
-            if (name == "r") {
+            if (name.size() == 1 && name[0] == 'r') {
                 keepFirst(row.number, value);
             }
         })) {
@@ -200,11 +200,15 @@ std::size_t readPlainRow(std::string_view text, PlainRow& row) {
         cell.style.reset();
         cell.value = {};
         if (!readPlainAttributes(text, at, [&](std::string_view name, std::string_view value) {
-                if (name == "r") {
+                // The names that count are of one letter.
+                if (name.size() != 1) {
+                    return;
+                }
+                if (name[0] == 'r') {
                     keepFirst(cell.reference, value);
-                } else if (name == "t") {
+                } else if (name[0] == 't') {
                     keepFirst(cell.type, value);
-                } else if (name == "s") {
+                } else if (name[0] == 's') {
                     keepFirst(cell.style, value);
                 }
             })) {

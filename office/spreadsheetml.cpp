@@ -393,23 +393,26 @@ class SheetCells : public PartBeside {
     // On the reading's thread, in the order of the XML: a row begins, with its attribute r;
     // a cell, with its attributes r, t and s, the text of its <v> and of its <is>.
     void startRow(std::optional<std::string_view> number) {
-        char* out = room(1 + fieldSize(number));
-        *out++ = 'r';
-        putField(out, number);
+        put(1 + fieldSize(number), [&](char* out) {
+            *out++ = 'r';
+            putField(out, number);
+        });
     }
     void addCell(std::optional<std::string_view> reference, std::optional<std::string_view> type,
                  std::optional<std::string_view> style, std::string_view value,
                  std::string_view inlineText) {
-        char* out = room(1 + fieldSize(reference) + fieldSize(type) + fieldSize(style) +
-                         fieldSize(value) + fieldSize(inlineText));
-        *out++ = 'c';
-        putField(out, reference);
-        putField(out, type);
-        putField(out, style);
-        putField(out, value);
-        putField(out, inlineText);
-        if (used_ >= XmlReader::pieceSize) {
-            handPiece();
+        const std::size_t size = 1 + fieldSize(reference) + fieldSize(type) + fieldSize(style) +
+                                 fieldSize(value) + fieldSize(inlineText);
+        put(size, [&](char* out) {
+            *out++ = 'c';
+            putField(out, reference);
+            putField(out, type);
+            putField(out, style);
+            putField(out, value);
+            putField(out, inlineText);
+        });
+        if (piece_.size() >= XmlReader::pieceSize) {
+            stage_.hand(piece_);
         }
     }
 
@@ -444,20 +447,21 @@ class SheetCells : public PartBeside {
     static std::size_t fieldSize(std::optional<std::string_view> field) {
         return 5 + (field ? field->size() : 0);
     }
-    char* room(std::size_t size) {
-        // The piece is kept as large as its room, and used_ says how much of it is written:
-        // a cell is too short to clear its room first.
-        if (used_ + size > piece_.size()) {
-            piece_.resize(std::max(piece_.capacity(), used_ + size));
+    // Writes a record of size bytes with write(out): most are short, and are made in room of
+    // their own and appended at once, which costs less than many appends, and than room in the
+    // piece cleared first.
+    template <typename Write>
+    void put(std::size_t size, Write write) {
+        constexpr std::size_t shortRecord = 256;
+        if (size <= shortRecord) {
+            char record[shortRecord];
+            write(record);
+            piece_.append(record, size);
+        } else {
+            const std::size_t at = piece_.size();
+            piece_.resize(at + size);
+            write(piece_.data() + at);
         }
-        char* const out = piece_.data() + used_;
-        used_ += size;
-        return out;
-    }
-    void handPiece() {
-        piece_.resize(used_);
-        stage_.hand(piece_);
-        used_ = 0;
     }
     static void putField(char*& out, std::optional<std::string_view> field) {
         const std::string_view bytes = field.value_or("");
@@ -480,8 +484,8 @@ class SheetCells : public PartBeside {
     }
 
     void finishStage() {
-        if (used_ > 0) {
-            handPiece();
+        if (!piece_.empty()) {
+            stage_.hand(piece_);
         }
         stage_.finish();
     }
@@ -628,9 +632,8 @@ class SheetCells : public PartBeside {
     // The stage's, apart from the reading's on lines of the cache of their own.
     alignas(cacheLine) CellMaker maker_;
     std::atomic<bool> stopped_ = false;
-    // The cells read since the last piece handed over, in its first used_ bytes.
+    // The cells read since the last piece handed over.
     alignas(cacheLine) std::string piece_;
-    std::size_t used_ = 0;
     alignas(cacheLine) BytePieceStage stage_;  // last: it starts once the rest is ready
 };
 

@@ -82,12 +82,21 @@ void OfficeLines::expect(std::uint64_t sheetBytes) {
 void OfficeLines::endLine(std::u32string_view line, const CellPiece* pieces, std::size_t count) {
     list_.lineStarts.push_back(list_.pieces.size());
     list_.pieces.insert(list_.pieces.end(), pieces, pieces + count);
-    appendUtf16(line, list_.text);
-    list_.text += u"\r\n";
+    appendLineText(line);
+    appendLineText(U"\r\n");
+}
+
+void OfficeLines::appendLineText(std::u32string_view text) {
+    if (take_) {
+        handing_ += text;
+    } else {
+        appendUtf16(text, list_.text);
+    }
 }
 
 OfficeLines::Place OfficeLines::here() const {
-    return {list_.text.size(), list_.pieces.size(), list_.lineStarts.size()};
+    return {take_ ? handing_.size() : list_.text.size(), list_.pieces.size(),
+            list_.lineStarts.size()};
 }
 
 void OfficeLines::add(const OfficeRow& row) {
@@ -138,7 +147,7 @@ void OfficeLines::add(const OfficeRow& row) {
     }
     endLine(first, joined_.data(), joined_.size());
     if (!below_.empty()) {
-        appendUtf16(dataLines_, list_.text);
+        appendLineText(dataLines_);
         for (const CellPiece& piece : below_) {
             list_.lineStarts.push_back(list_.pieces.size());
             list_.pieces.push_back(piece);
@@ -166,7 +175,7 @@ void OfficeLines::handOnLines(std::size_t atLeast) {
     if (!take_) {
         return;
     }
-    const std::u16string_view text = list_.text;
+    const std::u32string_view text = handing_;
     if (!headerTold_) {
         // The rows below the first that tell of it have all come, or the last row has.
         if (head_.size() <= HeaderGuess::headerRowsBelow && atLeast > 0) {
@@ -184,7 +193,7 @@ void OfficeLines::handOnLines(std::size_t atLeast) {
     if (text.size() - handed_ >= std::max<std::size_t>(atLeast, 1)) {
         take_(text.substr(handed_));
         // Lines handed on are let go: a list of any size takes the room of a stretch.
-        list_.text.clear();
+        handing_.clear();
         handed_ = 0;
     }
 }

@@ -54,7 +54,7 @@ class OfficeLines : public OfficeRows {
     // row is known to be a header or not, as the rows below it tell with the sheet as wide
     // as it is so far. The last stretch goes at finish. Lines handed on are not kept: the
     // list that finish gives has their pieces, and no text.
-    void handOn(std::function<void(std::u16string_view units)> take) { take_ = std::move(take); }
+    void handOn(std::function<void(std::u32string_view text)> take) { take_ = std::move(take); }
 
     // After the last row: the list, of a file of document's format and sheet, whose rows
     // are those added.
@@ -73,6 +73,8 @@ class OfficeLines : public OfficeRows {
         std::size_t lines = 0;
     };
     Place here() const;
+    // Appends text to the lines: to the list's, or to those to hand on.
+    void appendLineText(std::u32string_view text);
     // Ends a line of the list: its text and its pieces.
     void endLine(std::u32string_view line, const CellPiece* pieces, std::size_t count);
     // Whether the first row is a header, as the first rows tell with the sheet as wide as the
@@ -98,7 +100,10 @@ class OfficeLines : public OfficeRows {
     std::vector<CellPiece> below_;
     // The lines handed on: up to handed_ of the text, the header's left out once the first
     // row is taken for one.
-    std::function<void(std::u16string_view)> take_;
+    std::function<void(std::u32string_view)> take_;
+    // The lines made since the last stretch handed on: they go on as they are, and the list's
+    // text in UTF-16 is not made of them.
+    std::u32string handing_;
     std::size_t handed_ = 0;
     bool headerTold_ = false;  // whether the first row has been taken for a header or not
     bool takenForHeader_ = false;

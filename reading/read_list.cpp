@@ -201,8 +201,8 @@ bool ListFile::readOffice(const std::function<void(std::u32string_view)>& take) 
         // are small, and a few wait, as at each stage of the reading before.
         PieceStage stage(take, 4);
         std::u32string piece;
-        lines.handOn([&](std::u16string_view units) {
-            appendFromUtf16(units, piece);
+        lines.handOn([&](std::u32string_view text) {
+            piece.assign(text);
             stage.hand(piece);
         });
         streamed = readOfficeFile(file, lines);

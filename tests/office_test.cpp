@@ -11,6 +11,7 @@
 #include "office/xml.h"
 #include "office/zip.h"
 #include "reading/list_guess.h"
+#include "reading/list_text.h"
 #include "reading/office_list.h"
 #include "reading/read_list.h"
 #include "support/files.h"
@@ -364,8 +365,8 @@ TEST(OfficeFile, ASheetReadAsItGoesMakesTheLinesOfItsRowsKept) {
         const std::string file = test::zipOf(test::workbookEntries(sheet, titlesAndContract));
         EXPECT_EQ(test::checkOfficeReading(file), std::nullopt);
         OfficeLines lines;
-        std::u16string handed;
-        lines.handOn([&](std::u16string_view units) { handed += units; });
+        std::u32string handed;
+        lines.handOn([&](std::u32string_view text) { handed += text; });
         const std::optional<OfficeReading> reading = readOfficeFile(bytesOf(file), lines);
         if (!reading || reading->problem != OfficeProblem::none) {
             continue;
@@ -373,7 +374,9 @@ TEST(OfficeFile, ASheetReadAsItGoesMakesTheLinesOfItsRowsKept) {
         static_cast<void>(lines.finish(reading->document));
         const bool amiss = c.name == "a header above many rows, a wider one last";
         EXPECT_EQ(lines.handedAmiss(), amiss);
-        EXPECT_EQ(handed == officeList(readOfficeFile(bytesOf(file)).document).text, !amiss);
+        std::u32string expected;
+        appendFromUtf16(officeList(readOfficeFile(bytesOf(file)).document).text, expected);
+        EXPECT_EQ(handed == expected, !amiss);
     }
 }
 

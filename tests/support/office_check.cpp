@@ -7,6 +7,7 @@
 #include "office/office_file.h"
 #include "office/spreadsheet_xml.h"
 #include "office/xml.h"
+#include "reading/list_text.h"
 #include "reading/office_list.h"
 #include "support/zip_writer.h"
 
@@ -46,12 +47,14 @@ std::optional<std::string> checkHandedOn(std::span<const unsigned char> file,
     // The lines handed on while the rows come are the list's, unless the first row turns out
     // to be other than it was taken for; their places are kept all the same.
     OfficeLines handing;
-    std::u16string handed;
-    handing.handOn([&](std::u16string_view units) { handed += units; });
+    std::u32string handed;
+    handing.handOn([&](std::u32string_view text) { handed += text; });
     static_cast<void>(readOfficeFile(file, handing));
     const OfficeList placed = handing.finish(reading->document);
+    std::u32string text;
+    appendFromUtf16(list.text, text);
     if (!handing.handedAmiss() &&
-        (handed != list.text || !placed.text.empty() || placed.lineStarts != list.lineStarts ||
+        (handed != text || !placed.text.empty() || placed.lineStarts != list.lineStarts ||
          !samePieces(placed.pieces, list.pieces) || placed.notes != list.notes)) {
         return "handed on as read, other lines";
     }
