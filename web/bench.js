@@ -3,7 +3,8 @@
 // the press of the primary button (the repair where the list needs one, then the encoder) to
 // contracts.bin ready. Beside them, the longest task the page's main thread ran from the
 // file chosen to the download (a PerformanceObserver of "longtask"), and the most memory the
-// tools' WebAssembly took, summed over the Workers alive at once. Prints figures; asserts nothing.
+// tools' WebAssembly took, summed over the Workers alive at once, and with it the buffers of
+// the files in their folders (the list, its repaired list). Prints figures; asserts nothing.
 //
 //   node web/bench.js [ROUNDS]    (after a build in build/; CE_PAGE_DIR and CE_TOOLS_DIR as
 //                                  for the tests)
@@ -36,24 +37,31 @@ async function time(browser, list) {
       }
     }).observe({ type: "longtask", buffered: true });
     // The tools' memory, as each Worker reports it with each answer: the most the Workers
-    // alive at once held together.
+    // alive at once held together, in WebAssembly memory, and in it and their files.
     window.toolsMemory = 0;
+    window.allMemory = 0;
     const alive = new Map();
+    const withFiles = new Map();
     const Made = window.Worker;
     window.Worker = class extends Made {
       constructor(...args) {
         super(...args);
         alive.set(this, 0);
+        withFiles.set(this, 0);
+        const sum = (held) => Array.from(held.values()).reduce((all, memory) => all + memory, 0);
         this.addEventListener("message", ({ data }) => {
           if (data.memory !== undefined && alive.has(this)) {
             alive.set(this, data.memory);
-            window.toolsMemory = Math.max(window.toolsMemory, Array.from(alive.values()).reduce((sum, memory) => sum + memory, 0));
+            withFiles.set(this, data.memory + data.files);
+            window.toolsMemory = Math.max(window.toolsMemory, sum(alive));
+            window.allMemory = Math.max(window.allMemory, sum(withFiles));
           }
         });
       }
 
       terminate() {
         alive.delete(this);
+        withFiles.delete(this);
         super.terminate();
       }
     };
@@ -82,10 +90,10 @@ async function time(browser, list) {
   await page.waitForFunction(() => window.marks.findings, null, { timeout: 120000 });
   const [download] = await Promise.all([page.waitForEvent("download", { timeout: 120000 }), page.click("#primary")]);
   await page.waitForFunction(() => window.marks.encoded);
-  const { marks, longest, memory } = await page.evaluate(() => ({ marks: window.marks, longest: window.longest, memory: window.toolsMemory }));
+  const { marks, longest, memory, all } = await page.evaluate(() => ({ marks: window.marks, longest: window.longest, memory: window.toolsMemory, all: window.allMemory }));
   const size = fs.statSync(await download.path()).size;
   await context.close();
-  return { findings: marks.findings - marks.chosen, encoded: marks.encoded - marks.pressed, longest, memory, size };
+  return { findings: marks.findings - marks.chosen, encoded: marks.encoded - marks.pressed, longest, memory, all, size };
 }
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -111,7 +119,7 @@ async function main() {
     }
     const browser = await launchBrowser();
     console.log(`${os.cpus().length} x ${os.cpus()[0].model}; ${rounds} rounds, medians`);
-    console.log("list                          bytes      findings shown   contracts.bin ready   drop to download   longest task   wasm memory");
+    console.log("list                          bytes      findings shown   contracts.bin ready   drop to download   longest task   wasm memory   with files");
     for (const [label, list] of lists) {
       const runs = [];
       for (let round = 0; round < rounds; ++round) {
@@ -123,7 +131,8 @@ async function main() {
                   `${findings.toFixed(0).padStart(10)} ms  ${encoded.toFixed(0).padStart(15)} ms     ` +
                   `${(findings + encoded).toFixed(0).padStart(10)} ms   ` +
                   `${Math.max(...runs.map((run) => run.longest)).toFixed(0).padStart(7)} ms   ` +
-                  `${(Math.max(...runs.map((run) => run.memory)) / 2 ** 20).toFixed(0).padStart(6)} MiB`);
+                  `${(Math.max(...runs.map((run) => run.memory)) / 2 ** 20).toFixed(0).padStart(6)} MiB   ` +
+                  `${(Math.max(...runs.map((run) => run.all)) / 2 ** 20).toFixed(0).padStart(6)} MiB`);
     }
     await browser.close();
   } finally {

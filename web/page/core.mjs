@@ -2,7 +2,7 @@
 // contract-tools.js, run in a Worker so that the page never waits on them. The dropped file
 // is written into their in-memory file system; each call runs a tool there as its command
 // line would, or asks the core one of its rules.
-import { serveTools } from "./worker.mjs";
+import { serveTools, windowedReader } from "./worker.mjs";
 
 // The findings, notes, repairs and summary of a report of contract-check --format json: one
 // object a line, a finding or a note with its severity, a repair of --fix, the summary with
@@ -29,7 +29,7 @@ export function readReport(printed) {
 // Made from their text, as a blob: a page opened from file:// may start, where it may load
 // no script of its own folder into a Worker.
 function workerAddress() {
-  const script = `"use strict";\nconst createTools = (${toolsScript})();\n(${serveTools})(self, createTools);\n`;
+  const script = `"use strict";\nconst createTools = (${toolsScript})();\n(${serveTools})(self, createTools, ${windowedReader});\n`;
   return URL.createObjectURL(new Blob([script], { type: "text/javascript" }));
 }
 
@@ -99,7 +99,7 @@ export class Core {
   #address = workerAddress();
   #tools = null;
   // The repair begun in a second Worker when a list is dropped, beside the check in the
-  // first: {tools, name, fixed, language, repair}, or null.
+  // first: {tools, name, language, repair}, or null.
   #early = null;
   // Called with (bytes read, size) while a tool reads the file.
   onProgress = () => {};
@@ -144,36 +144,28 @@ export class Core {
     return this.#tools.call(call, args, moved);
   }
 
-  // The file as the only one in the tools' folder, its buffer handed over without a copy:
-  // {fixed: the name contract-check gives its repaired list, contracts: whether it begins as
-  // a contracts file does, office: whether as a workbook or a document}. Work begun early
-  // on another file ends.
-  put(name, bytes) {
+  // The file, a File, as the only one in the tools' folder, which the Worker reads itself,
+  // off the page's thread: {fixed: the name contract-check gives its repaired list,
+  // contracts: whether it begins as a contracts file does, office: whether as a workbook or
+  // a document}, or {unreadable: true}. Work begun early on another file ends.
+  put(name, file) {
     this.#drop();
-    return this.#call("put", [name, bytes.buffer], [bytes.buffer]);
+    return this.#call("put", [name, file]);
   }
 
-  // Begins contract-check --fix of the list put last, to fixed, in a second Worker of its
-  // own, which buffer, a promise of the list's bytes again, are put into: the repair the
-  // primary action would run on a list that is no sheet, while the first Worker checks it.
-  begin(name, fixed, language, buffer) {
+  // Begins contract-check --fix of the list put last, file, in a second Worker of its own:
+  // the repair the primary action would run on a list that is no sheet, while the first
+  // Worker checks it.
+  begin(name, language, file) {
     this.#drop();
     const tools = this.#make();
-    const early = { tools, name, fixed, language };
-    early.repair = later((async () => {
-      const bytes = await buffer.catch((failure) => {
-        if (this.#early === early) {
-          this.#drop();
-        }
-        throw failure;
-      });
-      if (this.#early !== early) {
-        throw new Stopped(true);
-      }
-      await tools.call("put", [name, bytes], [bytes]);
-      return this.#readRepair(await tools.call("repair", [name, fixed, false, language]));
-    })());
-    this.#early = early;
+    this.#early = {
+      tools, name, language,
+      repair: later((async () => {
+        const { fixed } = await tools.call("put", [name, file]);
+        return this.#readRepair(await tools.call("repair", [name, fixed, false, language]));
+      })()),
+    };
   }
 
   // Ends the work begun early.
@@ -186,12 +178,12 @@ export class Core {
     this.#early = null;
   }
 
-  // The repair begun early, when it is the one of name to fixed in language, without
-  // --columns; the Worker that runs it takes the first one's place, with the list and its
-  // repaired list in its folder. Null otherwise, and the work begun early ends.
-  adopt(name, fixed, columns, language) {
+  // The repair begun early, when it is the one of name in language, without --columns; the
+  // Worker that runs it takes the first one's place, with the list and its repaired list in
+  // its folder. Null otherwise, and the work begun early ends.
+  adopt(name, columns, language) {
     const early = this.#early;
-    if (!early || columns || early.name !== name || early.fixed !== fixed || early.language !== language) {
+    if (!early || columns || early.name !== name || early.language !== language) {
       this.#drop();
       return null;
     }

@@ -98,18 +98,20 @@ class Page {
     }
   }
 
-  async #put() {
-    const { name } = this.#file;
-    return this.#core.put(name, new Uint8Array(await this.#file.arrayBuffer()));
+  #put() {
+    return this.#core.put(this.#file.name, this.#file);
   }
 
   // Ends a run: the sentence said in the live region, and focus on where it is shown.
   // A result that is not trouble is said where it is shown, so the live region says it
-  // unseen.
+  // unseen. Focus moves in the next frame: a focus lays the page out, and at once it did so
+  // in the task that drew the result, which made one long task of the two.
   #announce(key, values, trouble, focus) {
     this.#say(key, values, trouble);
     $("#status").classList.toggle("echo", !trouble && Boolean(focus));
-    focus?.focus();
+    if (focus) {
+      requestAnimationFrame(() => focus.focus());
+    }
   }
 
   async take(file) {
@@ -126,26 +128,27 @@ class Page {
       this.#core.cancel();
     }
     const { name } = file;
-    let bytes;
-    try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch {
-      this.#say("unreadable", {}, true);
-      return;
+    const putting = this.#core.put(name, file);
+    // A large list is repaired beside its check from the start, in a Worker of its own, so
+    // that the press finds the repair done; most lists that are checked need it.
+    const contracts = /\.bin$/i.test(name);
+    if (file.size > largeFile && !contracts) {
+      this.#core.begin(name, this.#state.language, file);
     }
-    const put = await this.#working("checking", { name }, () => this.#core.put(name, bytes));
+    const put = await this.#working("checking", { name }, () => putting);
     if (!put) {
       return;
     }
-    this.#state.take({ name, fixed: put.fixed, size: file.size, office: put.office });
-    if (put.contracts || /\.bin$/i.test(name)) {
-      await this.#dump();
+    if (put.unreadable) {
+      this.#core.drop();
+      this.#say("unreadable", {}, true);
       return;
     }
-    // A large list is repaired beside its check, in a Worker of its own with the list read
-    // again, so that the press finds the repair done; most lists that are checked need it.
-    if (file.size > largeFile) {
-      this.#core.begin(name, put.fixed, this.#state.language, file.arrayBuffer());
+    this.#state.take({ name, fixed: put.fixed, size: file.size, office: put.office });
+    if (put.contracts || contracts) {
+      this.#core.drop();
+      await this.#dump();
+      return;
     }
     await this.#check();
   }
@@ -234,7 +237,7 @@ class Page {
       this.#early = { encode: { file: name, result: this.#core.encode(name) } };
       return;
     }
-    const repair = verdict.action ? this.#core.adopt(name, fixed, verdict.columns, language) : this.#core.drop();
+    const repair = verdict.action ? this.#core.adopt(name, verdict.columns, language) : this.#core.drop();
     if (!repair) {
       return;
     }

@@ -1,3 +1,5 @@
+import { grouped } from "./texts.mjs";
+
 // Drawing the page: its words in the language chosen, the status line, the findings with
 // their lines and the lines a repair changed. What is drawn comes from the core; nothing
 // here decides anything about a list.
@@ -96,10 +98,21 @@ export function drawLine(line, marked = new Set()) {
   if (from > 0) {
     holder.append(element("span", "cut", "…"));
   }
+  // Characters that are neither marked nor unseen are drawn a run at a time, one text node
+  // each: a node a character made 8,000 nodes of a hundred places, 130 ms of layout.
+  let run = "";
   for (let i = from; i < to; ++i) {
     const character = characters[i];
-    const piece = unseen.test(character) ? element("span", "shown", codeOf(character))
-                                         : document.createTextNode(character);
+    const shown = unseen.test(character);
+    if (!shown && !marked.has(i)) {
+      run += character;
+      continue;
+    }
+    if (run) {
+      holder.append(run);
+      run = "";
+    }
+    const piece = shown ? element("span", "shown", codeOf(character)) : character;
     if (marked.has(i)) {
       // Neighbouring marked characters share one mark.
       const last = holder.lastChild;
@@ -108,6 +121,9 @@ export function drawLine(line, marked = new Set()) {
     } else {
       holder.append(piece);
     }
+  }
+  if (run) {
+    holder.append(run);
   }
   if (marked.has(characters.length)) {
     holder.append(element("mark"));
@@ -196,11 +212,14 @@ function lineAt(lines, place) {
   return drawLine(lines.get(place.line) ?? "", new Set([place.column - 1]));
 }
 
+// How many rows of kinds are drawn at once; the rest follow a batch a frame, so that no task
+// of the page lays out all of them: a hundred rows at once held it for 90 ms of layout.
+const rowsAtOnce = 20;
+
 // One row per kind of finding (kindsOf): its severity, count, words and first places, with
 // the first place's line drawn; it opens to every place, each with its line.
 export function drawKinds(state, table, kinds, lines, names, captionKey) {
-  const body = element("tbody");
-  for (const kind of kinds) {
+  const rowOf = (kind) => {
     const row = element("tr");
     row.className = kind.severity;
     cell(row, state.text("severity"), element("span", "badge " + kind.severity, state.text(kind.severity)));
@@ -233,9 +252,22 @@ export function drawKinds(state, table, kinds, lines, names, captionKey) {
       every.append(list);
       where.append(every);
     }
-    body.append(row);
-  }
+    return row;
+  };
+  const body = element("tbody");
+  body.append(...kinds.slice(0, rowsAtOnce).map(rowOf));
   table.replaceChildren(...headOf(state, table, captionKey, ["severity", "count", "message", "places"]), body);
+  // From the second frame on, past the one that lays out the first rows and takes the
+  // focus; a table drawn again meanwhile, in another language, draws its own rows.
+  const drawFrom = (from) => requestAnimationFrame(() => {
+    if (body.parentNode === table && from < kinds.length) {
+      body.append(...kinds.slice(from, from + rowsAtOnce).map(rowOf));
+      drawFrom(from + rowsAtOnce);
+    }
+  });
+  if (kinds.length > rowsAtOnce) {
+    requestAnimationFrame(() => drawFrom(rowsAtOnce));
+  }
 }
 
 // One row per changed line, before and after, with what went and what came marked (the
@@ -291,7 +323,7 @@ export function drawTranscript(state, holder, { head, more }, names, explain) {
     return row;
   });
   if (more > 0) {
-    rows.push(element("div", "more-lines", state.text("moreLines", { count: more.toLocaleString(state.language) })));
+    rows.push(element("div", "more-lines", state.text("moreLines", { count: grouped(more) })));
   }
   holder.replaceChildren(...rows);
 }

@@ -191,6 +191,12 @@ export function translate(language, key, values = {}) {
     .replace(/\{(\w+)\}/g, (_, name) => values[name]);
 }
 
+// A count with its thousands grouped by commas, as both languages write it: 2,700,000.
+// toLocaleString said the same, but its first call on a page took 40 ms.
+export function grouped(count) {
+  return String(count).replace(/\B(?=(\d{3})+$)/g, ",");
+}
+
 // The language the page switches to from language.
 export function otherLanguage(language) {
   return language === "he" ? "en" : "he";

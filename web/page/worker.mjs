@@ -1,11 +1,12 @@
-// The tools' side of the page: this function is the body of the page's Worker, where the
-// tools run off the page's thread. Its text is put into a blob: with the tools' own script,
-// so it may use nothing from outside itself but what it is given: scope, the Worker's global
-// object, and createTools, the tools' factory.
+// The tools' side of the page: serveTools is the body of the page's Worker, where the tools
+// run off the page's thread. Its text is put into a blob: with the tools' own script, so it
+// may use nothing from outside itself but what it is given: scope, the Worker's global
+// object, createTools, the tools' factory, and windowedReader, below.
 //
-// A call {id, call, args} is answered {id, result} or {id, failure}; while a tool reads the
+// A call {id, call, args} is answered {id, result} or {id, failure}, with memory, the bytes of
+// the tools' WebAssembly memory, and files, those of their files; while a tool reads the
 // list, {progress: bytes read, size} goes out at most every tenth of a second.
-export function serveTools(scope, createTools) {
+export function serveTools(scope, createTools, windowedReader) {
   const folder = "/list";
   const decoder = new TextDecoder();
   // How many lines of a transcript go to the page; the rest are counted.
@@ -60,13 +61,55 @@ export function serveTools(scope, createTools) {
     return new Blob(node.contents ? [node.contents.subarray(0, node.usedBytes)] : []);
   }
 
-  const calls = {
-    put(name, bytes) {
-      for (const entry of tools.FS.readdir(folder)) {
-        if (entry !== "." && entry !== "..") {
-          tools.FS.unlink(entry);
-        }
+  // The names of the files in the tools' folder.
+  const entries = () => tools.FS.readdir(folder).filter((entry) => entry !== "." && entry !== "..");
+
+  // How much of a file read as it is read is held at once.
+  const windowSize = 16 << 20;
+
+  // The File put last, the list.
+  let list = null;
+
+  // Makes name a file of the tools' folder whose bytes are read from file as a tool reads
+  // them, a window at a time: the Worker then holds no copy of the list of its own. A list
+  // of 100 MB, read whole, took 150 ms; a window at a time, 185 ms, and more beside another
+  // Worker's work.
+  function readAsRead(name, file) {
+    tools.FS.unlink(name);
+    tools.FS.writeFile(name, new Uint8Array(0));
+    const { node } = tools.FS.lookupPath(name);
+    node.usedBytes = file.size;
+    const reader = new FileReaderSync();
+    node.reader = windowedReader(file.size, windowSize, (start, end) => {
+      try {
+        return new Uint8Array(reader.readAsArrayBuffer(file.slice(start, end)));
+      } catch {
+        throw new tools.FS.ErrnoError(29);
       }
+    });
+    node.stream_ops = {
+      ...node.stream_ops,
+      read: (stream, buffer, offset, length, position) => node.reader.read(buffer, offset, length, position),
+      write() {
+        throw new tools.FS.ErrnoError(63);
+      },
+    };
+  }
+
+  const calls = {
+    // The list, file, a File, read whole as the only file of the tools' folder; {unreadable:
+    // true} when the browser cannot read it.
+    put(name, file) {
+      for (const entry of entries()) {
+        tools.FS.unlink(entry);
+      }
+      let bytes;
+      try {
+        bytes = new FileReaderSync().readAsArrayBuffer(file);
+      } catch {
+        return { unreadable: true };
+      }
+      list = file;
       // The file system keeps the bytes themselves, without a copy.
       tools.FS.writeFile(name, new Uint8Array(bytes), { canOwn: true });
       return { fixed: tools.fixedName(name), contracts: tools.startsAsContracts(name), office: tools.startsAsOfficeFile(name) };
@@ -90,7 +133,8 @@ export function serveTools(scope, createTools) {
     },
 
     // contract-check --fix, with --columns for a sheet: its report in JSON and the repaired
-    // list (null when none was written).
+    // list (null when none was written). The list is read as it is read from then on: what
+    // is made next, contracts.bin, is made from the repaired list, which the Worker holds.
     repair(name, fixed, columns, language) {
       if (tools.FS.analyzePath(fixed).exists) {
         tools.FS.unlink(fixed);
@@ -99,6 +143,7 @@ export function serveTools(scope, createTools) {
       const result = run("contract-check", columns ? [...args, "--columns"] : args);
       const printed = text(result.out);
       const trouble = result.status === 2 ? text(result.err) : "";
+      readAsRead(name, list);
       return { status: result.status, printed, trouble, bytes: result.status === 2 ? null : fileBlob(fixed) };
     },
 
@@ -186,6 +231,18 @@ export function serveTools(scope, createTools) {
     };
   }
 
+  // The memory the files of the tools' folder take, outside the WebAssembly memory: the
+  // bytes of each, or of the window held of one read as it is read. A buffer's room beyond
+  // its file's bytes was never written, and takes no memory of the machine.
+  function filesMemory() {
+    let bytes = 0;
+    for (const entry of entries()) {
+      const { node } = tools.FS.lookupPath(`${folder}/${entry}`);
+      bytes += node.reader ? node.reader.held() : node.usedBytes;
+    }
+    return bytes;
+  }
+
   const ready = createTools({ stdin: () => null, print() {}, printErr() {} }).then((made) => {
     tools = made;
     tools.FS.mkdir(folder);
@@ -200,11 +257,40 @@ export function serveTools(scope, createTools) {
       working = args[0];
       told = performance.now();
       const result = calls[call](...args);
-      scope.postMessage({ id, result, memory: tools.HEAP8.length });
+      scope.postMessage({ id, result, memory: tools.HEAP8.length, files: filesMemory() });
     } catch (failure) {
       scope.postMessage({ id, failure: String(failure?.message ?? failure) });
     } finally {
       working = null;
     }
+  };
+}
+
+// Reads the bytes of a file of size bytes as a file system's read does, a window of
+// windowSize of them at a time, which readSlice(start, end) gives as a Uint8Array: read
+// copies length bytes from position into buffer at offset, fewer at the end, and returns how
+// many; held, the bytes of the window kept.
+export function windowedReader(size, windowSize, readSlice) {
+  let start = 0;
+  let window = new Uint8Array(0);
+  return {
+    read(buffer, offset, length, position) {
+      const count = Math.max(0, Math.min(length, size - position));
+      for (let done = 0; done < count;) {
+        const at = position + done;
+        if (at < start || at >= start + window.length) {
+          start = at - (at % windowSize);
+          window = readSlice(start, Math.min(size, start + windowSize));
+          if (at >= start + window.length) {
+            return done;  // the file is shorter now than it was
+          }
+        }
+        const part = Math.min(count - done, start + window.length - at);
+        buffer.set(window.subarray(at - start, at - start + part), offset + done);
+        done += part;
+      }
+      return count;
+    },
+    held: () => window.byteLength,
   };
 }

@@ -8,7 +8,8 @@ import path from "node:path";
 import vm from "node:vm";
 import { createRequire } from "node:module";
 import { readReport } from "../page/core.mjs";
-import { translate, words } from "../page/texts.mjs";
+import { windowedReader } from "../page/worker.mjs";
+import { grouped, translate, words } from "../page/texts.mjs";
 import { kindsOf, verdictOf } from "../page/verdict.mjs";
 
 const require = createRequire(import.meta.url);
@@ -90,6 +91,53 @@ test("a count in the page's words: one of a thing, or the number", () => {
     assert.equal(translate(language, "moreLines", { count }), text);
   }
   assert.equal(translate("he", "checking", { name: "רשימה.txt" }), "בודק את רשימה.txt…");
+});
+
+test("a count with its thousands grouped, as each language writes it", () => {
+  for (const [count, text] of [[0, "0"], [7, "7"], [999, "999"], [1000, "1,000"], [12345, "12,345"], [100000, "100,000"],
+                               [2700000, "2,700,000"], [1234567890, "1,234,567,890"]]) {
+    assert.equal(grouped(count), text, String(count));
+    for (const language of ["he", "en"]) {
+      assert.equal(grouped(count), count.toLocaleString(language), `${count} in ${language}`);
+    }
+  }
+});
+
+test("a file read a window at a time gives its bytes as a read of all of them would", () => {
+  const bytes = Uint8Array.from({ length: 25 }, (_, i) => i + 1);
+  const windowSize = 10;
+  // Reads made in turn on one reader, each [position, length], and the slices they take.
+  const cases = [
+    { about: "within the first window", reads: [[2, 5]], slices: 1 },
+    { about: "across two windows", reads: [[8, 4]], slices: 2 },
+    { about: "across three, to the end", reads: [[5, 20]], slices: 3 },
+    { about: "past the end", reads: [[20, 10], [25, 4], [40, 1]], slices: 1 },
+    { about: "of nothing", reads: [[3, 0]], slices: 0 },
+    { about: "all of it a block at a time, each window read once", reads: [0, 3, 6, 9, 12, 15, 18, 21, 24].map((at) => [at, 3]), slices: 3 },
+    { about: "back to a window read before", reads: [[12, 2], [1, 2], [13, 1]], slices: 3 },
+  ];
+  for (const { about, reads, slices } of cases) {
+    let taken = 0;
+    const reader = windowedReader(bytes.length, windowSize, (start, end) => {
+      ++taken;
+      return bytes.slice(start, end);
+    });
+    for (const [position, length] of reads) {
+      const buffer = new Uint8Array(length + 2).fill(255);
+      const count = reader.read(buffer, 1, length, position);
+      const expected = bytes.subarray(position, position + length);
+      assert.equal(count, expected.length, `${about}: ${position}+${length}`);
+      assert.deepEqual(buffer.subarray(1, 1 + count), expected, `${about}: ${position}+${length}`);
+      assert.ok(buffer.subarray(1 + count).every((byte) => byte === 255), `${about}: nothing written past what was read`);
+      assert.ok(reader.held() <= windowSize, about);
+    }
+    assert.equal(taken, slices, about);
+  }
+  // A file that became shorter than its size ends where its bytes do.
+  const shortened = windowedReader(bytes.length, windowSize, (start, end) => bytes.slice(start, Math.min(end, 14)));
+  const buffer = new Uint8Array(25);
+  assert.equal(shortened.read(buffer, 0, 25, 0), 14);
+  assert.deepEqual(buffer.subarray(0, 14), bytes.subarray(0, 14));
 });
 
 // Writes the modules, each name: text, into a new folder; the path of the first.
