@@ -175,6 +175,7 @@ void OfficeLines::handOnLines(std::size_t atLeast) {
     if (!take_) {
         return;
     }
+    const std::u32string_view text = handing_;
     if (!headerTold_) {
         // The rows below the first that tell of it have all come, or the last row has.
         if (head_.size() <= HeaderGuess::headerRowsBelow && atLeast > 0) {
@@ -184,15 +185,13 @@ void OfficeLines::handOnLines(std::size_t atLeast) {
         takenForHeader_ = firstRowIsHeader();
         if (takenForHeader_) {
             if (header_.text > 0) {
-                std::u32string above = handing_.substr(0, header_.text);
-                take_(above);
+                take_(text.substr(0, header_.text));
             }
             handed_ = headerEnd_.text;
         }
     }
-    if (handing_.size() - handed_ >= std::max<std::size_t>(atLeast, 1)) {
-        handing_.erase(0, handed_);
-        take_(handing_);
+    if (text.size() - handed_ >= std::max<std::size_t>(atLeast, 1)) {
+        take_(text.substr(handed_));
         // Lines handed on are let go: a list of any size takes the room of a stretch.
         handing_.clear();
         handed_ = 0;

@@ -54,8 +54,7 @@ class OfficeLines : public OfficeRows {
     // row is known to be a header or not, as the rows below it tell with the sheet as wide
     // as it is so far. The last stretch goes at finish. Lines handed on are not kept: the
     // list that finish gives has their pieces, and no text.
-    // take is handed the lines in a string it may keep, leaving room in its place.
-    void handOn(std::function<void(std::u32string& text)> take) { take_ = std::move(take); }
+    void handOn(std::function<void(std::u32string_view text)> take) { take_ = std::move(take); }
 
     // After the last row: the list, of a file of document's format and sheet, whose rows
     // are those added.
@@ -101,7 +100,7 @@ class OfficeLines : public OfficeRows {
     std::vector<CellPiece> below_;
     // The lines handed on: up to handed_ of the text, the header's left out once the first
     // row is taken for one.
-    std::function<void(std::u32string&)> take_;
+    std::function<void(std::u32string_view)> take_;
     // The lines made since the last stretch handed on: they go on as they are, and the list's
     // text in UTF-16 is not made of them.
     std::u32string handing_;

@@ -200,7 +200,11 @@ bool ListFile::readOffice(const std::function<void(std::u32string_view)>& take) 
         // The lines are checked beside the reading of the rows that make them; their pieces
         // are small, and a few wait, as at each stage of the reading before.
         PieceStage stage(take, 4);
-        lines.handOn([&](std::u32string& text) { stage.hand(text); });
+        std::u32string piece;
+        lines.handOn([&](std::u32string_view text) {
+            piece.assign(text);
+            stage.hand(piece);
+        });
         streamed = readOfficeFile(file, lines);
         if (streamed && streamed->problem == OfficeProblem::none) {
             office_ = lines.finish(streamed->document);

@@ -366,7 +366,7 @@ TEST(OfficeFile, ASheetReadAsItGoesMakesTheLinesOfItsRowsKept) {
         EXPECT_EQ(test::checkOfficeReading(file), std::nullopt);
         OfficeLines lines;
         std::u32string handed;
-        lines.handOn([&](std::u32string& text) { handed += text; });
+        lines.handOn([&](std::u32string_view text) { handed += text; });
         const std::optional<OfficeReading> reading = readOfficeFile(bytesOf(file), lines);
         if (!reading || reading->problem != OfficeProblem::none) {
             continue;

@@ -48,7 +48,7 @@ std::optional<std::string> checkHandedOn(std::span<const unsigned char> file,
     // to be other than it was taken for; their places are kept all the same.
     OfficeLines handing;
     std::u32string handed;
-    handing.handOn([&](std::u32string& text) { handed += text; });
+    handing.handOn([&](std::u32string_view text) { handed += text; });
     static_cast<void>(readOfficeFile(file, handing));
     const OfficeList placed = handing.finish(reading->document);
     std::u32string text;
