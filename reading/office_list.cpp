@@ -131,11 +131,11 @@ void OfficeLines::add(const OfficeRow& row) {
             if (went == RowPiece::dataLine) {
                 dataLines_ += text;
                 dataLines_ += U"\r\n";
-                below_.push_back({0, row.number, cell.column, offset});
+                below_.push_back({0, row.number, cell.column, static_cast<std::uint32_t>(offset)});
             } else if (went == RowPiece::joined) {
                 joinRowPiece(text, first);
-                const CellPiece piece{before + (before > 0 ? 1 : 0), row.number, cell.column,
-                                      offset};
+                const CellPiece piece{static_cast<std::uint32_t>(before + (before > 0 ? 1 : 0)),
+                                      row.number, cell.column, static_cast<std::uint32_t>(offset)};
                 // A piece that put no character on the line before it gives way.
                 if (joined_.back().begin == piece.begin) {
                     joined_.back() = piece;
@@ -255,7 +255,8 @@ std::string officePlace(const OfficeList& list, std::uint64_t line, std::uint64_
     if (!isDocument(list.format)) {
         return place;
     }
-    return place + ":" + std::to_string(cell.offset + (at - std::min(at, cell.begin)) + 1);
+    return place + ":" +
+           std::to_string(cell.offset + (at - std::min<std::uint64_t>(at, cell.begin)) + 1);
 }
 
 }  // namespace ce

@@ -15,11 +15,13 @@
 namespace ce {
 
 // A piece of a line that comes from one cell: where it begins in the line, and in the cell.
+// Of four bytes each, as a line and a cell come from a part of at most maxMemberSize bytes: a
+// sheet's pieces are as many as its cells, and made on the thread that makes its lines.
 struct CellPiece {
-    std::uint64_t begin = 0;  // from 0, in characters
+    std::uint32_t begin = 0;  // from 0, in characters
     std::uint32_t row = 0;
     std::uint32_t column = 0;
-    std::uint64_t offset = 0;  // where the piece begins in the cell's text, from 0
+    std::uint32_t offset = 0;  // where the piece begins in the cell's text, from 0
 };
 
 struct OfficeList {
