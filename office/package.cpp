@@ -414,12 +414,17 @@ bool DocumentRows::endParagraph(Package& package) {
 }
 
 std::string_view trimmedXmlSpace(std::string_view text) {
-    constexpr std::string_view spaces = " \t\r\n";
-    const std::size_t begin = text.find_first_not_of(spaces);
-    if (begin == std::string_view::npos) {
-        return {};
+    // A plain loop: find_first_not_of looks for each byte among the spaces with a call.
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isSpace(text[begin])) {
+        ++begin;
     }
-    return text.substr(begin, text.find_last_not_of(spaces) - begin + 1);
+    while (end > begin && isSpace(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
 }
 
 }  // namespace ce

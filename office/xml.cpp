@@ -109,19 +109,23 @@ namespace {
 
 // The character a reference names, between its & and its ;, or nothing.
 std::optional<char32_t> referenced(std::string_view name) {
-    if (name == "lt") {
+    // The five names told apart by their size and bytes, with no call to compare.
+    const auto is = [&](std::string_view five) {
+        return name.size() == five.size() && sameBytes(name.data(), five);
+    };
+    if (is("lt")) {
         return U'<';
     }
-    if (name == "gt") {
+    if (is("gt")) {
         return U'>';
     }
-    if (name == "amp") {
+    if (is("amp")) {
         return U'&';
     }
-    if (name == "quot") {
+    if (is("quot")) {
         return U'"';
     }
-    if (name == "apos") {
+    if (is("apos")) {
         return U'\'';
     }
     if (name.size() < 2 || name[0] != '#') {
