@@ -2,6 +2,7 @@
 // Word's .docx and Writer's .odt, read as rows of cells with the text the program shows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -80,6 +81,11 @@ class OfficeRows {
     virtual void expect(std::uint64_t sheetBytes) { static_cast<void>(sheetBytes); }
     virtual void add(const OfficeRow& row) = 0;
 };
+
+// The pieces that wait at most at each stage of a sheet read as it goes, and at a stage its
+// rows' lines are handed to: the pieces are small, and the stages many, each one now and then
+// slower than the one before it.
+inline constexpr std::size_t sheetPiecesWaiting = 4;
 
 // Reads as readOfficeFile does, but hands the rows to rows instead of keeping them in
 // reading.document: a workbook's sheet as it is read, so that its cells are never all held.

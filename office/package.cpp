@@ -314,11 +314,12 @@ bool CellsBeside::add(std::uint32_t row, std::uint32_t column, std::string_view 
     row_ = row;
     column_ = column;
     // The three numbers at once, and the text after them.
-    std::string numbers;
+    char numbers[12];
+    char* out = numbers;
     for (const std::uint32_t number : {row, column, static_cast<std::uint32_t>(text.size())}) {
-        appendLittleEndian32(number, numbers);
+        putLittleEndian32(number, out);
     }
-    piece_ += numbers;
+    piece_.append(numbers, sizeof numbers);
     piece_ += text;
     if (piece_.size() >= cellsPiece) {
         stage_.hand(piece_);

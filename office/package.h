@@ -209,10 +209,6 @@ class RowStream {
     std::size_t cells_ = 0;  // of row_ read so far
 };
 
-// The pieces that wait at most at each of a sheet's stages: its pieces are small, and the
-// stages many, each one now and then slower than the one before it.
-inline constexpr std::size_t sheetPiecesWaiting = 4;
-
 // The size of a line of the processor's cache, at least, by which what two threads write is
 // kept apart.
 inline constexpr std::size_t cacheLine = 64;

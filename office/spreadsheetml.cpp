@@ -361,12 +361,6 @@ CellType cellTypeOf(std::optional<std::string_view> type) {
     return *type == "b" ? CellType::boolean : CellType::number;
 }
 
-struct Cell {
-    std::optional<Reference> place;
-    CellType type = CellType::number;
-    std::uint64_t style = 0;
-};
-
 // The cells of a sheet, as its XML gives them, made text on a stage of their own, beside the
 // reading of the XML: the shared strings looked up, the numbers formatted, and the text
 // handed to the target. What is wrong with a cell is noted where the stage stops, and told
@@ -466,9 +460,7 @@ class SheetCells : public PartBeside {
     static void putField(char*& out, std::optional<std::string_view> field) {
         const std::string_view bytes = field.value_or("");
         *out++ = field ? '1' : '0';
-        for (unsigned shift = 0; shift < 32; shift += 8) {
-            *out++ = static_cast<char>((bytes.size() >> shift) & 0xFF);
-        }
+        putLittleEndian32(static_cast<std::uint32_t>(bytes.size()), out);
         // An empty view may have no bytes to point at, which memcpy may not be given.
         if (!bytes.empty()) {
             std::memcpy(out, bytes.data(), bytes.size());
@@ -503,8 +495,8 @@ class SheetCells : public PartBeside {
                 const auto style = fieldAt(piece, at);
                 const auto value = fieldAt(piece, at);
                 const auto inlineText = fieldAt(piece, at);
-                made = maker_.startCell(reference, type, style) &&
-                       maker_.addCell(value.value_or(""), inlineText.value_or(""));
+                made = maker_.addCell(reference, type, style, value.value_or(""),
+                                      inlineText.value_or(""));
             }
             if (!made) {
                 stopped_.store(true, std::memory_order_relaxed);
@@ -540,27 +532,19 @@ class SheetCells : public PartBeside {
             return true;
         }
 
-        // Of a <c>, its attributes r, t and s.
-        bool startCell(std::optional<std::string_view> reference,
-                       std::optional<std::string_view> type,
-                       std::optional<std::string_view> style) {
-            cell_.place.reset();
+        // Of a <c>: its attributes r, t and s, and the text of its <v> and of its <is>.
+        bool addCell(std::optional<std::string_view> reference,
+                     std::optional<std::string_view> type, std::optional<std::string_view> style,
+                     std::string_view value, std::string_view inlineText) {
+            std::optional<Reference> place;
             if (reference) {
-                cell_.place = referenceOf(*reference);
-                if (!cell_.place || cell_.place->row == 0) {
+                place = referenceOf(*reference);
+                if (!place || place->row == 0) {
                     return fail("a cell at " + std::string(*reference));
                 }
             }
-            cell_.type = cellTypeOf(type);
-            cell_.style = style ? XmlReader::numberOf(*style, 0) : 0;
-            return true;
-        }
-
-        // Of a cell's end, the text of its <v> and of its <is>.
-        bool addCell(std::string_view value, std::string_view inlineText) {
-            const std::uint32_t row =
-                cell_.place ? cell_.place->row : std::max<std::uint32_t>(row_, 1);
-            const std::uint32_t column = cell_.place ? cell_.place->column : column_;
+            const std::uint32_t row = place ? place->row : std::max<std::uint32_t>(row_, 1);
+            const std::uint32_t column = place ? place->column : column_;
             if (column >= maxSheetColumns) {
                 return fail("a cell past the last column");
             }
@@ -568,7 +552,7 @@ class SheetCells : public PartBeside {
             row_ = row;
             std::string& text = text_;
             text.clear();
-            switch (cell_.type) {
+            switch (cellTypeOf(type)) {
                 case CellType::shared: {
                     std::size_t index = 0;
                     const bool digits = !value.empty() && value.size() < 10 &&
@@ -596,8 +580,9 @@ class SheetCells : public PartBeside {
                 case CellType::number:
                     number_.assign(value);
                     if (const std::optional<double> number = numberOf(number_)) {
-                        const std::string_view code = cell_.style < formats_.size()
-                                                          ? std::string_view(formats_[cell_.style])
+                        const std::uint64_t format = style ? XmlReader::numberOf(*style, 0) : 0;
+                        const std::string_view code = format < formats_.size()
+                                                          ? std::string_view(formats_[format])
                                                           : "General";
                         text = formatNumber(*number, code, date1904_);
                     } else {
@@ -622,9 +607,8 @@ class SheetCells : public PartBeside {
         CellTarget& rows_;
         std::uint32_t row_ = 0;     // the row read
         std::uint32_t column_ = 0;  // the column of the next cell without a reference
-        Cell cell_;
-        std::string text_;    // room for a cell's text
-        std::string number_;  // room for a number's text, which strtod reads to its end
+        std::string text_;          // room for a cell's text
+        std::string number_;        // room for a number's text, which strtod reads to its end
     };
 
     Package& package_;

@@ -42,10 +42,16 @@ inline std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
     };
     return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
+// Writes number's four bytes at out, and moves out past them.
+inline void putLittleEndian32(std::uint32_t number, char*& out) {
+    for (unsigned shift = 0; shift < 32; shift += 8) {
+        *out++ = static_cast<char>((number >> shift) & 0xFF);
+    }
+}
 inline void appendLittleEndian32(std::uint32_t number, std::string& out) {
-    const char bytes[4] = {
-        static_cast<char>(number & 0xFF), static_cast<char>((number >> 8) & 0xFF),
-        static_cast<char>((number >> 16) & 0xFF), static_cast<char>((number >> 24) & 0xFF)};
+    char bytes[4];
+    char* at = bytes;
+    putLittleEndian32(number, at);
     out.append(bytes, sizeof bytes);
 }
 

@@ -197,9 +197,8 @@ bool ListFile::readOffice(const std::function<void(std::u32string_view)>& take) 
     OfficeLines lines;
     std::optional<OfficeReading> streamed;
     {
-        // The lines are checked beside the reading of the rows that make them; their pieces
-        // are small, and a few wait, as at each stage of the reading before.
-        PieceStage stage(take, 4);
+        // The lines are checked beside the reading of the rows that make them.
+        PieceStage stage(take, sheetPiecesWaiting);
         std::u32string piece;
         lines.handOn([&](std::u32string_view text) {
             piece.assign(text);
