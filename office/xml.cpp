@@ -360,9 +360,9 @@ XmlReader::XmlReader(XmlSource& source, std::size_t piece)
         refill();
     } while (!ended_ && held_.size() < byteOrderMark.size());
     if (held_.starts_with(byteOrderMark)) {
+        // Checked already, as what follows it is.
         held_.erase(0, byteOrderMark.size());
-        checked_ = 0;
-        checkUtf8();
+        checked_ -= byteOrderMark.size();
         document_ = held_;
     }
 }
@@ -412,12 +412,8 @@ void XmlReader::checkUtf8() {
         checked_ = held_.size();
         return;
     }
-    std::string_view fresh = std::string_view(held_).substr(checked_);
-    if (!ended_) {
-        fresh.remove_suffix(cutCharacter(fresh));
-    }
-    notUtf8_ = notUtf8_ || !isUtf8(fresh);
-    checked_ += fresh.size();
+    notUtf8_ = !utf8_.add(std::string_view(held_).substr(checked_), ended_);
+    checked_ = held_.size();
 }
 
 XmlReader::Token XmlReader::fail(std::string reason) {

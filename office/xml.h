@@ -136,6 +136,7 @@ class XmlReader {
     std::size_t piece_ = pieceSize;
     std::string held_;
     std::size_t checked_ = 0;  // of held_, checked as UTF-8
+    Utf8PieceCheck utf8_;
     bool ended_ = true;
     bool sourceFailed_ = false;
     bool notUtf8_ = false;
