@@ -37,8 +37,10 @@ void discardTypedKeys() {
     }
     // Wine's console reads its terminal only once a program asks for input: a look at the
     // input sets it reading, and what it reads is discarded as it comes, until nothing more
-    // comes for a moment. Windows holds every key in the buffer already.
+    // comes for a moment. The first moment is longer, as a busy machine may run the
+    // console's reading that late. Windows holds every key in the buffer already.
     constexpr int mostRounds = 10;
+    constexpr DWORD firstQuietMs = 250;
     constexpr DWORD quietMs = 30;
     INPUT_RECORD record;
     DWORD peeked = 0;
@@ -46,7 +48,8 @@ void discardTypedKeys() {
     int round = 0;
     do {
         FlushConsoleInputBuffer(input);
-    } while (++round < mostRounds && WaitForSingleObject(input, quietMs) == WAIT_OBJECT_0);
+    } while (++round < mostRounds &&
+             WaitForSingleObject(input, round == 1 ? firstQuietMs : quietMs) == WAIT_OBJECT_0);
 }
 
 bool consoleIsOwnWindow() {

@@ -114,8 +114,9 @@ TerminalRun runWatched(const std::vector<std::string>& argv, const TerminalKeys&
         pollfd fd{started.master, POLLIN, 0};
         char buffer[4096];
         ssize_t count = 0;
-        // Once the program and all it started have ended, reading fails.
-        if (poll(&fd, 1, 1) > 0 && (count = read(started.master, buffer, sizeof buffer)) <= 0) {
+        // Once the program and all it started have ended, reading fails. A shorter poll
+        // starves Wine's console of a busy machine: it then shows nothing for a minute.
+        if (poll(&fd, 1, 10) > 0 && (count = read(started.master, buffer, sizeof buffer)) <= 0) {
             break;
         }
         shown.append(buffer, static_cast<std::size_t>(count));
