@@ -241,6 +241,7 @@ std::size_t readPlainRow(std::string_view text, PlainRow& row) {
 std::size_t readPlainItem(std::string_view text, std::string& out, std::string& room) {
     constexpr std::string_view plain = "<si><t>";
     constexpr std::string_view keepingSpaces = "<si><t xml:space=\"preserve\">";
+    constexpr char end[] = "</t></si>";
     const bool keep = text.starts_with(keepingSpaces);
     if (!keep && !text.starts_with(plain)) {
         return 0;
@@ -251,7 +252,7 @@ std::size_t readPlainItem(std::string_view text, std::string& out, std::string& 
     while (stop < text.size() && text[stop] != '<') {
         ++stop;
     }
-    if (!goesOn(text, stop, "</t></si>")) {
+    if (!goesOn(text, stop, end)) {
         return 0;
     }
     std::string_view content = text.substr(begin, stop - begin);
@@ -263,7 +264,7 @@ std::size_t readPlainItem(std::string_view text, std::string& out, std::string& 
         content = room;
     }
     appendUnescaped(keep ? content : trimmedXmlSpace(content), out);
-    return stop + 9;
+    return stop + sizeof end - 1;
 }
 
 }  // namespace ce

@@ -107,6 +107,11 @@ void appendUtf8(char32_t c, std::string& out) {
 
 namespace {
 
+// The bytes of the character of UTF-8 whose first byte is lead.
+constexpr std::size_t sequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
 // The character a reference names, between its & and its ;, or nothing.
 std::optional<char32_t> referenced(std::string_view name) {
     // The five names told apart by their size and bytes, with no call to compare.
@@ -298,7 +303,7 @@ char32_t* decodeCharacters(std::string_view utf8, char32_t* to) {
             *to++ = static_cast<char32_t>(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
             i += 2;
         } else {
-            const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            const std::size_t length = sequenceLength(lead);
             char32_t c = lead & (0x7F >> length);
             for (std::size_t k = 1; k < length && i + k < size; ++k) {
                 c = (c << 6) | (bytes[i + k] & 0x3F);
@@ -337,7 +342,7 @@ std::size_t cutCharacter(std::string_view bytes) {
         if ((c & 0xC0) == 0x80) {
             continue;
         }
-        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const std::size_t length = sequenceLength(c);
         return length > back ? back : 0;
     }
     return 0;
@@ -389,8 +394,7 @@ bool Utf8PieceCheck::add(std::string_view piece, bool last) {
         return false;
     }
     if (!cut_.empty()) {
-        const auto lead = static_cast<unsigned char>(cut_[0]);
-        const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t length = sequenceLength(static_cast<unsigned char>(cut_[0]));
         const std::size_t taken = std::min(piece.size(), length - cut_.size());
         cut_.append(piece.substr(0, taken));
         piece.remove_prefix(taken);
