@@ -561,8 +561,10 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
                  std::ostream& err, const ReadKey& readKey) {
     ListFile list;
     // --fix may read the list twice, when its first repair is to be done again. A check
-    // alone checks an Office file's lines as its rows are read.
-    if (!list.open(path, {options.from, options.fixTo.has_value(), !options.fixTo})) {
+    // alone checks an Office file's lines as its rows are read, and a list that begins as
+    // UTF-8 as it is shown to be UTF-8.
+    if (!list.open(path,
+                   {options.from, options.fixTo.has_value(), !options.fixTo, !options.fixTo})) {
         return cannotRead(path, list.failure(), err);
     }
     std::ostream& reportOut = reportStream(options, out, err);
