@@ -1074,6 +1074,7 @@ struct ListChecker::State {
     }
 
     Report finish(bool oddByte) {
+        report.encoding = encoding;
         if (!encoding) {
             recorder.finish();
             return std::move(report);

@@ -54,7 +54,8 @@ constexpr std::string_view help =
     "                                 fixable; for each note, with the severity note: file,\n"
     "                                 form, parameters and message, and with --fix repair\n"
     "                                 for each thing it did; then the summary's: file,\n"
-    "                                 contracts, dataLines, errors, warnings and summary\n"
+    "                                 contracts, dataLines, errors, warnings, encoding and\n"
+    "                                 summary\n"
     "  --lang en|he                   the findings, notes, summary and repairs in English (the\n"
     "                                 default) or in Hebrew, which a console shows left to\n"
     "                                 right: for a page or a file\n"
@@ -219,7 +220,8 @@ void printReport(const Report& report, const std::string& name, const Options& o
     if (!options.quiet && options.json) {
         out << "{\"file\":" << jsonString(name) << ",\"contracts\":" << report.contracts
             << ",\"dataLines\":" << report.dataLines << ",\"errors\":" << report.errors
-            << ",\"warnings\":" << report.warnings
+            << ",\"warnings\":" << report.warnings << ",\"encoding\":"
+            << (report.encoding && !office ? jsonString(encodingName(*report.encoding)) : "null")
             << ",\"summary\":" << jsonString(summaryOf(report, options.language)) << "}\n";
     } else if (!options.quiet) {
         out << shown(name) << ": " << summaryOf(report, options.language) << "\n";

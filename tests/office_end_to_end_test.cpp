@@ -115,6 +115,9 @@ TEST_F(OfficeEndToEnd, FindingsNameTheirCellOrParagraph) {
                       encoderUnderTest().newline),
         std::string::npos)
         << json.out;
+    // A workbook's text is in no encoding of its own.
+    EXPECT_NE(json.out.find("\"warnings\":2,\"encoding\":null,\"summary\":"), std::string::npos)
+        << json.out;
 }
 
 // Each file that cannot be read as a list: one sentence, status 1, and nothing written.

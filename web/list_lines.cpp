@@ -76,10 +76,10 @@ bool sameText(ListLines& one, ListLines& other) {
 
 }  // namespace
 
-bool ListLines::open(const std::string& path) {
+bool ListLines::open(const std::string& path, std::optional<Encoding> known) {
     // The encoding as contract-check finds it, which for UTF-8 takes a read of every byte.
     ListFile list;
-    if (!list.open(path) || !list.encoding()) {
+    if (!list.open(path, {known}) || !list.encoding()) {
         return false;
     }
     // An Office file's text is made as it is opened.
@@ -145,10 +145,11 @@ std::optional<ListLine> ListLines::next() {
 }
 
 std::map<std::uint64_t, std::u32string> linesOf(const std::string& path,
-                                                const std::set<std::uint64_t>& wanted) {
+                                                const std::set<std::uint64_t>& wanted,
+                                                std::optional<Encoding> known) {
     std::map<std::uint64_t, std::u32string> found;
     ListLines lines;
-    if (wanted.empty() || !lines.open(path)) {
+    if (wanted.empty() || !lines.open(path, known)) {
         return found;
     }
     std::uint64_t number = 0;

@@ -28,8 +28,9 @@ class ListLines {
     ListLines(const ListLines&) = delete;
     ListLines& operator=(const ListLines&) = delete;
 
-    // False when the list cannot be read or is in no known encoding.
-    bool open(const std::string& path);
+    // False when the list cannot be read or is in no known encoding. Read in known, where
+    // given, the encoding contract-check found, which is then not found again.
+    bool open(const std::string& path, std::optional<Encoding> known = std::nullopt);
 
     // The next line; nothing after the last one, which is the one after the last line end.
     std::optional<ListLine> next();
@@ -52,9 +53,11 @@ class ListLines {
     bool splitEnded_ = true;  // whether its lines are all split
 };
 
-// The lines of the list at path numbered in wanted (from 1): none when it cannot be read.
+// The lines of the list at path numbered in wanted (from 1), read in known where given: none
+// when it cannot be read.
 std::map<std::uint64_t, std::u32string> linesOf(const std::string& path,
-                                                const std::set<std::uint64_t>& wanted);
+                                                const std::set<std::uint64_t>& wanted,
+                                                std::optional<Encoding> known = std::nullopt);
 
 // A line of a list that --fix changed: the lines it became, joined by their line ends, and
 // each side's line end where that changed.

@@ -101,13 +101,16 @@ emscripten::val textOf(std::u32string_view text) {
 }
 
 // The lines of the list at path numbered in numbers, an array: a Map from number to text.
-emscripten::val listLines(const std::string& path, const emscripten::val& numbers) {
+// encoding is the name of the one contract-check read the list in, which is then not found
+// again, or empty.
+emscripten::val listLines(const std::string& path, const emscripten::val& numbers,
+                          const std::string& encoding) {
     std::set<std::uint64_t> wanted;
     for (const double number : emscripten::vecFromJSArray<double>(numbers)) {
         wanted.insert(static_cast<std::uint64_t>(number));
     }
     emscripten::val lines = emscripten::val::global("Map").new_();
-    for (const auto& [number, text] : ce::linesOf(path, wanted)) {
+    for (const auto& [number, text] : ce::linesOf(path, wanted, ce::encodingNamed(encoding))) {
         lines.call<void>("set", static_cast<double>(number), textOf(text));
     }
     return lines;

@@ -124,12 +124,16 @@ export function serveTools(scope, createTools, windowedReader) {
       for (const match of printed.matchAll(/"line":(\d+)/g)) {
         numbers.add(Number(match[1]));
       }
-      return { status: result.status, printed, trouble, lines: calls.lines(name, numbers) };
+      // The summary, last, names the encoding the list was read in: its lines are read in it
+      // without a read of every byte to find it again.
+      const summary = trouble ? {} : JSON.parse(printed.trimEnd().split("\n").at(-1) || "{}");
+      return { status: result.status, printed, trouble, lines: calls.lines(name, numbers, summary.encoding) };
     },
 
-    // The lines of the file numbered in numbers, as contract-check reads them: a Map.
-    lines(name, numbers) {
-      return tools.listLines(name, Array.from(numbers));
+    // The lines of the file numbered in numbers, as contract-check reads them, in the
+    // encoding named, where one is: a Map.
+    lines(name, numbers, encoding) {
+      return tools.listLines(name, Array.from(numbers), encoding ?? "");
     },
 
     // contract-check --fix, with --columns for a sheet: its report in JSON and the repaired
