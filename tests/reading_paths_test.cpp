@@ -1,7 +1,8 @@
 // The quick ways of reading a list against the plain ones: UTF-8 read many bytes at a step
 // against a character at a time by the rules; the guess of a list's encoding, which reads
 // the code pages only once the bytes are not UTF-8, against reading every encoding at once;
-// and a list taken for UTF-8 as it is read against one whose encoding is found first.
+// a list taken for UTF-8 as it is read against one whose encoding is found first; and the
+// test of a plain line against its rules a character at a time.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -12,6 +13,7 @@
 #include "reading/list_guess.h"
 #include "reading/list_text.h"
 #include "reading/read_list.h"
+#include "reading/spreadsheet.h"
 #include "support/files.h"
 #include "support/hebrew_ansi_file.h"
 
@@ -299,6 +301,38 @@ TEST(ListFile, TakenForUtf8AsReadReadsAsWhereItsEncodingIsFoundFirst) {
         EXPECT_EQ(asRead.encoding, found.encoding);
         EXPECT_TRUE(asRead.text == found.text);
     }
+}
+
+// A plain line by its rules, a character at a time.
+bool plainByItsRules(std::u32string_view line) {
+    if (line.empty() || line.front() == U' ' || line.back() == U' ' || line.front() == U'"') {
+        return false;
+    }
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (codeOfCharacter(line[i]) == unmappedCode ||
+            (i > 0 && line[i] == U'"' && line[i - 1] == U',')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every line of up to five characters of a few that matter: in the table, out of it, past
+// the 16 bits, and those of the rules.
+TEST(IsPlainLine, AgreesWithItsRulesOnEveryShortLine) {
+    const std::u32string alphabet = U"א1 \",\t–😀￿";
+    std::u32string line;
+    const std::function<void()> each = [&] {
+        ASSERT_EQ(isPlainLine(line), plainByItsRules(line)) << utf8Of(line);
+        if (line.size() < 5) {
+            for (const char32_t c : alphabet) {
+                line.push_back(c);
+                each();
+                line.pop_back();
+            }
+        }
+    };
+    each();
 }
 
 }  // namespace
