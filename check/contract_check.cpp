@@ -111,11 +111,22 @@ std::string jsonString(std::string_view text) {
     return json + "\"";
 }
 
+// A place of the Office file office in language: a document's names its paragraph.
+std::string placeIn(const OfficeList& office, const std::string& place, Language language) {
+    constexpr std::string_view paragraph = "paragraph ";
+    if (!isDocument(office.format) || !place.starts_with(paragraph)) {
+        return place;
+    }
+    return wordsOf({"place/paragraph", {{"number", place.substr(paragraph.size())}}}, language);
+}
+
 // Where a finding is: LINE:COLUMN in a text list; in an Office file its cell ("חוזים!B12")
-// or its paragraph and column ("paragraph 14:3"), text of the file as its messages are, in
-// UTF-8 where a path would take the code page.
-std::string placeText(const OfficeList* office, std::uint64_t line, std::uint64_t column) {
-    return office ? officePlace(*office, line, column)
+// or its paragraph and column ("paragraph 14:3", in Hebrew "פסקה 14:3"), text of the file as
+// its messages are, in UTF-8 where a path would take the code page.
+
+std::string placeText(const OfficeList* office, std::uint64_t line, std::uint64_t column,
+                      Language language) {
+    return office ? placeIn(*office, officePlace(*office, line, column), language)
                   : std::to_string(line) + ":" + std::to_string(column);
 }
 
@@ -154,7 +165,8 @@ void printNote(const Note& note, const std::string& name, const Options& options
             out << ",\"line\":" << note.at->line << ",\"column\":" << note.at->column;
             if (office) {
                 out << ",\"place\":"
-                    << jsonString(placeText(office, note.at->line, note.at->column));
+                    << jsonString(
+                           placeText(office, note.at->line, note.at->column, options.language));
             }
         }
         out << ",\"severity\":\"note\"";
@@ -169,7 +181,7 @@ void printNote(const Note& note, const std::string& name, const Options& options
     }
     out << shown(name);
     if (note.at) {
-        out << ":" << placeText(office, note.at->line, note.at->column);
+        out << ":" << placeText(office, note.at->line, note.at->column, options.language);
     }
     out << ": " << (note.labelled ? "note: " : "");
     const std::string words = wordsOf(note.text, options.language);
@@ -196,7 +208,7 @@ void printReport(const Report& report, const std::string& name, const Options& o
         if (!isListed(finding.severity, options)) {
             continue;
         }
-        const std::string place = placeText(office, finding.line, finding.column);
+        const std::string place = placeText(office, finding.line, finding.column, options.language);
         if (options.json) {
             out << "{\"file\":" << jsonString(name) << ",\"line\":" << finding.line
                 << ",\"column\":" << finding.column;
@@ -254,8 +266,9 @@ void printOfficeNotes(const ListFile& list, const std::string& name, const Optio
     if (!list.office() || options.quiet) {
         return;
     }
-    for (const auto& [place, form] : list.office()->notes) {
+    for (const auto& [at, form] : list.office()->notes) {
         const Text text{form, {}};
+        const std::string place = placeIn(*list.office(), at, options.language);
         if (options.json) {
             out << "{\"file\":" << jsonString(name) << ",\"place\":" << jsonString(place)
                 << ",\"severity\":\"note\"," << jsonMessage(text, options.language) << "}\n";
