@@ -126,7 +126,7 @@ std::string placeIn(const OfficeList& office, const std::string& place, Language
 
 std::string placeText(const OfficeList* office, std::uint64_t line, std::uint64_t column,
                       Language language) {
-    return office ? placeIn(*office, officePlace(*office, line, column), language)
+    return office ? officePlaceIn(*office, line, column, language)
                   : std::to_string(line) + ":" + std::to_string(column);
 }
 
@@ -708,6 +708,11 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
         }
     }
     return status;
+}
+
+std::string officePlaceIn(const OfficeList& office, std::uint64_t line, std::uint64_t column,
+                          Language language) {
+    return placeIn(office, officePlace(office, line, column), language);
 }
 
 }  // namespace ce

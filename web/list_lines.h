@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "reading/list_text.h"
+#include "reading/office_list.h"
+#include "repair/catalog.h"
 
 namespace ce {
 
@@ -39,12 +41,16 @@ class ListLines {
     // call; nothing after the last.
     std::optional<std::u32string_view> nextPiece();
 
+    // Of a list read from an Office file, once opened: where its lines are in the file.
+    const std::optional<OfficeList>& office() const { return officeList_; }
+
   private:
     std::ifstream in_;
     std::string block_;    // the bytes read last
     std::u32string text_;  // their characters
     std::optional<ListDecoder> decoder_;
     std::optional<std::u32string> office_;  // an Office file's text, made as it is opened
+    std::optional<OfficeList> officeList_;
     std::deque<ListLine> lines_;            // decoded, not yet taken
     EditorLines split_{[this](const EditorLine& line) {
         lines_.push_back({std::u32string(line.content), line.end});
@@ -63,6 +69,7 @@ std::map<std::uint64_t, std::u32string> linesOf(const std::string& path,
 // each side's line end where that changed.
 struct ChangedLine {
     std::uint64_t number;
+    std::string place;  // of a list read from an Office file: the cell or paragraph it is at
     std::u32string before;
     std::u32string after;
 };
@@ -73,8 +80,8 @@ struct ChangedLines {
 };
 
 // The lines of the list at listPath that differ in the list --fix wrote from it, at
-// repairedPath; the first most of them in full.
+// repairedPath; the first most of them in full, with their places named in language.
 ChangedLines changedLines(const std::string& listPath, const std::string& repairedPath,
-                          std::size_t most);
+                          std::size_t most, Language language);
 
 }  // namespace ce

@@ -117,15 +117,20 @@ emscripten::val listLines(const std::string& path, const emscripten::val& number
 }
 
 // What --fix changed from the list at listPath to repairedPath: {count, first: [{number,
-// before, after}]}, the first most lines in full.
+// place, before, after}]}, the first most lines in full; place, where the list is an Office
+// file's, names the cell or paragraph in language.
 emscripten::val repairedLines(const std::string& listPath, const std::string& repairedPath,
-                              double most) {
+                              double most, const std::string& language) {
     const ce::ChangedLines changed =
-        ce::changedLines(listPath, repairedPath, static_cast<std::size_t>(most));
+        ce::changedLines(listPath, repairedPath, static_cast<std::size_t>(most),
+                         ce::languageNamed(language).value_or(ce::Language::english));
     emscripten::val first = emscripten::val::array();
     for (const ce::ChangedLine& line : changed.first) {
         emscripten::val row = emscripten::val::object();
         row.set("number", static_cast<double>(line.number));
+        if (!line.place.empty()) {
+            row.set("place", line.place);
+        }
         row.set("before", textOf(line.before));
         row.set("after", textOf(line.after));
         first.call<void>("push", row);

@@ -151,9 +151,10 @@ export function serveTools(scope, createTools, windowedReader) {
       return { status: result.status, printed, trouble, bytes: result.status === 2 ? null : fileBlob(fixed) };
     },
 
-    // The lines of name that --fix changed in fixed: the first most of them, and the count.
-    changed(name, fixed, most) {
-      return tools.repairedLines(name, fixed, most);
+    // The lines of name that --fix changed in fixed: the first most of them, with their
+    // places in an Office file named in language, and the count.
+    changed(name, fixed, most, language) {
+      return tools.repairedLines(name, fixed, most, language);
     },
 
     // contract-encoder on the file: the head of its transcript, and contracts.bin or null.
