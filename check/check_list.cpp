@@ -633,9 +633,11 @@ class EncoderLines {
     // line above, past a carriage return alone.
     bool begins() const { return !joined_; }
 
-    // The next line as editors count them, the lineNumber-th: the class of the encoder's line
-    // that it ends, or nothing when the encoder's line goes on past it.
-    std::optional<LineClass> add(const EditorLine& line, std::uint64_t lineNumber) {
+    // The next line as editors count them, the lineNumber-th, of units 16-bit units: the
+    // class of the encoder's line that it ends, or nothing when the encoder's line goes on
+    // past it.
+    std::optional<LineClass> add(const EditorLine& line, std::uint64_t lineNumber,
+                                 std::uint64_t units) {
         if (!joined_) {
             start_ = {lineNumber, 1};
         }
@@ -643,7 +645,7 @@ class EncoderLines {
         if (class_ == LineClass::empty) {
             class_ = classOf(line.content);
         }
-        units_ += unitsOf(line.content) + (line.length - line.content.size());
+        units_ += units;
         joined_ = line.end == LineEnd::carriageReturn;
         if (joined_) {
             return std::nullopt;
@@ -1018,9 +1020,10 @@ struct ListChecker::State {
         ++lineNumber;
         const bool tooLong = line.length > line.content.size();
         if (!tooLong && isPlainLine(line.content) && sheet.addPlain(line.content)) {
-            // Of its own, only the words of a plain line may be wrong.
+            // Of its own, only the words of a plain line may be wrong. Its characters are all
+            // in the table, inside the 16 bits: a unit each.
             checkNameLikeDataLine(line.content, lineNumber, recorder);
-            checkContract(line, visual.add(line.content, lineNumber), false);
+            checkContract(line, visual.add(line.content, lineNumber), false, line.content.size());
             return;
         }
         if (tooLong) {
@@ -1051,18 +1054,20 @@ struct ListChecker::State {
         if (!tooLong) {
             startsContract = sheet.add(line.content, lineNumber, recorder) || startsContract;
         }
-        checkContract(line, visual.add(line.content, lineNumber), startsContract || number > 0);
+        checkContract(line, visual.add(line.content, lineNumber), startsContract || number > 0,
+                      unitsOf(line.content) + (line.length - line.content.size()));
     }
 
-    // The line as the encoder reads it, and the contract it is part of; visualLine says whether
-    // it seems in visual order, and explained whether another warning says why it starts a
-    // contract.
-    void checkContract(const EditorLine& line, bool visualLine, bool explained) {
+    // The line as the encoder reads it, of units 16-bit units, and the contract it is part of;
+    // visualLine says whether it seems in visual order, and explained whether another warning
+    // says why it starts a contract.
+    void checkContract(const EditorLine& line, bool visualLine, bool explained,
+                       std::uint64_t units) {
         if (encoderLines.begins()) {
             dataless.lineBegins(line, explained || visualLine, visualLine);
         }
         end = {lineNumber, line.length + 1};
-        const std::optional<LineClass> ended = encoderLines.add(line, lineNumber);
+        const std::optional<LineClass> ended = encoderLines.add(line, lineNumber, units);
         if (!ended) {
             recorder.add(end, Severity::warning, "carriage return", loneCarriageReturn,
                          {loneCarriageReturn.name, {}});
@@ -1074,6 +1079,7 @@ struct ListChecker::State {
     }
 
     Report finish(bool oddByte) {
+        report.encoding = encoding;
         if (!encoding) {
             recorder.finish();
             return std::move(report);

@@ -49,6 +49,8 @@ struct Report {
     std::uint64_t dataLines = 0;
     std::uint64_t errors = 0;  // listed or not
     std::uint64_t warnings = 0;
+    // The encoding the list was read in; nothing when it is in none known.
+    std::optional<Encoding> encoding;
     // Whether contract-encoder takes the list's characters, once they are in its encoding:
     // no data line first, and not too much for the contracts file.
     bool contentAccepted = true;

@@ -54,7 +54,8 @@ constexpr std::string_view help =
     "                                 fixable; for each note, with the severity note: file,\n"
     "                                 form, parameters and message, and with --fix repair\n"
     "                                 for each thing it did; then the summary's: file,\n"
-    "                                 contracts, dataLines, errors, warnings and summary\n"
+    "                                 contracts, dataLines, errors, warnings, encoding and\n"
+    "                                 summary\n"
     "  --lang en|he                   the findings, notes, summary and repairs in English (the\n"
     "                                 default) or in Hebrew, which a console shows left to\n"
     "                                 right: for a page or a file\n"
@@ -110,11 +111,22 @@ std::string jsonString(std::string_view text) {
     return json + "\"";
 }
 
+// A place of the Office file office in language: a document's names its paragraph.
+std::string placeIn(const OfficeList& office, const std::string& place, Language language) {
+    constexpr std::string_view paragraph = "paragraph ";
+    if (!isDocument(office.format) || !place.starts_with(paragraph)) {
+        return place;
+    }
+    return wordsOf({"place/paragraph", {{"number", place.substr(paragraph.size())}}}, language);
+}
+
 // Where a finding is: LINE:COLUMN in a text list; in an Office file its cell ("חוזים!B12")
-// or its paragraph and column ("paragraph 14:3"), text of the file as its messages are, in
-// UTF-8 where a path would take the code page.
-std::string placeText(const OfficeList* office, std::uint64_t line, std::uint64_t column) {
-    return office ? officePlace(*office, line, column)
+// or its paragraph and column ("paragraph 14:3", in Hebrew "פסקה 14:3"), text of the file as
+// its messages are, in UTF-8 where a path would take the code page.
+
+std::string placeText(const OfficeList* office, std::uint64_t line, std::uint64_t column,
+                      Language language) {
+    return office ? officePlaceIn(*office, line, column, language)
                   : std::to_string(line) + ":" + std::to_string(column);
 }
 
@@ -153,7 +165,8 @@ void printNote(const Note& note, const std::string& name, const Options& options
             out << ",\"line\":" << note.at->line << ",\"column\":" << note.at->column;
             if (office) {
                 out << ",\"place\":"
-                    << jsonString(placeText(office, note.at->line, note.at->column));
+                    << jsonString(
+                           placeText(office, note.at->line, note.at->column, options.language));
             }
         }
         out << ",\"severity\":\"note\"";
@@ -168,7 +181,7 @@ void printNote(const Note& note, const std::string& name, const Options& options
     }
     out << shown(name);
     if (note.at) {
-        out << ":" << placeText(office, note.at->line, note.at->column);
+        out << ":" << placeText(office, note.at->line, note.at->column, options.language);
     }
     out << ": " << (note.labelled ? "note: " : "");
     const std::string words = wordsOf(note.text, options.language);
@@ -195,7 +208,7 @@ void printReport(const Report& report, const std::string& name, const Options& o
         if (!isListed(finding.severity, options)) {
             continue;
         }
-        const std::string place = placeText(office, finding.line, finding.column);
+        const std::string place = placeText(office, finding.line, finding.column, options.language);
         if (options.json) {
             out << "{\"file\":" << jsonString(name) << ",\"line\":" << finding.line
                 << ",\"column\":" << finding.column;
@@ -219,7 +232,8 @@ void printReport(const Report& report, const std::string& name, const Options& o
     if (!options.quiet && options.json) {
         out << "{\"file\":" << jsonString(name) << ",\"contracts\":" << report.contracts
             << ",\"dataLines\":" << report.dataLines << ",\"errors\":" << report.errors
-            << ",\"warnings\":" << report.warnings
+            << ",\"warnings\":" << report.warnings << ",\"encoding\":"
+            << (report.encoding && !office ? jsonString(encodingName(*report.encoding)) : "null")
             << ",\"summary\":" << jsonString(summaryOf(report, options.language)) << "}\n";
     } else if (!options.quiet) {
         out << shown(name) << ": " << summaryOf(report, options.language) << "\n";
@@ -252,8 +266,9 @@ void printOfficeNotes(const ListFile& list, const std::string& name, const Optio
     if (!list.office() || options.quiet) {
         return;
     }
-    for (const auto& [place, form] : list.office()->notes) {
+    for (const auto& [at, form] : list.office()->notes) {
         const Text text{form, {}};
+        const std::string place = placeIn(*list.office(), at, options.language);
         if (options.json) {
             out << "{\"file\":" << jsonString(name) << ",\"place\":" << jsonString(place)
                 << ",\"severity\":\"note\"," << jsonMessage(text, options.language) << "}\n";
@@ -561,8 +576,10 @@ int checkOneList(const std::string& path, const Options& options, std::ostream& 
                  std::ostream& err, const ReadKey& readKey) {
     ListFile list;
     // --fix may read the list twice, when its first repair is to be done again. A check
-    // alone checks an Office file's lines as its rows are read.
-    if (!list.open(path, {options.from, options.fixTo.has_value(), !options.fixTo})) {
+    // alone checks an Office file's lines as its rows are read, and a list that begins as
+    // UTF-8 as it is shown to be UTF-8.
+    if (!list.open(path,
+                   {options.from, options.fixTo.has_value(), !options.fixTo, !options.fixTo})) {
         return cannotRead(path, list.failure(), err);
     }
     std::ostream& reportOut = reportStream(options, out, err);
@@ -691,6 +708,11 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
         }
     }
     return status;
+}
+
+std::string officePlaceIn(const OfficeList& office, std::uint64_t line, std::uint64_t column,
+                          Language language) {
+    return placeIn(office, officePlace(office, line, column), language);
 }
 
 }  // namespace ce

@@ -2,11 +2,15 @@
 // writes a repaired copy on request.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
 
 namespace ce {
+
+struct OfficeList;
+enum class Language;
 
 // Waits for one key press and returns it: '\r' or '\n' for Enter.
 using ReadKey = std::function<int()>;
@@ -25,5 +29,11 @@ int runCheck(int argc, const char* const argv[], std::ostream& out, std::ostream
 // The name of the repaired list that a drop on contract-check's window writes beside the
 // list at path, and the page offers: NAME.fixed.txt beside NAME.txt.
 std::string fixedName(const std::string& path);
+
+// Where in the Office file that office was read from the character at line and column (from
+// 1) of its list is, as the report names it in language: "חוזים!B12", a cell, or in a
+// document "paragraph 14:3", in Hebrew "פסקה 14:3".
+std::string officePlaceIn(const OfficeList& office, std::uint64_t line, std::uint64_t column,
+                          Language language);
 
 }  // namespace ce

@@ -110,6 +110,15 @@ std::string_view encodingName(Encoding encoding) {
     return "";
 }
 
+std::optional<Encoding> encodingNamed(std::string_view name) {
+    for (int i = 0; i <= static_cast<int>(Encoding::utf32BigEndian); ++i) {
+        if (encodingName(static_cast<Encoding>(i)) == name) {
+            return static_cast<Encoding>(i);
+        }
+    }
+    return std::nullopt;
+}
+
 Mark markOf(std::span<const unsigned char> bytes) {
     if (startsWith(bytes, {0xFF, 0xFE, 0x00, 0x00})) {
         return {Encoding::utf32LittleEndian, 4};

@@ -43,6 +43,9 @@ constexpr bool isRead(Encoding encoding) {
 // The encoding's name for a message.
 std::string_view encodingName(Encoding encoding);
 
+// The encoding whose name is name; nothing for a name that is none.
+std::optional<Encoding> encodingNamed(std::string_view name);
+
 // Whether a list read in encoding without a single character is an empty file: a file of no
 // bytes, which has no mark either. contract-encoder refuses it.
 constexpr bool isEmptyFile(Encoding encoding, bool anyText) {

@@ -41,11 +41,11 @@ void forEachLine(std::u32string_view text, Take take) {
     }
 }
 
+}  // namespace
+
 bool isDocument(OfficeFormat format) {
     return format == OfficeFormat::word || format == OfficeFormat::writer;
 }
-
-}  // namespace
 
 OfficeList officeList(const OfficeDocument& document) {
     OfficeLines lines;

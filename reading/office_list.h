@@ -116,4 +116,7 @@ class OfficeLines : public OfficeRows {
 // "חוזים!B12" in a sheet, "paragraph 14:3" in a document.
 std::string officePlace(const OfficeList& list, std::uint64_t line, std::uint64_t column);
 
+// Whether a file of format is a document (Word, Writer), whose places are paragraphs.
+bool isDocument(OfficeFormat format);
+
 }  // namespace ce

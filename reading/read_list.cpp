@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <span>
 #include <system_error>
+#include <utility>
 
+#include "reading/list_guess.h"
 #include "system/native_path.h"
 #include "system/piece_stage.h"
 
@@ -19,6 +21,16 @@ constexpr std::size_t blockSize = std::size_t{64} << 10;
 
 std::span<const unsigned char> bytesOf(std::string_view block) {
     return {reinterpret_cast<const unsigned char*>(block.data()), block.size()};
+}
+
+constexpr bool isUtf8Mark(Encoding encoding) {
+    return encoding == Encoding::utf8 || encoding == Encoding::utf8WithMark;
+}
+
+// Whether a list that begins with mark and first, its first block, begins as UTF-8.
+bool beginsAsUtf8(const Mark& mark, std::span<const unsigned char> first) {
+    Utf8Check check;
+    return isUtf8Mark(mark.encoding) && check.add(first.subspan(std::min(mark.size, first.size())));
 }
 
 const std::string tooLarge =
@@ -65,33 +77,43 @@ bool ListFile::open(const std::string& path, const ListReading& reading) {
         keeping_ = keeping_ && reading.again;
         return rewind(0);
     }
-    const Mark mark = markOf(bytesOf(block_));
-    markSize_ = mark.size;
-    EncodingGuess guess(mark);
-    const auto addWhileOpen = [&] {
+    mark_ = markOf(bytesOf(block_));
+    markSize_ = mark_.size;
+    if (reading.utf8AsRead && seekable_ && beginsAsUtf8(mark_, bytesOf(block_))) {
+        encoding_ = mark_.encoding;
+        utf8Unconfirmed_ = true;
+    } else if (!guessEncoding()) {
+        return false;
+    }
+    keeping_ = keeping_ && reading.again;
+    return rewind(markSize_);
+}
+
+bool ListFile::guessEncoding() {
+    EncodingGuess guess(mark_);
+    const auto addFromStart = [&] {
+        if (!rewind(markSize_)) {
+            return false;
+        }
         while (guess.open() && readBlock()) {
             guess.add(bytesOf(block_));
         }
         return failure_.empty();
     };
-    if (mark.encoding == Encoding::utf8 || mark.encoding == Encoding::utf8WithMark) {
-        // Only all of its bytes tell UTF-8 from the code pages, from UTF-16 without a mark
-        // and from no known encoding.
-        guess.add(bytesOf(block_).subspan(std::min(markSize_, block_.size())));
-        if (!addWhileOpen()) {
-            return false;
-        }
+    // Only all of its bytes tell UTF-8 from the code pages, from UTF-16 without a mark and
+    // from no known encoding.
+    if (isUtf8Mark(mark_.encoding) && !addFromStart()) {
+        return false;
     }
     guess.finish();
     if (guess.again()) {
-        if (!rewind(markSize_) || !addWhileOpen()) {
+        if (!addFromStart()) {
             return false;
         }
         guess.finish();
     }
     encoding_ = guess.recognise(clue_);
-    keeping_ = keeping_ && reading.again;
-    return rewind(markSize_);
+    return true;
 }
 
 bool ListFile::openOffice(bool asRead) {
@@ -146,6 +168,18 @@ bool ListFile::rewind(std::uint64_t offset) {
     in_.clear();
     if (!in_.seekg(static_cast<std::streamoff>(offset))) {
         return fail("cannot be read again from its start");
+    }
+    return true;
+}
+
+bool ListFile::reopen() {
+    // A second read starts from the start again.
+    if (seekable_ && !in_.is_open()) {
+        errno = 0;
+        in_.open(nativePath(path_), std::ios::binary);
+        if (!in_) {
+            return fail("cannot be read again");
+        }
     }
     return true;
 }
@@ -264,23 +298,20 @@ bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
         } while (at < units.size());
         return true;
     }
-    // A second read starts from the start again.
-    if (seekable_ && !in_.is_open()) {
-        errno = 0;
-        in_.open(nativePath(path_), std::ios::binary);
-        if (!in_) {
-            return fail("cannot be read again");
-        }
-    }
-    if (!rewind(markSize_)) {
+    if (!reopen() || !rewind(markSize_)) {
         return false;
     }
     ListDecoder decoder(*encoding_);
+    // UTF-16 without a mark may be valid UTF-8 too, and is taken for UTF-16.
+    Utf16Guess utf16;
     std::u32string text;
     bool valid = true;
     while (valid && readBlock()) {
         text.clear();
         valid = decoder.add(bytesOf(block_), text);
+        if (utf8Unconfirmed_ && markSize_ == 0) {
+            utf16.add(bytesOf(block_));
+        }
         take(text);
     }
     // Closed before a repaired list takes its place, which Windows refuses an open file.
@@ -289,7 +320,14 @@ bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
         return false;
     }
     text.clear();
-    if (!valid || !decoder.finish(text)) {
+    valid = valid && decoder.finish(text);
+    if (std::exchange(utf8Unconfirmed_, false) && (!valid || utf16.bigEndian().has_value())) {
+        // Not UTF-8 after all: the next read is in the encoding that all the bytes show.
+        readsAgain_ = reopen() && guessEncoding();
+        in_.close();
+        return false;
+    }
+    if (!valid) {
         return fail("changed while it was read");
     }
     take(text);

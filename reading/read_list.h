@@ -28,6 +28,11 @@ struct ListReading {
     // Whether an Office file is read by read(), its text handed on as its rows are read,
     // rather than whole by open(): whether it is refused is then known after read.
     bool officeAsRead = false;
+    // Whether a list without a mark, or with UTF-8's, whose first block is UTF-8 is taken for
+    // UTF-8 at open, which read() then shows as it decodes all its bytes: where they are not
+    // UTF-8 after all, read() returns false with readsAgain(), and encoding() is the one that
+    // all of them show. A file is then read once where it is UTF-8, not first to find that.
+    bool utf8AsRead = false;
 };
 
 // A list read from a file, or from a pipe, which is read once: its bytes are kept as far as
@@ -57,7 +62,8 @@ class ListFile {
 
     // After a read that returned false with no failure: the text handed on was not the
     // list's (an Office file read as it is read whose rows came out of order, or whose first
-    // row was taken for what it is not), and the next read hands on the list's whole.
+    // row was taken for what it is not, or a list taken for UTF-8 that is not), and the next
+    // read hands on the list's whole.
     bool readsAgain() const { return readsAgain_; }
 
     // After read: whether the list ended in half a 16-bit unit, which the text leaves out.
@@ -79,6 +85,10 @@ class ListFile {
     bool readBlock();
     bool fail(const std::string& reason);
     bool rewind(std::uint64_t offset);
+    // Opens the file again where a read closed it.
+    bool reopen();
+    // Finds encoding_ from all the bytes after mark_, read from the start.
+    bool guessEncoding();
     // Reads the rest of an Office file, whose first block is read, and its rows unless
     // they are to be read as it is read.
     bool openOffice(bool asRead);
@@ -101,6 +111,8 @@ class ListFile {
     std::optional<Encoding> encoding_;
     EncodingClue clue_;
     std::size_t markSize_ = 0;
+    Mark mark_{Encoding::utf8, 0};
+    bool utf8Unconfirmed_ = false;  // whether encoding_ is UTF-8 until read() shows it is
     bool oddByte_ = false;
     std::string failure_;
     std::optional<OfficeList> office_;

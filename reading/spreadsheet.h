@@ -2,6 +2,7 @@
 // cell that holds a separator or a quotation mark quoted, and a quotation mark in it doubled.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -63,18 +64,22 @@ inline bool mayOpenCell(std::u32string_view line) {
 // Whether line is plain, as most lines of a list are: each character in the table, no space
 // at either end, and no quotation mark that opens a cell (at the start, or after a comma: the
 // other separators are outside the table). No check finds anything in such a line of its own
-// but the shape of its words, and no repair changes it. One pass without branches.
+// but the shape of its words, and no repair changes it. The codes of its characters are ORed
+// in one pass without branches: the table's are all below 0x80, and unmappedCode is not.
 inline bool isPlainLine(std::u32string_view line) {
+    static_assert(std::all_of(charTable.begin(), charTable.end(),
+                              [](const CharCode& row) { return row.code < 0x80; }) &&
+                      unmappedCode >= 0x80 && codeOf(u'\uFFFF') == unmappedCode,
+                  "the table's codes ORed tell an unmapped character, and one past the 16 bits "
+                  "reads as U+FFFF");
     if (line.empty() || line.front() == U' ' || line.back() == U' ' || line.front() == U'"') {
         return false;
     }
-    const char32_t* c = line.data();
-    unsigned odd = codeOfCharacter(c[0]) == unmappedCode;
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        odd |= static_cast<unsigned>(codeOfCharacter(c[i]) == unmappedCode) |
-               (static_cast<unsigned>(c[i] == U'"') & static_cast<unsigned>(c[i - 1] == U','));
+    Code codes = 0;
+    for (const char32_t c : line) {
+        codes |= codeOf(static_cast<char16_t>(std::min<char32_t>(c, 0xFFFF)));
     }
-    return odd == 0;
+    return codes < 0x80 && line.find(U",\"") == std::u32string_view::npos;
 }
 
 // Where a row of a sheet ends, as CSV reads it: at the end of its line, unless a quoted cell,

@@ -356,6 +356,7 @@ constexpr auto forms = std::to_array<Form>({
      "שמרו את הרשימה מהתוכנה שלה באחד מהפורמטים האלה, או כטקסט Unicode"},
 
     // The report's other lines.
+    {"place/paragraph", "paragraph {number}", "פסקה {number}"},
     {"summary",
      "{contracts:1 contract|# contracts}, {dataLines:1 data line|# data lines}, {errors:1 "
      "error|# errors}, {warnings:1 warning|# warnings}",

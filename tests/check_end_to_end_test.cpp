@@ -717,6 +717,35 @@ TEST_F(CheckEndToEnd, QuietListsOnlyTheErrors) {
 
 // Non-ASCII characters are escaped, so that the objects pass any code page unchanged. The
 // summary, with its counts, is the last object, as its line is in text; --quiet leaves it out.
+// The summary names the encoding the list was read in, as the findings do; a list in none
+// known has none.
+TEST_F(CheckEndToEnd, JsonSummaryNamesTheEncodingTheListWasReadIn) {
+    const std::string lines = "\u05D0\n1\n";
+    const char picture[] = "\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR\x00\x00\x01\x00";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* encoding;
+    } cases[] = {
+        {"UCS-2 big-endian", test::ucs2File(u"\u05D0\n1\n"),
+         R"("UCS-2 big-endian with the mark FE FF")"},
+        {"UTF-8", lines, R"("UTF-8 without a mark")"},
+        {"UTF-8 with a line in Windows-1255", lines + "\xE0\xE1\n1\n" + lines,
+         R"j("UTF-8 without a mark, with lines in Windows-1255 (Hebrew ANSI)")j"},
+        {"Windows-1255", "\xEB\xE4\xEF \xEE\xF9\xE4\r\n1\r\n", R"j("Windows-1255 (Hebrew ANSI)")j"},
+        {"a picture", std::string(picture, sizeof picture - 1), "null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(dir / "l.txt", c.bytes);
+        const test::ProcessResult run = check({"--format", "json", "l.txt"});
+        const std::string last = run.out.substr(run.out.rfind("{\"file\""));
+        EXPECT_NE(last.find(std::string(",\"encoding\":") + c.encoding + ",\"summary\":"),
+                  std::string::npos)
+            << last;
+    }
+}
+
 TEST_F(CheckEndToEnd, JsonHasOneObjectPerFindingThenTheSummary) {
     test::writeFile(dir / "ש.txt", "א\u2013\n1\n");
     const std::string notUcs2 =
@@ -733,7 +762,7 @@ TEST_F(CheckEndToEnd, JsonHasOneObjectPerFindingThenTheSummary) {
         R"j(- (U+002D) instead; --fix does","fixable":true})j";
     const std::string summary =
         R"j({"file":"\u05E9.txt","contracts":1,"dataLines":1,"errors":1,"warnings":1,)j"
-        R"j("summary":"1 contract, 1 data line, 1 error, 1 warning"})j";
+        R"j("encoding":"UTF-8 without a mark","summary":"1 contract, 1 data line, 1 error, 1 warning"})j";
     const test::ProcessResult run = check({"--format", "json", "ש.txt"});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, text({notUcs2, dash, summary}));
@@ -767,6 +796,7 @@ TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
         R"j(of this kind not listed: \u2013 U+2013 en dash"})j");
     unlisted.push_back(
         R"j({"file":"d.txt","contracts":101,"dataLines":101,"errors":0,"warnings":101,)j"
+        R"j("encoding":"UCS-2 big-endian with the mark FE FF",)j"
         R"j("summary":"101 contracts, 101 data lines, 0 errors, 101 warnings"})j");
     test::writeFile(dir / "d.txt", test::ucs2File(dashes));
     test::writeFile(dir / "s.csv", "שם;חשבון\r\nכהן\u200F;4821\r\n");
@@ -796,6 +826,7 @@ TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
           R"j("parameters":{"encoding":"UTF-8 without a mark"},"message":"converted from UTF-8 without a )j"
           R"j(mark to UCS-2 big-endian with the mark FE FF"})j",
           R"j({"file":"s.txt","contracts":1,"dataLines":1,"errors":0,"warnings":0,)j"
+          R"j("encoding":"UCS-2 big-endian with the mark FE FF",)j"
           R"j("summary":"1 contract, 1 data line, 0 errors, 0 warnings"})j"}},
         {"--quiet leaves the notes of --fix out",
          {"--format", "json", "--quiet", "s.csv", "--fix", "s.txt", "--columns"},
@@ -810,6 +841,7 @@ TEST_F(CheckEndToEnd, JsonGivesEachNoteAsAnObjectOfItsOwn) {
           R"j(UC2-BE-BOM format\"; write its contracts in it, or check that it is the right )j"
           R"j(file","fixable":false})j",
           R"j({"file":"e.txt","contracts":0,"dataLines":0,"errors":1,"warnings":0,)j"
+          R"j("encoding":"UTF-8 without a mark",)j"
           R"j("summary":"0 contracts, 0 data lines, 1 error, 0 warnings"})j",
           R"j({"file":"e.txt","severity":"note","form":"unwritten/empty-list",)j"
           R"j("parameters":{"out":"f.txt"},"message":"nothing written to f.txt: the )j"
@@ -869,7 +901,8 @@ TEST_F(CheckEndToEnd, JsonWithFixSaysWhatItDidThenReportsTheRepairedList) {
                              R"j("converted from UTF-8 without a mark to UCS-2 big-endian with )j"
                              R"j(the mark FE FF"})j",
                              R"j({"file":"f.txt","contracts":1,"dataLines":1,"errors":0,)j"
-                             R"j("warnings":0,"summary":"1 contract, 1 data line, 0 errors, )j"
+                             R"j("warnings":0,"encoding":"UCS-2 big-endian with the mark FE FF",)j"
+                             R"j("summary":"1 contract, 1 data line, 0 errors, )j"
                              R"j(0 warnings"})j"}));
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(test::readFile(dir / "f.txt"), test::ucs2File(u"א-\n1\n"));

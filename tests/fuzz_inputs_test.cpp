@@ -42,9 +42,10 @@ TEST(FuzzInputs, ReadSeedsAndRegressionsComeBackThroughUcs2) {
     replayAll(fuzzDirectory / "regressions" / "fuzz_read", test::checkRoundTrip);
 }
 
-TEST(FuzzInputs, CheckSeedsAndRegressionsFixToNothingLeft) {
-    const auto checkFix = [](std::string_view list, const fs::path&) {
-        return test::checkFix(list);
+TEST(FuzzInputs, CheckSeedsAndRegressionsFixToNothingLeftAndReadAsWhole) {
+    const auto checkFix = [](std::string_view list, const fs::path& directory) {
+        const auto broken = test::checkFix(list);
+        return broken ? broken : test::checkReadAsChecked(list, directory);
     };
     replayAll(fuzzDirectory / "corpus" / "fuzz_check", checkFix);
     replayAll(fuzzDirectory / "regressions" / "fuzz_check", checkFix);

@@ -115,6 +115,15 @@ TEST_F(OfficeEndToEnd, FindingsNameTheirCellOrParagraph) {
                       encoderUnderTest().newline),
         std::string::npos)
         << json.out;
+    // In Hebrew a paragraph is named in Hebrew; a cell, as Excel names it.
+    const test::ProcessResult hebrew =
+        run(encoderUnderTest().check, {"--lang", "he", "list.xlsx", "list.docx"});
+    EXPECT_NE(hebrew.out.find("list.xlsx:גיליון!B12: "), std::string::npos) << hebrew.out;
+    EXPECT_NE(hebrew.out.find("list.docx:פסקה 2:4: "), std::string::npos) << hebrew.out;
+    EXPECT_EQ(hebrew.out.find("paragraph"), std::string::npos) << hebrew.out;
+    // A workbook's text is in no encoding of its own.
+    EXPECT_NE(json.out.find("\"warnings\":2,\"encoding\":null,\"summary\":"), std::string::npos)
+        << json.out;
 }
 
 // Each file that cannot be read as a list: one sentence, status 1, and nothing written.

@@ -1,6 +1,8 @@
 // The quick ways of reading a list against the plain ones: UTF-8 read many bytes at a step
-// against a character at a time by the rules, and the guess of a list's encoding, which reads
-// the code pages only once the bytes are not UTF-8, against reading every encoding at once.
+// against a character at a time by the rules; the guess of a list's encoding, which reads
+// the code pages only once the bytes are not UTF-8, against reading every encoding at once;
+// a list taken for UTF-8 as it is read against one whose encoding is found first; and the
+// test of a plain line against its rules a character at a time.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,6 +12,9 @@
 
 #include "reading/list_guess.h"
 #include "reading/list_text.h"
+#include "reading/read_list.h"
+#include "reading/spreadsheet.h"
+#include "support/files.h"
 #include "support/hebrew_ansi_file.h"
 
 namespace ce {
@@ -221,6 +226,113 @@ TEST(EncodingGuess, FindsInPiecesWhatAllTheBytesAtOnceShow) {
             EXPECT_EQ(clueText(encoding, clue), c.found);
         }
     }
+}
+
+// A list read to the end as the check reads it: the encoding, how it was found, the text and
+// how many reads it took; the failure where it cannot be read.
+struct ReadOfList {
+    std::string encoding;
+    std::u32string text;
+    int reads = 0;
+};
+
+ReadOfList readOfList(const std::string& path, const ListReading& reading) {
+    ListFile list;
+    ReadOfList read;
+    if (!list.open(path, reading)) {
+        read.encoding = "cannot be opened: " + list.failure();
+        return read;
+    }
+    bool done = false;
+    while (!done && read.reads < 3) {
+        read.text.clear();
+        ++read.reads;
+        done = list.read([&](std::u32string_view piece) { read.text += piece; });
+        if (!done && !list.readsAgain()) {
+            read.encoding = "cannot be read: " + list.failure();
+            return read;
+        }
+    }
+    read.encoding = clueText(list.encoding(), list.clue());
+    return read;
+}
+
+// Taken for UTF-8 as it is read, a list reads as it does once its encoding is found from all
+// its bytes, in one read where it is UTF-8 and in a second where the bytes show otherwise,
+// before the end of the first block read or after it.
+TEST(ListFile, TakenForUtf8AsReadReadsAsWhereItsEncodingIsFoundFirst) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int reads;
+    };
+    const std::string utf8Lines = "כהן משה\n12 ש\"ח\r\n";
+    const std::string ansiLine = test::windows1255<char16_t>(u"לוי שרה\r\n");
+    std::string manyLines;
+    while (manyLines.size() < (std::size_t{200} << 10)) {
+        manyLines += utf8Lines;
+    }
+    std::string asciiUtf16;
+    for (const char c : std::string(100000, 'a') + "\n1\n") {
+        asciiUtf16 += {c, '\0'};
+    }
+    const std::vector<Case> cases = {
+        {"UTF-8", manyLines + "לוי", 1},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + manyLines, 1},
+        {"empty", "", 1},
+        {"a mark alone", "\xEF\xBB\xBF", 1},
+        {"UTF-8 cut short at the end", manyLines + "\xD7", 2},
+        {"UTF-8 with a mark, then not", "\xEF\xBB\xBF" + manyLines + ansiLine, 2},
+        {"UTF-8, then lines in Windows-1255", manyLines + ansiLine + utf8Lines + ansiLine, 2},
+        {"UTF-8, then a line in no encoding", manyLines + "\x81\x8D\n", 2},
+        {"Windows-1255 in the first line", ansiLine + manyLines, 1},
+        {"UTF-16 little-endian, ASCII", asciiUtf16, 2},
+        {"UCS-2 big-endian", "\xFE\xFF\x05\xDB\x00\n"s, 1},
+    };
+    const test::ScratchDirectory scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (scratch / "list.txt").string();
+        test::writeFile(path, c.bytes);
+        const ReadOfList found = readOfList(path, {});
+        const ReadOfList asRead = readOfList(path, {std::nullopt, false, false, true});
+        EXPECT_EQ(found.reads, 1);
+        EXPECT_EQ(asRead.reads, c.reads);
+        EXPECT_EQ(asRead.encoding, found.encoding);
+        EXPECT_TRUE(asRead.text == found.text);
+    }
+}
+
+// A plain line by its rules, a character at a time.
+bool plainByItsRules(std::u32string_view line) {
+    if (line.empty() || line.front() == U' ' || line.back() == U' ' || line.front() == U'"') {
+        return false;
+    }
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (codeOfCharacter(line[i]) == unmappedCode ||
+            (i > 0 && line[i] == U'"' && line[i - 1] == U',')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every line of up to five characters of a few that matter: in the table, out of it, past
+// the 16 bits, and those of the rules.
+TEST(IsPlainLine, AgreesWithItsRulesOnEveryShortLine) {
+    const std::u32string alphabet = U"א1 \",\t–😀￿";
+    std::u32string line;
+    const std::function<void()> each = [&] {
+        ASSERT_EQ(isPlainLine(line), plainByItsRules(line)) << utf8Of(line);
+        if (line.size() < 5) {
+            for (const char32_t c : alphabet) {
+                line.push_back(c);
+                each();
+                line.pop_back();
+            }
+        }
+    };
+    each();
 }
 
 }  // namespace

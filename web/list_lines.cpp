@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "check/contract_check.h"
 #include "reading/read_list.h"
 #include "repair/repair_list.h"
 #include "system/native_path.h"
@@ -76,14 +77,15 @@ bool sameText(ListLines& one, ListLines& other) {
 
 }  // namespace
 
-bool ListLines::open(const std::string& path) {
+bool ListLines::open(const std::string& path, std::optional<Encoding> known) {
     // The encoding as contract-check finds it, which for UTF-8 takes a read of every byte.
     ListFile list;
-    if (!list.open(path) || !list.encoding()) {
+    if (!list.open(path, {known}) || !list.encoding()) {
         return false;
     }
     // An Office file's text is made as it is opened.
     if (list.office()) {
+        officeList_ = list.office();
         office_.emplace();
         list.read([&](std::u32string_view piece) { *office_ += piece; });
         ended_ = false;
@@ -145,10 +147,11 @@ std::optional<ListLine> ListLines::next() {
 }
 
 std::map<std::uint64_t, std::u32string> linesOf(const std::string& path,
-                                                const std::set<std::uint64_t>& wanted) {
+                                                const std::set<std::uint64_t>& wanted,
+                                                std::optional<Encoding> known) {
     std::map<std::uint64_t, std::u32string> found;
     ListLines lines;
-    if (wanted.empty() || !lines.open(path)) {
+    if (wanted.empty() || !lines.open(path, known)) {
         return found;
     }
     std::uint64_t number = 0;
@@ -161,7 +164,7 @@ std::map<std::uint64_t, std::u32string> linesOf(const std::string& path,
 }
 
 ChangedLines changedLines(const std::string& listPath, const std::string& repairedPath,
-                          std::size_t most) {
+                          std::size_t most, Language language) {
     ChangedLines changed;
     // Many lists need nothing but another encoding, which the same text shows in one read of
     // each, before any line is cut out of it.
@@ -203,7 +206,10 @@ ChangedLines changedLines(const std::string& listPath, const std::string& repair
             is.content += endText(is.end);
         }
         if (was.content != is.content && ++changed.count <= most) {
-            changed.first.push_back({number, std::move(was.content), std::move(is.content)});
+            changed.first.push_back(
+                {number,
+                 before.office() ? officePlaceIn(*before.office(), number, 1, language) : "",
+                 std::move(was.content), std::move(is.content)});
         }
     }
 }

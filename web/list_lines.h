@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "reading/list_text.h"
+#include "reading/office_list.h"
+#include "repair/catalog.h"
 
 namespace ce {
 
@@ -28,8 +30,9 @@ class ListLines {
     ListLines(const ListLines&) = delete;
     ListLines& operator=(const ListLines&) = delete;
 
-    // False when the list cannot be read or is in no known encoding.
-    bool open(const std::string& path);
+    // False when the list cannot be read or is in no known encoding. Read in known, where
+    // given, the encoding contract-check found, which is then not found again.
+    bool open(const std::string& path, std::optional<Encoding> known = std::nullopt);
 
     // The next line; nothing after the last one, which is the one after the last line end.
     std::optional<ListLine> next();
@@ -38,12 +41,16 @@ class ListLines {
     // call; nothing after the last.
     std::optional<std::u32string_view> nextPiece();
 
+    // Of a list read from an Office file, once opened: where its lines are in the file.
+    const std::optional<OfficeList>& office() const { return officeList_; }
+
   private:
     std::ifstream in_;
     std::string block_;    // the bytes read last
     std::u32string text_;  // their characters
     std::optional<ListDecoder> decoder_;
     std::optional<std::u32string> office_;  // an Office file's text, made as it is opened
+    std::optional<OfficeList> officeList_;
     std::deque<ListLine> lines_;            // decoded, not yet taken
     EditorLines split_{[this](const EditorLine& line) {
         lines_.push_back({std::u32string(line.content), line.end});
@@ -52,14 +59,17 @@ class ListLines {
     bool splitEnded_ = true;  // whether its lines are all split
 };
 
-// The lines of the list at path numbered in wanted (from 1): none when it cannot be read.
+// The lines of the list at path numbered in wanted (from 1), read in known where given: none
+// when it cannot be read.
 std::map<std::uint64_t, std::u32string> linesOf(const std::string& path,
-                                                const std::set<std::uint64_t>& wanted);
+                                                const std::set<std::uint64_t>& wanted,
+                                                std::optional<Encoding> known = std::nullopt);
 
 // A line of a list that --fix changed: the lines it became, joined by their line ends, and
 // each side's line end where that changed.
 struct ChangedLine {
     std::uint64_t number;
+    std::string place;  // of a list read from an Office file: the cell or paragraph it is at
     std::u32string before;
     std::u32string after;
 };
@@ -70,8 +80,8 @@ struct ChangedLines {
 };
 
 // The lines of the list at listPath that differ in the list --fix wrote from it, at
-// repairedPath; the first most of them in full.
+// repairedPath; the first most of them in full, with their places named in language.
 ChangedLines changedLines(const std::string& listPath, const std::string& repairedPath,
-                          std::size_t most);
+                          std::size_t most, Language language);
 
 }  // namespace ce

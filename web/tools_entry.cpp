@@ -101,28 +101,36 @@ emscripten::val textOf(std::u32string_view text) {
 }
 
 // The lines of the list at path numbered in numbers, an array: a Map from number to text.
-emscripten::val listLines(const std::string& path, const emscripten::val& numbers) {
+// encoding is the name of the one contract-check read the list in, which is then not found
+// again, or empty.
+emscripten::val listLines(const std::string& path, const emscripten::val& numbers,
+                          const std::string& encoding) {
     std::set<std::uint64_t> wanted;
     for (const double number : emscripten::vecFromJSArray<double>(numbers)) {
         wanted.insert(static_cast<std::uint64_t>(number));
     }
     emscripten::val lines = emscripten::val::global("Map").new_();
-    for (const auto& [number, text] : ce::linesOf(path, wanted)) {
+    for (const auto& [number, text] : ce::linesOf(path, wanted, ce::encodingNamed(encoding))) {
         lines.call<void>("set", static_cast<double>(number), textOf(text));
     }
     return lines;
 }
 
 // What --fix changed from the list at listPath to repairedPath: {count, first: [{number,
-// before, after}]}, the first most lines in full.
+// place, before, after}]}, the first most lines in full; place, where the list is an Office
+// file's, names the cell or paragraph in language.
 emscripten::val repairedLines(const std::string& listPath, const std::string& repairedPath,
-                              double most) {
+                              double most, const std::string& language) {
     const ce::ChangedLines changed =
-        ce::changedLines(listPath, repairedPath, static_cast<std::size_t>(most));
+        ce::changedLines(listPath, repairedPath, static_cast<std::size_t>(most),
+                         ce::languageNamed(language).value_or(ce::Language::english));
     emscripten::val first = emscripten::val::array();
     for (const ce::ChangedLine& line : changed.first) {
         emscripten::val row = emscripten::val::object();
         row.set("number", static_cast<double>(line.number));
+        if (!line.place.empty()) {
+            row.set("place", line.place);
+        }
         row.set("before", textOf(line.before));
         row.set("after", textOf(line.after));
         first.call<void>("push", row);

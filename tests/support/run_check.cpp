@@ -11,7 +11,9 @@
 #include "decoding/char_table.h"
 #include "dump/contract_dump.h"
 #include "dump/contracts_reader.h"
+#include "office/office_file.h"
 #include "reading/list_text.h"
+#include "reading/read_list.h"
 #include "repair/repair_list.h"
 #include "support/files.h"
 #include "support/model.h"
@@ -266,6 +268,36 @@ std::optional<std::string> checkFix(std::string_view list) {
         return "--columns made a list that contract-encoder takes one it refuses";
     }
     return checkReportOfOut(list, true);
+}
+
+std::optional<std::string> checkReadAsChecked(std::string_view list,
+                                              const std::filesystem::path& directory) {
+    const std::string bytes(list);
+    if (isOfficeFile(codesOf(bytes))) {
+        return std::nullopt;
+    }
+    const std::filesystem::path path = directory / "l.txt";
+    writeFile(path, bytes);
+    ListFile file;
+    if (!file.open(path.string(), {std::nullopt, false, true, true})) {
+        return "the list cannot be opened: " + file.failure();
+    }
+    std::u32string text;
+    const auto read = [&] {
+        text.clear();
+        return file.read([&](std::u32string_view piece) { text += piece; });
+    };
+    if (!read() && !(file.readsAgain() && read())) {
+        return "the list cannot be read: " + file.failure();
+    }
+    const ListText whole = decodeList(codesOf(bytes));
+    if (file.encoding() != whole.encoding) {
+        return "the list read as it is checked is in another encoding than read whole";
+    }
+    if (whole.encoding && (text != whole.text || file.oddByte() != whole.oddByte)) {
+        return "the list read as it is checked is not the list read whole";
+    }
+    return std::nullopt;
 }
 
 }  // namespace ce::test

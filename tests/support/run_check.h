@@ -38,4 +38,10 @@ std::optional<std::string> checkRoundTrip(std::string_view contracts,
 // Returns what did not hold.
 std::optional<std::string> checkFix(std::string_view list);
 
+// Reads list from a file in directory as a check alone does, taken for UTF-8 until its bytes
+// show otherwise: its encoding and text must be those that all its bytes at once give.
+// Returns what did not hold.
+std::optional<std::string> checkReadAsChecked(std::string_view list,
+                                              const std::filesystem::path& directory);
+
 }  // namespace ce::test

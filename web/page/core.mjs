@@ -223,9 +223,10 @@ export class Core {
   }
 
   // The lines of the list name that --fix changed in fixed, {count, first}: the first most
-  // of them, {number, before, after}, and the count of all.
-  changed(name, fixed, most) {
-    return this.#call("changed", [name, fixed, most]);
+  // of them, {number, place, before, after}, place the cell or paragraph of a workbook's or
+  // a document's line, named in language; and the count of all.
+  changed(name, fixed, most, language) {
+    return this.#call("changed", [name, fixed, most, language]);
   }
 
   // contract-encoder on a file: {status, head, more, bytes}; head is the start of its

@@ -359,7 +359,7 @@ class Page {
   async #showChanges() {
     const file = this.#file;
     const { name, fixed } = this.#state.file;
-    const changed = await this.#core.changed(name, fixed, shownRows).catch(async (failure) => {
+    const changed = await this.#core.changed(name, fixed, shownRows, this.#state.language).catch(async (failure) => {
       if (failure.cancelled && file === this.#file) {
         await this.#put().catch(() => {});
       }

@@ -235,8 +235,9 @@ export function drawKinds(state, table, kinds, lines, names, captionKey) {
     const where = cell(row, state.text("places"), "", "places");
     const shown = kind.places.slice(0, firstPlaces).map(placeOf).join(", ");
     const rest = kind.places.length - firstPlaces;
-    where.append(element("span", "first", state.text("firstPlaces", { places: shown }) +
-                         (rest > 0 ? " " + state.text("morePlaces", { count: rest }) : "")));
+    // A workbook's or a document's places are its cells and paragraphs, not lines.
+    const first = kind.places[0].place === undefined ? state.text("firstPlaces", { places: shown }) : shown;
+    where.append(element("span", "first", first + (rest > 0 ? " " + state.text("morePlaces", { count: rest }) : "")));
     if (kind.places[0].line > 0) {
       where.append(lineAt(lines, kind.places[0]));
     }
@@ -273,15 +274,18 @@ export function drawKinds(state, table, kinds, lines, names, captionKey) {
 // One row per changed line, before and after, with what went and what came marked (the
 // indexes of difference).
 export function drawChanges(state, table, rows, captionKey = "changesCaption") {
+  // The lines of a workbook or a document are named by their cells or paragraphs, as its
+  // findings are.
+  const where = rows.some(({ place }) => place !== undefined) ? "places" : "line";
   const body = element("tbody");
-  for (const { number, before, after, removed, added } of rows) {
+  for (const { number, place, before, after, removed, added } of rows) {
     const row = element("tr");
-    cell(row, state.text("line"), String(number), "number");
+    cell(row, state.text(where), place ?? String(number), "number");
     cell(row, state.text("before"), drawLine(before, removed), "before");
     cell(row, state.text("after"), drawLine(after, added), "after");
     body.append(row);
   }
-  table.replaceChildren(...headOf(state, table, captionKey, ["line", "before", "after"]), body);
+  table.replaceChildren(...headOf(state, table, captionKey, [where, "before", "after"]), body);
 }
 
 // The first lines of a sheet beside the first lines its split makes: two columns of lines.

@@ -124,12 +124,16 @@ export function serveTools(scope, createTools, windowedReader) {
       for (const match of printed.matchAll(/"line":(\d+)/g)) {
         numbers.add(Number(match[1]));
       }
-      return { status: result.status, printed, trouble, lines: calls.lines(name, numbers) };
+      // The summary, last, names the encoding the list was read in: its lines are read in it
+      // without a read of every byte to find it again.
+      const summary = trouble ? {} : JSON.parse(printed.trimEnd().split("\n").at(-1) || "{}");
+      return { status: result.status, printed, trouble, lines: calls.lines(name, numbers, summary.encoding) };
     },
 
-    // The lines of the file numbered in numbers, as contract-check reads them: a Map.
-    lines(name, numbers) {
-      return tools.listLines(name, Array.from(numbers));
+    // The lines of the file numbered in numbers, as contract-check reads them, in the
+    // encoding named, where one is: a Map.
+    lines(name, numbers, encoding) {
+      return tools.listLines(name, Array.from(numbers), encoding ?? "");
     },
 
     // contract-check --fix, with --columns for a sheet: its report in JSON and the repaired
@@ -147,9 +151,10 @@ export function serveTools(scope, createTools, windowedReader) {
       return { status: result.status, printed, trouble, bytes: result.status === 2 ? null : fileBlob(fixed) };
     },
 
-    // The lines of name that --fix changed in fixed: the first most of them, and the count.
-    changed(name, fixed, most) {
-      return tools.repairedLines(name, fixed, most);
+    // The lines of name that --fix changed in fixed: the first most of them, with their
+    // places in an Office file named in language, and the count.
+    changed(name, fixed, most, language) {
+      return tools.repairedLines(name, fixed, most, language);
     },
 
     // contract-encoder on the file: the head of its transcript, and contracts.bin or null.

@@ -336,6 +336,17 @@ test("a carriage return alone ends a line, as contract-check counts lines, in th
   await context.close();
 });
 
+test("a workbook's changed lines are named by their cells, as its findings are", async () => {
+  const { page, context } = await openPage();
+  await drop(page, "strings.xlsx", officeFile("strings.xlsx"));
+  await page.waitForSelector("#list-view:not([hidden])");
+  assert.equal(await page.textContent(".findings tbody tr:first-child .first"), "חוזים!A2");
+  const changed = await repairedRows(page);
+  assert.equal(changed[0][0], "חוזים!A2");
+  assert.equal(await page.textContent(".changes thead th:first-child"), "איפה");
+  await context.close();
+});
+
 test("a line --fix breaks in two is shown beside both lines, and the lines after it beside themselves", async () => {
   const { page, context } = await openPage();
   // A line separator from a web page, and two files joined without a line break between.
