@@ -50,7 +50,7 @@ class ListLines {
     std::u32string text_;  // their characters
     std::optional<ListDecoder> decoder_;
     std::optional<std::u32string> office_;  // an Office file's text, made as it is opened
-    std::optional<OfficeList> officeList_;
+    std::optional<OfficeList> officeList_;  // where its lines are in the file
     std::deque<ListLine> lines_;            // decoded, not yet taken
     EditorLines split_{[this](const EditorLine& line) {
         lines_.push_back({std::u32string(line.content), line.end});
