@@ -195,7 +195,7 @@ bool EncodingGuess::open() const {
 }
 
 void EncodingGuess::add(std::span<const unsigned char> bytes) {
-    if (valid_ && (mark_.encoding == Encoding::utf8 || mark_.encoding == Encoding::utf8WithMark)) {
+    if (valid_ && isUtf8Encoding(mark_.encoding)) {
         valid_ = utf8_.add(bytes);
     }
     if (mark_.size > 0) {
@@ -215,7 +215,7 @@ void EncodingGuess::add(std::span<const unsigned char> bytes) {
 }
 
 void EncodingGuess::finish() {
-    if (valid_ && (mark_.encoding == Encoding::utf8 || mark_.encoding == Encoding::utf8WithMark)) {
+    if (valid_ && isUtf8Encoding(mark_.encoding)) {
         valid_ = utf8_.finish();
     }
     again_ = mark_.size == 0 && !valid_ && !secondReading_;

@@ -40,6 +40,11 @@ constexpr bool isRead(Encoding encoding) {
     return encoding != Encoding::utf32LittleEndian && encoding != Encoding::utf32BigEndian;
 }
 
+// Whether encoding is UTF-8, with its mark or without, as all the bytes of a list must show.
+constexpr bool isUtf8Encoding(Encoding encoding) {
+    return encoding == Encoding::utf8 || encoding == Encoding::utf8WithMark;
+}
+
 // The encoding's name for a message.
 std::string_view encodingName(Encoding encoding);
 

@@ -23,14 +23,11 @@ std::span<const unsigned char> bytesOf(std::string_view block) {
     return {reinterpret_cast<const unsigned char*>(block.data()), block.size()};
 }
 
-constexpr bool isUtf8Mark(Encoding encoding) {
-    return encoding == Encoding::utf8 || encoding == Encoding::utf8WithMark;
-}
-
 // Whether a list that begins with mark and first, its first block, begins as UTF-8.
 bool beginsAsUtf8(const Mark& mark, std::span<const unsigned char> first) {
     Utf8Check check;
-    return isUtf8Mark(mark.encoding) && check.add(first.subspan(std::min(mark.size, first.size())));
+    return isUtf8Encoding(mark.encoding) &&
+           check.add(first.subspan(std::min(mark.size, first.size())));
 }
 
 const std::string tooLarge =
@@ -78,7 +75,6 @@ bool ListFile::open(const std::string& path, const ListReading& reading) {
         return rewind(0);
     }
     mark_ = markOf(bytesOf(block_));
-    markSize_ = mark_.size;
     if (reading.utf8AsRead && seekable_ && beginsAsUtf8(mark_, bytesOf(block_))) {
         encoding_ = mark_.encoding;
         utf8Unconfirmed_ = true;
@@ -86,13 +82,13 @@ bool ListFile::open(const std::string& path, const ListReading& reading) {
         return false;
     }
     keeping_ = keeping_ && reading.again;
-    return rewind(markSize_);
+    return rewind(mark_.size);
 }
 
 bool ListFile::guessEncoding() {
     EncodingGuess guess(mark_);
     const auto addFromStart = [&] {
-        if (!rewind(markSize_)) {
+        if (!rewind(mark_.size)) {
             return false;
         }
         while (guess.open() && readBlock()) {
@@ -102,7 +98,7 @@ bool ListFile::guessEncoding() {
     };
     // Only all of its bytes tell UTF-8 from the code pages, from UTF-16 without a mark and
     // from no known encoding.
-    if (isUtf8Mark(mark_.encoding) && !addFromStart()) {
+    if (isUtf8Encoding(mark_.encoding) && !addFromStart()) {
         return false;
     }
     guess.finish();
@@ -298,7 +294,7 @@ bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
         } while (at < units.size());
         return true;
     }
-    if (!reopen() || !rewind(markSize_)) {
+    if (!reopen() || !rewind(mark_.size)) {
         return false;
     }
     ListDecoder decoder(*encoding_);
@@ -309,7 +305,7 @@ bool ListFile::read(const std::function<void(std::u32string_view)>& take) {
     while (valid && readBlock()) {
         text.clear();
         valid = decoder.add(bytesOf(block_), text);
-        if (utf8Unconfirmed_ && markSize_ == 0) {
+        if (utf8Unconfirmed_ && mark_.size == 0) {
             utf16.add(bytesOf(block_));
         }
         take(text);

@@ -110,8 +110,7 @@ class ListFile {
     std::uint64_t read_ = 0;    // bytes read since the start of the file
     std::optional<Encoding> encoding_;
     EncodingClue clue_;
-    std::size_t markSize_ = 0;
-    Mark mark_{Encoding::utf8, 0};
+    Mark mark_{Encoding::utf8, 0};  // of a text list: what its first bytes say, and their size
     bool utf8Unconfirmed_ = false;  // whether encoding_ is UTF-8 until read() shows it is
     bool oddByte_ = false;
     std::string failure_;
