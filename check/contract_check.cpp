@@ -113,17 +113,16 @@ std::string jsonString(std::string_view text) {
 
 // A place of the Office file office in language: a document's names its paragraph.
 std::string placeIn(const OfficeList& office, const std::string& place, Language language) {
-    constexpr std::string_view paragraph = "paragraph ";
-    if (!isDocument(office.format) || !place.starts_with(paragraph)) {
+    if (!isDocument(office.format) || !place.starts_with(paragraphPlace)) {
         return place;
     }
-    return wordsOf({"place/paragraph", {{"number", place.substr(paragraph.size())}}}, language);
+    return wordsOf({"place/paragraph", {{"number", place.substr(paragraphPlace.size())}}},
+                   language);
 }
 
 // Where a finding is: LINE:COLUMN in a text list; in an Office file its cell ("חוזים!B12")
 // or its paragraph and column ("paragraph 14:3", in Hebrew "פסקה 14:3"), text of the file as
 // its messages are, in UTF-8 where a path would take the code page.
-
 std::string placeText(const OfficeList* office, std::uint64_t line, std::uint64_t column,
                       Language language) {
     return office ? officePlaceIn(*office, line, column, language)

@@ -173,7 +173,7 @@ std::string columnLetters(std::uint32_t column) {
 
 std::string placeOf(const OfficeDocument& document, std::uint32_t row, std::uint32_t column) {
     if (document.format == OfficeFormat::word || document.format == OfficeFormat::writer) {
-        return "paragraph " + std::to_string(row);
+        return std::string(paragraphPlace) + std::to_string(row);
     }
     // As Excel writes a reference to another sheet: the name in apostrophes, each of its own
     // doubled, unless it is letters, digits and underscores, and begins with no digit.

@@ -96,6 +96,9 @@ std::optional<OfficeReading> readOfficeFile(std::span<const unsigned char> bytes
 // A column's letters: 0 is "A", 27 is "AB".
 std::string columnLetters(std::uint32_t column);
 
+// What a paragraph's place in a document begins with, before its number.
+inline constexpr std::string_view paragraphPlace = "paragraph ";
+
 // Where a cell is, as a person finds it there: "חוזים!B12" in a sheet, with the name in
 // quotation marks where it holds more than letters and digits ('רשימה 2'!B12), or
 // "paragraph 14" in a document.

@@ -233,7 +233,7 @@ OfficeList OfficeLines::finish(const OfficeDocument& document) {
 
 std::string officePlace(const OfficeList& list, std::uint64_t line, std::uint64_t column) {
     if (list.lineStarts.empty()) {
-        return isDocument(list.format) ? "paragraph 1:1" : "A1";
+        return isDocument(list.format) ? std::string(paragraphPlace) + "1:1" : "A1";
     }
     // A finding past the last line, as at the end of the list, is at the last.
     const std::size_t index = static_cast<std::size_t>(std::min<std::uint64_t>(
