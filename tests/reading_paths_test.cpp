@@ -16,6 +16,7 @@
 #include "reading/spreadsheet.h"
 #include "support/files.h"
 #include "support/hebrew_ansi_file.h"
+#include "support/run_check.h"
 
 namespace ce {
 namespace {
@@ -228,33 +229,10 @@ TEST(EncodingGuess, FindsInPiecesWhatAllTheBytesAtOnceShow) {
     }
 }
 
-// A list read to the end as the check reads it: the encoding, how it was found, the text and
-// how many reads it took; the failure where it cannot be read.
-struct ReadOfList {
-    std::string encoding;
-    std::u32string text;
-    int reads = 0;
-};
-
-ReadOfList readOfList(const std::string& path, const ListReading& reading) {
-    ListFile list;
-    ReadOfList read;
-    if (!list.open(path, reading)) {
-        read.encoding = "cannot be opened: " + list.failure();
-        return read;
-    }
-    bool done = false;
-    while (!done && read.reads < 3) {
-        read.text.clear();
-        ++read.reads;
-        done = list.read([&](std::u32string_view piece) { read.text += piece; });
-        if (!done && !list.readsAgain()) {
-            read.encoding = "cannot be read: " + list.failure();
-            return read;
-        }
-    }
-    read.encoding = clueText(list.encoding(), list.clue());
-    return read;
+// How a list read as the check reads it came out: the encoding and how it was found, or why
+// it could not be read.
+std::string outcomeOf(const test::ListAsChecked& read) {
+    return read.failure.empty() ? clueText(read.encoding, read.clue) : read.failure;
 }
 
 // Taken for UTF-8 as it is read, a list reads as it does once its encoding is found from all
@@ -294,11 +272,12 @@ TEST(ListFile, TakenForUtf8AsReadReadsAsWhereItsEncodingIsFoundFirst) {
         SCOPED_TRACE(c.name);
         const std::string path = (scratch / "list.txt").string();
         test::writeFile(path, c.bytes);
-        const ReadOfList found = readOfList(path, {});
-        const ReadOfList asRead = readOfList(path, {std::nullopt, false, false, true});
+        const test::ListAsChecked found = test::readAsChecked(path, {});
+        const test::ListAsChecked asRead =
+            test::readAsChecked(path, {std::nullopt, false, false, true});
         EXPECT_EQ(found.reads, 1);
         EXPECT_EQ(asRead.reads, c.reads);
-        EXPECT_EQ(asRead.encoding, found.encoding);
+        EXPECT_EQ(outcomeOf(asRead), outcomeOf(found));
         EXPECT_TRUE(asRead.text == found.text);
     }
 }

@@ -270,6 +270,28 @@ std::optional<std::string> checkFix(std::string_view list) {
     return checkReportOfOut(list, true);
 }
 
+ListAsChecked readAsChecked(const std::filesystem::path& path, const ListReading& reading) {
+    ListAsChecked read;
+    ListFile file;
+    if (!file.open(path.string(), reading)) {
+        read.failure = "cannot be opened: " + file.failure();
+        return read;
+    }
+    const auto readOnce = [&] {
+        read.text.clear();
+        ++read.reads;
+        return file.read([&](std::u32string_view piece) { read.text += piece; });
+    };
+    if (!readOnce() && !(file.readsAgain() && readOnce())) {
+        read.failure = "cannot be read: " + file.failure();
+        return read;
+    }
+    read.encoding = file.encoding();
+    read.clue = file.clue();
+    read.oddByte = file.oddByte();
+    return read;
+}
+
 std::optional<std::string> checkReadAsChecked(std::string_view list,
                                               const std::filesystem::path& directory) {
     const std::string bytes(list);
@@ -278,23 +300,15 @@ std::optional<std::string> checkReadAsChecked(std::string_view list,
     }
     const std::filesystem::path path = directory / "l.txt";
     writeFile(path, bytes);
-    ListFile file;
-    if (!file.open(path.string(), {std::nullopt, false, true, true})) {
-        return "the list cannot be opened: " + file.failure();
-    }
-    std::u32string text;
-    const auto read = [&] {
-        text.clear();
-        return file.read([&](std::u32string_view piece) { text += piece; });
-    };
-    if (!read() && !(file.readsAgain() && read())) {
-        return "the list cannot be read: " + file.failure();
+    const ListAsChecked read = readAsChecked(path, {std::nullopt, false, true, true});
+    if (!read.failure.empty()) {
+        return "the list " + read.failure;
     }
     const ListText whole = decodeList(codesOf(bytes));
-    if (file.encoding() != whole.encoding) {
+    if (read.encoding != whole.encoding) {
         return "the list read as it is checked is in another encoding than read whole";
     }
-    if (whole.encoding && (text != whole.text || file.oddByte() != whole.oddByte)) {
+    if (whole.encoding && (read.text != whole.text || read.oddByte != whole.oddByte)) {
         return "the list read as it is checked is not the list read whole";
     }
     return std::nullopt;

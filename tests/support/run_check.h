@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reading/read_list.h"
 #include "repair/catalog.h"
 
 namespace ce::test {
@@ -37,6 +38,19 @@ std::optional<std::string> checkRoundTrip(std::string_view contracts,
 // a list the encoder takes stays one it takes, and the report on OUT is a fresh check's.
 // Returns what did not hold.
 std::optional<std::string> checkFix(std::string_view list);
+
+// A list read from its file as a check reads it, a second time where the first read's text
+// was not the list's (readsAgain()).
+struct ListAsChecked {
+    std::string failure;  // why it cannot be opened or read; empty when it can
+    std::optional<Encoding> encoding;
+    EncodingClue clue;
+    std::u32string text;
+    bool oddByte = false;
+    int reads = 0;
+};
+
+ListAsChecked readAsChecked(const std::filesystem::path& path, const ListReading& reading);
 
 // Reads list from a file in directory as a check alone does, taken for UTF-8 until its bytes
 // show otherwise: its encoding and text must be those that all its bytes at once give.
